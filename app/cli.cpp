@@ -1,0 +1,152 @@
+#include "app/cli.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+
+namespace heist::app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseDouble(const std::string& text, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(text, &used);
+    return used == text.size() && out >= 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return "heist " HEIST_VERSION
+         " - a casual stealth game and the publisher SDK it carries\n"
+         "\n"
+         "Usage: heist [options]\n"
+         "       heist <command> [options]\n"
+         "\n"
+         "Options:\n"
+         "  --headless          run without a window (deterministic frame time)\n"
+         "  --seed N            seed of the run's random numbers (default 0)\n"
+         "  --frames N          stop after N frames\n"
+         "  --seconds S         stop after S seconds of game time\n"
+         "  --script FILE       timed input for a headless run\n"
+         "  --autoplay          a bot plays the levels\n"
+         "  --screenshot FILE   write a PNG of the last frame (headless)\n"
+         "  --data-dir DIR      where prefs and the outbox live (default $XDG_DATA_HOME/heist)\n"
+         "  --services FILE     outcomes of the outside-service stand-ins\n"
+         "  --log FILE          write the log to FILE\n"
+         "  --scene NAME        start in the named scene\n"
+         "  --version           print the version\n"
+         "  -h, --help          print this help\n"
+         "\n"
+         "Commands:\n"
+         "  validate-levels     check every authored level and exit (0: all good, 2: faults)\n"
+         "  report              summarise what the outbox holds\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  auto value = [&](size_t& i, const std::string& flag) -> std::optional<std::string> {
+    if (i + 1 >= args.size()) {
+      error = "option " + flag + " needs a value (see heist --help)";
+      return std::nullopt;
+    }
+    return args[++i];
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-h" || a == "--help") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--seed") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      uint64_t s;
+      if (!ParseNumber(*v, s)) {
+        error = "--seed wants a whole number >= 0, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.seed = s;
+    } else if (a == "--frames") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      int n;
+      if (!ParseNumber(*v, n) || n < 0) {
+        error = "--frames wants a whole number >= 0, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--seconds") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      double s;
+      if (!ParseDouble(*v, s)) {
+        error = "--seconds wants a number >= 0, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.seconds = s;
+    } else if (a == "--script" || a == "--screenshot" || a == "--data-dir" || a == "--services" || a == "--log" ||
+               a == "--scene") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      std::string& target = a == "--script"       ? o.script
+                            : a == "--screenshot" ? o.screenshot
+                            : a == "--data-dir"   ? o.dataDir
+                            : a == "--services"   ? o.services
+                            : a == "--log"        ? o.logFile
+                                                  : o.scene;
+      target = *v;
+    } else if (!a.empty() && a[0] == '-') {
+      error = "unknown option '" + a + "' (see heist --help)";
+      return std::nullopt;
+    } else if (o.command.empty()) {
+      if (a != "validate-levels" && a != "report") {
+        error = "unknown command '" + a + "' (see heist --help)";
+        return std::nullopt;
+      }
+      o.command = a;
+    } else {
+      o.commandArgs.push_back(a);
+    }
+  }
+  return o;
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = ParseOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "heist: %s\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::cout << HelpText();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "heist " HEIST_VERSION "\n";
+    return 0;
+  }
+  std::cout << "heist " HEIST_VERSION "\n";
+  std::cout << (options->headless ? "headless run" : "window run (not built yet: running headless)") << ": seed "
+            << options->seed.value_or(0) << ", "
+            << (options->frames ? std::to_string(*options->frames) + " frames" : std::string("until done")) << "\n";
+  return 0;
+}
+
+}  // namespace heist::app

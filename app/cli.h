@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace heist::app {
+
+/// What the command line asks for.
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  bool autoplay = false;
+  std::optional<uint64_t> seed;
+  std::optional<int> frames;
+  std::optional<double> seconds;
+  std::string script;
+  std::string screenshot;
+  std::string dataDir;
+  std::string services;
+  std::string logFile;
+  std::string scene;
+  std::string command;  // a studio subcommand, e.g. "validate-levels"
+  std::vector<std::string> commandArgs;
+};
+
+/// Parses argv; on a bad command line returns nullopt and sets `error` (what and how to mend).
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string HelpText();
+int Main(int argc, char** argv);
+
+}  // namespace heist::app

@@ -1,0 +1,86 @@
+#pragma once
+// Events: editor-bound callback lists set up with a scene, and class-wide events with listeners
+// that can be removed.
+#include <cstdint>
+#include <functional>
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace engine {
+
+/// An ordered, persistent list of callbacks configured with the scene (target and method, with
+/// a constant or the event's own argument). Invoke calls them in order; a call whose target has
+/// been destroyed is skipped.
+template <class... Args>
+class BoundEvent {
+ public:
+  using Callback = std::function<void(Args...)>;
+
+  /// Binds a call on a target object; skipped once the target is destroyed.
+  void AddListener(Object* target, Callback callback) {
+    calls_.push_back({Ref<Object>(target), target != nullptr, std::move(callback)});
+  }
+  /// Binds a call with no target object.
+  void AddListener(Callback callback) { calls_.push_back({Ref<Object>(), false, std::move(callback)}); }
+  void RemoveAllListeners() { calls_.clear(); }
+  int GetListenerCount() const { return static_cast<int>(calls_.size()); }
+
+  void Invoke(Args... args) const {
+    // A copy: a callback may rebind the event.
+    const std::vector<Call> calls = calls_;
+    for (const Call& call : calls) {
+      if (call.hasTarget && !call.target) continue;
+      call.callback(args...);
+    }
+  }
+
+ private:
+  struct Call {
+    Ref<Object> target;
+    bool hasTarget;
+    Callback callback;
+  };
+  std::vector<Call> calls_;
+};
+
+/// A class-wide event (the SDK's and game's static notifications). Listeners are called in the
+/// order they were added; one removed during a call is not called afterwards.
+template <class... Args>
+class Event {
+ public:
+  using Listener = std::function<void(Args...)>;
+  using Id = uint64_t;
+
+  Id Add(Listener listener) {
+    const Id id = nextId_++;
+    listeners_.push_back({id, std::make_shared<Listener>(std::move(listener))});
+    return id;
+  }
+  void Remove(Id id) { std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; }); }
+  void Clear() { listeners_.clear(); }
+  bool HasListeners() const { return !listeners_.empty(); }
+  int Count() const { return static_cast<int>(listeners_.size()); }
+
+  void Invoke(Args... args) {
+    const std::vector<Entry> snapshot = listeners_;
+    for (const Entry& e : snapshot) {
+      const bool stillThere =
+          std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& x) { return x.id == e.id; });
+      if (stillThere) (*e.listener)(args...);
+    }
+  }
+
+ private:
+  struct Entry {
+    Id id;
+    std::shared_ptr<Listener> listener;
+  };
+  std::vector<Entry> listeners_;
+  Id nextId_ = 1;
+};
+
+}  // namespace engine

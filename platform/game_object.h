@@ -1,0 +1,173 @@
+#pragma once
+// Game objects and their transform hierarchy.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace engine {
+
+class World;
+
+/// Placement of a game object: local position, rotation and scale relative to its parent.
+/// Every game object has exactly one, created with it.
+class Transform final : public Component {
+ public:
+  Vector3 localPosition{0, 0, 0};
+  Quaternion localRotation = IdentityRotation();
+  Vector3 localScale{1, 1, 1};
+
+  Transform* parent() const { return parent_; }
+  /// Re-parents; with worldPositionStays the world placement is kept, otherwise the local one.
+  /// A null parent makes the object a root. Parenting under one's own descendant is refused.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(1u << 30)); }
+  Transform* root();
+  bool IsChildOf(const Transform* ancestor) const;  // true for itself too
+  /// A direct child by name, or a path of names separated by '/'; null if none.
+  Transform* Find(const std::string& path) const;
+  void DetachChildren();
+
+  Vector3 position() const;
+  void SetPosition(const Vector3& world);
+  Quaternion rotation() const;
+  void SetRotation(const Quaternion& world);
+  Vector3 eulerAngles() const { return EulerAngles(rotation()); }
+  Vector3 localEulerAngles() const { return EulerAngles(localRotation); }
+  void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    localPosition = p;
+    localRotation = r;
+  }
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    SetPosition(p);
+    SetRotation(r);
+  }
+  Vector3 lossyScale() const;
+  Matrix4 localToWorldMatrix() const;
+  Matrix4 worldToLocalMatrix() const;
+  Vector3 TransformPoint(const Vector3& local) const;
+  Vector3 InverseTransformPoint(const Vector3& world) const;
+  Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+  Vector3 InverseTransformDirection(const Vector3& world) const { return glm::inverse(rotation()) * world; }
+  Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+  Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+  Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+  void LookAt(const Vector3& worldTarget, const Vector3& up = Vector3(0, 1, 0));
+  void Translate(const Vector3& delta) { SetPosition(position() + delta); }
+  void Rotate(const Vector3& eulerDegrees) { localRotation = localRotation * Euler(eulerDegrees); }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+/// A named object in the scene with a transform, components, an active flag and a layer (0–31).
+/// Created with GameObject::Create or Instantiate; owned by the world; destroyed with Destroy.
+class GameObject final : public Object {
+ public:
+  /// A new active root object, created in the current world. Components added to it receive
+  /// Awake/OnEnable at once (or when a scene or template being built is finished).
+  static GameObject* Create(const std::string& name = "GameObject", Transform* parent = nullptr);
+  /// The first active object with this name, searching the hierarchy depth-first from the roots.
+  static GameObject* Find(const std::string& name);
+
+  ~GameObject() override;
+
+  Transform* transform() const { return transform_; }
+  int layer = 0;
+  std::string tag = "Untagged";
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  /// Activation runs Awake (first time) and OnEnable, parents before children; deactivation
+  /// runs OnDisable and stops the routines of the object's behaviours.
+  void SetActive(bool active);
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = component.get();
+    Attach(std::move(component), detail::FrameFlagsOf<T>());
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) out.push_back(t);
+    return out;
+  }
+  /// Depth-first, this object first; inactive objects only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_->children())
+      if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+      if (T* c = t->gameObject()->GetComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  friend class Transform;
+  friend class Component;
+  GameObject();
+  void Attach(std::unique_ptr<Component> component, uint32_t frameFlags);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) out.push_back(t);
+    for (Transform* child : transform_->children()) child->gameObject()->CollectInChildren(out, includeInactive);
+  }
+
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool dontDestroyOnLoad_ = false;
+  bool built_ = false;  // false while a template or scene is being built
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+
+/// Keeps a root object (and its children) alive across scene loads.
+void DontDestroyOnLoad(GameObject* root);
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+// Timed routines: C++20 coroutines that the frame loop resumes after a frame, a time or a
+// condition. A routine that is a member function may use its object freely; a coroutine lambda
+// must not capture anything that can die before it ends.
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+#include "platform/coro.h"
+
+namespace engine {
+
+class Routine;
+namespace detail {
+struct RoutineState;
+}
+
+/// Identifies a started routine. A default handle is null.
+struct RoutineHandle {
+  uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+  friend bool operator==(RoutineHandle, RoutineHandle) = default;
+  /// True while the routine has not ended or been stopped.
+  bool IsRunning() const;
+};
+
+/// co_await NextFrame{}: resume in the routine pass of the next frame.
+struct NextFrame {};
+/// co_await WaitSeconds{s}: resume at the first frame whose scaled time is at least now + s.
+struct WaitSeconds {
+  float seconds;
+};
+/// co_await WaitSecondsRealtime{s}: the same in unscaled time.
+struct WaitSecondsRealtime {
+  float seconds;
+};
+/// co_await WaitUntil{f}: resume at the first routine pass (from the next frame on) where f() holds.
+struct WaitUntil {
+  std::function<bool()> condition;
+};
+
+namespace detail {
+struct Awaiter {
+  bool ready;
+  bool await_ready() const noexcept { return ready; }
+  void await_suspend(coro::coroutine_handle<>) const noexcept {}
+  void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+/// The return type of a routine. Start it with Behaviour::StartRoutine, or co_await it from
+/// another routine (it then runs on the same host and the caller resumes in the frame it ends).
+class Routine {
+ public:
+  struct promise_type {
+    detail::RoutineState* state = nullptr;
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+
+    detail::Awaiter await_transform(NextFrame);
+    detail::Awaiter await_transform(WaitSeconds wait);
+    detail::Awaiter await_transform(WaitSecondsRealtime wait);
+    detail::Awaiter await_transform(WaitUntil wait);
+    detail::Awaiter await_transform(Routine child);
+    detail::Awaiter await_transform(RoutineHandle other);
+  };
+  using Handle = coro::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = nullptr; }
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (handle_) handle_.destroy();
+      handle_ = o.handle_;
+      o.handle_ = nullptr;
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+  /// Gives the coroutine to the scheduler.
+  Handle Release() {
+    Handle h = handle_;
+    handle_ = nullptr;
+    return h;
+  }
+
+ private:
+  Handle handle_;
+};
+
+}  // namespace engine

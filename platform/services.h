@@ -1,0 +1,56 @@
+#pragma once
+// Configuration of the outside-service stand-ins, and the outbox where they record every call.
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+/// The services file: one JSON object with a section per service ("ironsource", "firebase",
+/// "remoteConfig", "facebook", "tenjin", "ratebox", "network", ...). Absent sections and fields
+/// mean "everything works" — each stand-in supplies its own defaults.
+class Services {
+ public:
+  /// Loads a services file; on a fault returns false and sets `error` (file, what, how to mend).
+  static bool LoadFile(const std::string& path, std::string& error);
+  /// Replaces the whole configuration (tests).
+  static void Set(nlohmann::json config);
+  static void Reset() { Set(nlohmann::json::object()); }
+  /// The section of a service; an empty object when absent.
+  static nlohmann::json Section(const std::string& service);
+  /// A field of a section with a fallback when absent or of another type.
+  template <class T>
+  static T Get(const std::string& service, const std::string& field, T fallback) {
+    const nlohmann::json s = Section(service);
+    auto it = s.find(field);
+    if (it == s.end()) return fallback;
+    try {
+      return it->template get<T>();
+    } catch (const nlohmann::json::exception&) {
+      return fallback;
+    }
+  }
+};
+
+/// Appends records to <dir>/outbox/<service>.jsonl, one JSON object a line, each stamped with the
+/// simulated time "t" (seconds since the world started). With no directory set nothing is
+/// written, but the last records are kept in memory for tests. Thread-safe.
+class Outbox {
+ public:
+  /// The data directory; an empty string keeps the outbox in memory only.
+  static void SetDirectory(const std::string& dataDir);
+  static const std::string& Directory();
+  /// Records `record` (an object) for `service`, adding "t" with the given simulated time.
+  static void Append(const std::string& service, nlohmann::json record, double simulatedTime);
+  /// Appends with the current world's time when called on the main thread with a world.
+  static void Append(const std::string& service, nlohmann::json record);
+  /// Records kept in memory since the last Clear (all services, in order).
+  static std::vector<std::pair<std::string, nlohmann::json>> Records();
+  static std::vector<nlohmann::json> Records(const std::string& service);
+  static void Clear();
+  /// A secret shortened for the record: the first 4 characters then "***" (or "***" alone).
+  static std::string Mask(const std::string& secret);
+};
+
+}  // namespace engine

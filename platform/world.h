@@ -1,0 +1,217 @@
+#pragma once
+// The running world: every object, the frame loop, time, routines, prefs and assets of one run.
+// One world exists at a time; class-wide game and SDK state (WorldStatic) resets with it.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/frame_loop.h"
+#include "platform/game_object.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/routine.h"
+
+namespace engine {
+
+struct WorldOptions {
+  /// Fixed frame time (headless, tests) or measured real time (window, browser).
+  bool deterministic = true;
+  double frameSeconds = 1.0 / 60.0;
+  uint64_t seed = 0;
+  /// The wall clock's start in deterministic mode.
+  WallClock::time_point startDate = WallClock::time_point(std::chrono::seconds(1798761600));  // 2027-01-01
+  /// Null: an in-memory store.
+  std::unique_ptr<PrefsBackend> prefs;
+  /// The screen in pixels (y up from the bottom-left corner) and its safe area.
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+};
+
+namespace detail {
+struct RoutineState {
+  uint64_t id = 0;
+  Routine::Handle handle;
+  Ref<Behaviour> host;
+  enum class Wait { None, Frame, Seconds, Realtime, Until, Routine } wait = Wait::None;
+  int readyFrame = 0;  // earliest frame at which the wait may end
+  double until = 0;
+  std::function<bool()> condition;
+  uint64_t waitingOn = 0;
+  std::vector<uint64_t> waiters;
+  bool running = false;  // on the stack right now
+  bool stopped = false;
+  bool done = false;
+};
+}  // namespace detail
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// The live world; asserts that there is one.
+  static World& Current();
+  static bool Exists();
+  /// Changes each time a world is made; WorldStatic values reset when it changes.
+  static uint64_t Generation();
+
+  /// Runs one frame.
+  void Step();
+  void Steps(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+  }
+  /// Steps until at least `seconds` of unscaled time have passed.
+  void RunFor(double seconds);
+  /// Runs frames until `condition` holds or `maxFrames` ran; returns whether it held.
+  bool StepUntil(const std::function<bool()>& condition, int maxFrames = 100000);
+
+  /// Sends OnApplicationPause to every behaviour; the engine saves the prefs on a pause.
+  void SetApplicationPause(bool paused);
+  bool applicationPaused() const { return paused_; }
+  /// OnApplicationQuit to every behaviour and a final prefs save.
+  void Quit();
+
+  /// An engine system called at a point of every frame; returns an id for RemoveSystem.
+  int AddSystem(FramePhase phase, std::function<void()> system);
+  void RemoveSystem(int id);
+
+  RandomSource& random() { return random_; }
+  PrefsStore& prefs() { return *prefs_; }
+  const WorldOptions& options() const { return options_; }
+  void SetScreenSize(int width, int height);
+  int screenWidth() const { return options_.screenWidth; }
+  int screenHeight() const { return options_.screenHeight; }
+  /// Root objects in creation order.
+  const std::vector<Transform*>& roots() const { return roots_; }
+  size_t objectCount() const { return objects_.size(); }
+
+  // --- Used by the engine's own classes. ---
+  struct TimeState {
+    double time = 0, unscaledTime = 0, fixedTime = 0;
+    float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
+    int frameCount = 0, targetFrameRate = -1;
+    bool inFixedStep = false;
+  };
+  TimeState& timeState() { return time_; }
+  WallClock::time_point Now() const;
+
+  GameObject* NewGameObject(const std::string& name, Transform* parent);
+  void OnAttach(Component* component);
+  void OnReparent(Transform* t, Transform* oldParent);
+  void UpdateActivation(GameObject* go);
+  void RequestDestroy(Object* object, float delay);
+  void SetDontDestroyOnLoad(GameObject* go);
+  void BeginBuild();
+  void EndBuild();
+  bool building() const { return buildDepth_ > 0; }
+
+  RoutineHandle StartRoutine(Behaviour* host, Routine routine);
+  RoutineHandle StartRoutineHandle(Behaviour* host, Routine::Handle handle);
+  void StopRoutine(RoutineHandle handle);
+  void StopRoutinesOf(const Behaviour* host);
+  bool IsRoutineRunning(RoutineHandle handle) const;
+  detail::RoutineState* FindRoutine(uint64_t id) const;
+
+  void AddTimer(Behaviour* host, const std::string& name, float seconds, std::function<void()> action);
+  void CancelTimers(const Behaviour* host, const std::string* name);
+  bool HasTimer(const Behaviour* host, const std::string& name) const;
+
+  void RequestSceneLoad(const std::string& name);
+  void LoadSceneNow(const std::string& name);
+  const std::string& activeScene() const { return activeScene_; }
+
+  DataAsset* LoadAsset(const std::string& name);
+  void AddAsset(const std::string& name, std::unique_ptr<DataAsset> asset);
+
+ private:
+  void RunStarts();
+  void RunFixedSteps();
+  void RunPass(uint32_t flag);
+  void RunRoutines();
+  void RunTimers();
+  void RunSystems(FramePhase phase);
+  void ProcessDestroys(bool all);
+  void DestroyNow(Object* object);
+  void DestroyGameObjectNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void Activate(GameObject* go, bool active);
+  void ResumeRoutine(detail::RoutineState* state);
+  void FinishRoutine(detail::RoutineState* state);
+  void CompactLists();
+
+  WorldOptions options_;
+  TimeState time_;
+  RandomSource random_;
+  std::unique_ptr<PrefsStore> prefs_;
+  bool paused_ = false;
+  bool quit_ = false;
+
+  std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<Behaviour*> perFrame_[3];  // update, late update, fixed update; nulls compacted
+  std::vector<Component*> pendingStart_;
+  std::vector<GameObject*> builtDuringBuild_;
+  int buildDepth_ = 0;
+
+  struct PendingDestroy {
+    Ref<Object> target;
+    double at;
+  };
+  std::vector<PendingDestroy> pendingDestroy_;
+
+  std::vector<std::unique_ptr<detail::RoutineState>> routines_;
+  std::unordered_map<uint64_t, detail::RoutineState*> routineById_;
+  uint64_t nextRoutineId_ = 1;
+
+  struct Timer {
+    Ref<Behaviour> host;
+    std::string name;
+    double at;
+    int startFrame;
+    std::function<void()> action;
+    bool cancelled = false;
+  };
+  std::vector<Timer> timers_;
+
+  struct System {
+    int id;
+    FramePhase phase;
+    std::function<void()> run;
+  };
+  std::vector<System> systems_;
+  int nextSystemId_ = 1;
+
+  std::string activeScene_;
+  std::string pendingScene_;
+  std::map<std::string, std::unique_ptr<DataAsset>> assets_;
+  std::chrono::steady_clock::time_point lastFrame_;
+  bool firstFrame_ = true;
+};
+
+/// Class-wide state of a game or SDK class, reset to T{} when a new world starts.
+template <class T>
+class WorldStatic {
+ public:
+  T& get() {
+    if (generation_ != World::Generation()) {
+      value_ = T{};
+      generation_ = World::Generation();
+    }
+    return value_;
+  }
+  T* operator->() { return &get(); }
+  T& operator*() { return get(); }
+
+ private:
+  T value_{};
+  uint64_t generation_ = 0;
+};
+
+}  // namespace engine
