@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "content/level_loader.h"
+#include "content/level_validator.h"
+
 namespace heist::app {
 namespace {
 
@@ -49,7 +52,8 @@ std::string HelpText() {
          "  -h, --help          print this help\n"
          "\n"
          "Commands:\n"
-         "  validate-levels     check every authored level and exit (0: all good, 2: faults)\n"
+         "  validate-levels [DIR]  check every authored level (of content DIR) and exit\n"
+         "                      (0: all good, 2: faults, each naming file, level and field)\n"
          "  report              summarise what the outbox holds\n";
 }
 
@@ -141,6 +145,14 @@ int Main(int argc, char** argv) {
   if (options->version) {
     std::cout << "heist " HEIST_VERSION "\n";
     return 0;
+  }
+  if (options->command == "validate-levels") {
+    if (options->commandArgs.size() > 1) {
+      std::fprintf(stderr, "heist: validate-levels takes at most one content directory (see heist --help)\n");
+      return 2;
+    }
+    return RunValidateLevels(options->commandArgs.empty() ? ContentDirectory() : options->commandArgs[0], std::cout,
+                             std::cerr);
   }
   std::cout << "heist " HEIST_VERSION "\n";
   std::cout << (options->headless ? "headless run" : "window run (not built yet: running headless)") << ": seed "
