@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/runner.h"
 #include "content/level_loader.h"
 #include "content/level_validator.h"
+#include "platform/log.h"
 
 namespace heist::app {
 namespace {
@@ -154,11 +156,14 @@ int Main(int argc, char** argv) {
     return RunValidateLevels(options->commandArgs.empty() ? ContentDirectory() : options->commandArgs[0], std::cout,
                              std::cerr);
   }
-  std::cout << "heist " HEIST_VERSION "\n";
-  std::cout << (options->headless ? "headless run" : "window run (not built yet: running headless)") << ": seed "
-            << options->seed.value_or(0) << ", "
-            << (options->frames ? std::to_string(*options->frames) + " frames" : std::string("until done")) << "\n";
-  return 0;
+  if (!options->command.empty()) {
+    std::fprintf(stderr, "heist: '%s' is not available in this build yet\n", options->command.c_str());
+    return 1;
+  }
+  if (!options->headless)
+    std::fprintf(stderr, "heist: this build has no window front end yet; running headless\n");
+  engine::Log::SetStderr(true);
+  return RunHeadless(*options);
 }
 
 }  // namespace heist::app

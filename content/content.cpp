@@ -1,0 +1,27 @@
+#include "content/content.h"
+
+#include <cstdlib>
+
+#include "platform/scene.h"
+
+namespace heist::content {
+
+std::string ContentDir() {
+  // An installed build may point elsewhere; the build tree's own folder is the default.
+  if (const char* dir = std::getenv("HEIST_CONTENT_DIR"); dir && *dir) return dir;
+  return HEIST_CONTENT_DIR;
+}
+
+void RegisterAll() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // The first scene; the SDK bootstrap and the game scene are added to it as they are built.
+  engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
+}
+
+std::vector<std::string> Validate() { return {}; }
+
+std::string FirstScene() { return "Boot"; }
+
+}  // namespace heist::content
