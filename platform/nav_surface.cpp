@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "platform/navigation.h"
 #include "platform/world.h"
@@ -185,7 +186,8 @@ std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& f
         const float base = s->height_[i];
         if (yMax <= base + s->settings_.stepHeight || yMin >= base + s->settings_.agentHeight) continue;
         const Point2 c{s->originX_ + (x + 0.5f) * cs, s->originZ_ + (z + 0.5f) * cs};
-        if (PolygonDistance(c, hull) < r) s->walkable_[i] = 0;
+        const float distance = PolygonDistance(c, hull);
+        if (distance == 0.0f || distance < r) s->walkable_[i] = 0;
       }
   }
 

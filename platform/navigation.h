@@ -1,7 +1,6 @@
 #pragma once
 // Navigation: a walkable surface built per level from its geometry, and agents that move on it.
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -42,10 +41,11 @@ struct NavBuildSettings {
   float verticalTolerance = 1.0f;
 };
 
-/// The walkable surface of one level: floor rectangles rasterised into a grid of cells, minus
-/// every cell whose centre is within the agent radius of an obstacle's footprint or of the floor's
-/// edge. Connected regions are labelled at build time, so an unreachable destination is refused
-/// without a search.
+/// The walkable surface of one level: floor rectangles rasterised into a grid of cells (where
+/// rectangles overlap, the highest floor counts), minus every cell whose centre is within the
+/// agent radius of an obstacle's footprint or of the floor's edge. Clearance is thus exact at cell
+/// centres and within a cell elsewhere. Connected regions are labelled at build time, so an unreachable destination is
+/// refused without a search.
 ///
 /// Queries reuse scratch buffers held by the surface: they are not reentrant and belong to the
 /// main thread, like everything else in the frame loop.

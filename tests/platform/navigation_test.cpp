@@ -51,7 +51,6 @@ bool CrossingAtWall(const Vector3& start, const std::vector<Vector3>& corners, f
 }
 
 TEST(NavSurfaceQueries, WalkableAreaIsFloorMinusObstaclesAndEdgesByTheRadius) {
-  World world;
   const auto surface =
       NavSurface::Build({{{0, 0, 0}, {20, 10}}},
                         {
@@ -96,10 +95,10 @@ TEST(NavSurfaceQueries, WalkableAreaIsFloorMinusObstaclesAndEdgesByTheRadius) {
 }
 
 TEST(NavSurfacePaths, GoRoundTheWallThroughTheDoor) {
-  World world;
   const auto surface = TwoRooms();
   std::vector<Vector3> corners;
   const Vector3 from(-5, 0, 0), to(5, 0, 0);
+  EXPECT_FALSE(surface->LineOfSight(from, to));
   ASSERT_TRUE(surface->FindPath(from, to, corners));
   ASSERT_FALSE(corners.empty());
   EXPECT_NEAR(glm::distance(corners.back(), to), 0, 1e-4f);
@@ -127,7 +126,6 @@ TEST(NavSurfacePaths, GoRoundTheWallThroughTheDoor) {
 }
 
 TEST(NavSurfacePaths, UnreachableTargetsAreRefused) {
-  World world;
   // The door is shut, and a separate floor lies beyond a gap.
   const auto surface =
       NavSurface::Build({{{0, 0, 0}, {20, 10}}, {{30, 0, 0}, {6, 6}}}, {{{0, 1, 0}, {0.2f, 2, 10}}}, Settings());
@@ -146,6 +144,20 @@ TEST(NavSurfacePaths, UnreachableTargetsAreRefused) {
     EXPECT_TRUE(corners.empty()) << c.why;
   }
   EXPECT_FALSE(surface->FindPath({-5, 0, 40}, {-6, 0, 0}, corners)) << "start far off the floor";
+}
+
+TEST(NavSurfacePaths, NoSqueezingDiagonallyBetweenTwoBlockedCells) {
+  // 1 m cells, no radius: two crates meet at a corner, leaving the other two cells of a 2×2 floor
+  // touching only diagonally.
+  NavBuildSettings s;
+  s.cellSize = 1;
+  s.agentRadius = 0;
+  const auto surface =
+      NavSurface::Build({{{1, 0, 1}, {2, 2}}}, {{{1.5f, 1, 0.5f}, {1, 2, 1}}, {{0.5f, 1, 1.5f}, {1, 2, 1}}}, s);
+  EXPECT_EQ(surface->walkableCellCount(), 2);
+  EXPECT_FALSE(surface->LineOfSight({0.5f, 0, 0.5f}, {1.5f, 0, 1.5f}));
+  std::vector<Vector3> corners;
+  EXPECT_FALSE(surface->FindPath({0.5f, 0, 0.5f}, {1.5f, 0, 1.5f}, corners));
 }
 
 class Agents : public testing::Test {
