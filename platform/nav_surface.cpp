@@ -144,17 +144,22 @@ std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& f
   // plus half a cell (the distance from this centre to the edge between them).
   const float reach = s->settings_.agentRadius + cs * 0.5f;
   const int window = static_cast<int>(std::ceil(reach / cs));
+  std::vector<std::pair<int, int>> near;  // cell offsets whose centres are closer than the reach
+  for (int dz = -window; dz <= window; ++dz)
+    for (int dx = -window; dx <= window; ++dx)
+      if (std::sqrt(float(dx * dx + dz * dz)) * cs < reach - 1e-5f) near.push_back({dx, dz});
   s->walkable_.assign(cells, 0);
   for (int z = 0; z < d; ++z)
     for (int x = 0; x < w; ++x) {
       if (!floor[static_cast<size_t>(x + z * w)]) continue;
       bool clear = true;
-      for (int dz = -window; dz <= window && clear; ++dz)
-        for (int dx = -window; dx <= window && clear; ++dx) {
-          const int nx = x + dx, nz = z + dz;
-          const bool isFloor = nx >= 0 && nz >= 0 && nx < w && nz < d && floor[static_cast<size_t>(nx + nz * w)];
-          if (!isFloor && std::sqrt(float(dx * dx + dz * dz)) * cs < reach - 1e-5f) clear = false;
+      for (const auto& [dx, dz] : near) {
+        const int nx = x + dx, nz = z + dz;
+        if (nx < 0 || nz < 0 || nx >= w || nz >= d || !floor[static_cast<size_t>(nx + nz * w)]) {
+          clear = false;
+          break;
         }
+      }
       s->walkable_[static_cast<size_t>(x + z * w)] = clear ? 1 : 0;
     }
 
