@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
+#include "platform/path.h"
 
 using namespace engine;
 
@@ -216,6 +217,38 @@ TEST_F(Agents, WalkThroughTheDoorAndComeToRest) {
     Destroy(agent->gameObject());
     world.Step();
   }
+}
+
+// The way a patrol uses an agent: points along an authored path, the next one given when the
+// current one is less than 0.4 m away, braking off, so the walk never pauses between points.
+TEST_F(Agents, PatrolAlongAPathThroughTheDoorWithoutPausing) {
+  Path path({{{-6, 0, 0}, IdentityRotation()},
+             {{-1.5f, 0, 3.25f}, IdentityRotation()},
+             {{1.5f, 0, 3.25f}, IdentityRotation()},
+             {{6, 0, 0}, IdentityRotation()}},
+            false);
+  path.ComputePoints(0.001f, 1);
+  std::vector<Vector3> points;
+  for (int i = 0; i < 20; ++i) points.push_back(path.GetPoint(static_cast<float>(i) / 19).position);
+
+  NavMeshAgent* agent = Spawn({0, 0, 0});
+  ASSERT_TRUE(agent->Warp(path.GetPointAtIndex(0).position));
+  agent->autoBraking = false;
+  size_t next = 0;
+  ASSERT_TRUE(agent->SetDestination(points[next++]));
+  float slowest = agent->speed;
+  for (int frame = 0; frame < 1000 && next < points.size(); ++frame) {
+    if (agent->remainingDistance() < 0.4f) {
+      ASSERT_TRUE(agent->SetDestination(points[next])) << "point " << next;
+      ++next;
+    }
+    world.Step();
+    if (frame > 60) slowest = std::min(slowest, glm::length(agent->velocity()));
+  }
+  ASSERT_EQ(next, points.size());
+  EXPECT_NEAR(slowest, agent->speed, 1e-3f);
+  ASSERT_TRUE(world.StepUntil([&] { return !agent->hasPath(); }, 300));
+  EXPECT_LT(glm::distance(agent->transform()->position(), points.back()), 1e-3f);
 }
 
 TEST_F(Agents, StoppingDistanceEndsTheWalkShortOfTheDestination) {
