@@ -44,8 +44,8 @@ struct NavBuildSettings {
 /// The walkable surface of one level: floor rectangles rasterised into a grid of cells (where
 /// rectangles overlap, the highest floor counts), minus every cell whose centre is within the
 /// agent radius of an obstacle's footprint or of the floor's edge. Clearance is thus exact at cell
-/// centres and within a cell elsewhere. Connected regions are labelled at build time, so an unreachable destination is
-/// refused without a search.
+/// centres and good to within a cell elsewhere. Connected regions are labelled at build time, so
+/// an unreachable destination is refused without a search.
 ///
 /// Queries reuse scratch buffers held by the surface: they are not reentrant and belong to the
 /// main thread, like everything else in the frame loop.
@@ -122,7 +122,8 @@ class NavSurface {
 /// stop `stoppingDistance` short of the destination; the object's rotation turns towards the
 /// velocity by at most `angularSpeed` degrees a second. Movement follows the path's straight legs
 /// exactly, so the agent never leaves the surface. The object's transform is the agent's
-/// position: moving the object moves the agent (the next path step starts from there).
+/// position: an agent whose object was moved by other code plans its path again from there (and
+/// drops it if that place is off the surface).
 /// Path requests are answered at once (`pathPending` is always false). Agents move in the order
 /// they were enabled, so the same inputs give the same motion.
 class NavMeshAgent : public Behaviour {
@@ -184,7 +185,8 @@ class NavMeshAgent : public Behaviour {
   Vector3 velocity_{0, 0, 0};
   float currentSpeed_ = 0;
   bool hasPath_ = false;
-  uint64_t surfaceId_ = 0;  // surface the path was planned on
+  uint64_t surfaceId_ = 0;   // surface the path was planned on
+  Vector3 placed_{0, 0, 0};  // where the agent last put itself; elsewhere means it was moved
 };
 
 }  // namespace engine

@@ -310,6 +310,32 @@ TEST_F(Agents, WarpPlacesOnTheSurfaceAndDropsThePath) {
   EXPECT_EQ(Position(agent), before);
 }
 
+TEST_F(Agents, AnAgentMovedByOtherCodePlansAgainFromThere) {
+  NavMeshAgent* agent = Spawn({-5, 0, -3});
+  ASSERT_TRUE(agent->SetDestination({-5, 0, 3}));
+  world.Steps(10);
+  agent->transform()->SetPosition({5, 0, -3});  // across the wall: the old legs would cross it
+  bool crossedThroughTheDoor = false;
+  Vector3 previous = Position(agent);
+  ASSERT_TRUE(world.StepUntil(
+      [&] {
+        const Vector3 now = Position(agent);
+        EXPECT_TRUE(agent->isOnNavMesh());
+        if ((previous.x < 0) != (now.x < 0)) crossedThroughTheDoor = now.z > kDoorLow && now.z < kDoorHigh;
+        previous = now;
+        return !agent->hasPath();
+      },
+      1000));
+  EXPECT_TRUE(crossedThroughTheDoor);
+  EXPECT_LT(glm::distance(Position(agent), Vector3(-5, 0, 3)), 1e-3f);
+
+  agent->SetDestination({-5, 0, -3});
+  agent->transform()->SetPosition({40, 0, 0});
+  world.Step();
+  EXPECT_FALSE(agent->hasPath());
+  EXPECT_EQ(Position(agent), Vector3(40, 0, 0));
+}
+
 TEST_F(Agents, StopBrakesAndHoldsThePathUntilResumed) {
   NavMeshAgent* agent = Spawn({-8, 0, -3});
   agent->autoBraking = false;
