@@ -330,6 +330,12 @@ bool NavSurface::CellLine(float ax, float az, float bx, float bz) const {
   return IsWalkableCell(ex, ez);
 }
 
+bool NavSurface::Connected(const Vector3& a, const Vector3& b) const {
+  const int ca = NearestWalkableCell(a, settings_.maxSnapDistance, nullptr);
+  const int cb = NearestWalkableCell(b, settings_.maxSnapDistance, nullptr);
+  return ca >= 0 && cb >= 0 && region_[static_cast<size_t>(ca)] == region_[static_cast<size_t>(cb)];
+}
+
 bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const {
   corners.clear();
   Vector3 start, goal;

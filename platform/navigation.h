@@ -63,8 +63,8 @@ class NavSurface {
   static void SetActive(std::shared_ptr<NavSurface> surface);
 
   /// The nearest walkable point within `maxDistance` (across the floor) of `point`, at floor
-  /// height. False when there is none, or when `point` is further than the vertical tolerance
-  /// above or below the floor.
+  /// height (of equally near cells, the one lowest in z, then x). False when there is none, or
+  /// when `point` is further than the vertical tolerance above or below the floor.
   bool SamplePosition(const Vector3& point, float maxDistance, Vector3* hit) const;
   /// Whether `point` stands on a walkable cell (within the vertical tolerance of its floor).
   bool IsOnSurface(const Vector3& point) const;
@@ -77,6 +77,10 @@ class NavSurface {
   /// walk through, the start excluded and the (moved) destination last. False, with `corners`
   /// empty, when either end is off the surface or the two are not connected.
   bool FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
+
+  /// Whether a path joins the two points (each moved onto the surface as FindPath does), without
+  /// searching one; for content checks such as "every loot item can be reached".
+  bool Connected(const Vector3& a, const Vector3& b) const;
 
   const NavBuildSettings& settings() const { return settings_; }
   /// Changes with every build; agents re-plan when the active surface's id changes.

@@ -143,7 +143,10 @@ TEST(NavSurfacePaths, UnreachableTargetsAreRefused) {
   for (const Case& c : cases) {
     EXPECT_FALSE(surface->FindPath({-5, 0, 0}, c.to, corners)) << c.why;
     EXPECT_TRUE(corners.empty()) << c.why;
+    EXPECT_FALSE(surface->Connected({-5, 0, 0}, c.to)) << c.why;
   }
+  EXPECT_TRUE(surface->Connected({-5, 0, 0}, {-8, 0, 4}));
+  EXPECT_TRUE(surface->Connected({5, 0, 0}, {0.15f, 0, 0})) << "just beside the wall, on its far side";
   EXPECT_FALSE(surface->FindPath({-5, 0, 40}, {-6, 0, 0}, corners)) << "start far off the floor";
 }
 
