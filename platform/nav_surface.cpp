@@ -196,6 +196,11 @@ std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& f
       }
   }
 
+  // The outer ring is never floor; keeping it unwalkable lets searches skip bounds checks.
+  for (int x = 0; x < w; ++x)
+    s->walkable_[static_cast<size_t>(x)] = s->walkable_[cells - 1 - static_cast<size_t>(x)] = 0;
+  for (int z = 0; z < d; ++z)
+    s->walkable_[static_cast<size_t>(z * w)] = s->walkable_[static_cast<size_t>(z * w + w - 1)] = 0;
   s->LabelRegions();
   s->stamp_.assign(cells, 0);
   s->cost_.assign(cells, 0.0f);
@@ -386,13 +391,15 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
       reached = true;
       break;
     }
-    const int x = cell % width_, z = cell / width_;
+    // Walkable cells never touch the grid's border (its outer ring is never floor), so every
+    // neighbour index is valid.
     for (const auto& dir : kDirs) {
-      const int nx = x + dir[0], nz = z + dir[1];
-      if (!IsWalkableCell(nx, nz)) continue;
+      const int n = cell + dir[0] + dir[1] * width_;
+      if (!walkable_[static_cast<size_t>(n)]) continue;
       const bool diagonal = dir[0] != 0 && dir[1] != 0;
-      if (diagonal && (!IsWalkableCell(x + dir[0], z) || !IsWalkableCell(x, z + dir[1]))) continue;
-      const int n = nx + nz * width_;
+      if (diagonal &&
+          (!walkable_[static_cast<size_t>(cell + dir[0])] || !walkable_[static_cast<size_t>(cell + dir[1] * width_)]))
+        continue;
       touch(n);
       const size_t ni = static_cast<size_t>(n);
       if (closed_[ni]) continue;
