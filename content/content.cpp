@@ -4,6 +4,10 @@
 
 #include "platform/scene.h"
 
+#ifndef HEIST_CONTENT_DIR
+#define HEIST_CONTENT_DIR "content"
+#endif
+
 namespace heist::content {
 
 std::string ContentDir() {

@@ -60,6 +60,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
   destination_ = corners_.back();
   hasPath_ = true;
   surfaceId_ = surface->id();
+  placed_ = position;
   return true;
 }
 
@@ -111,7 +112,8 @@ void NavMeshAgent::Move(float dt) {
     velocity_ = {0, 0, 0};
     return;
   }
-  if (hasPath_ && surfaceId_ != surface->id() && !SetDestination(destination_)) ResetPath();
+  const bool replan = surfaceId_ != surface->id() || transform()->position() != placed_;
+  if (hasPath_ && replan && !SetDestination(destination_)) ResetPath();
   if (!hasPath_ || dt <= 0) {
     if (!hasPath_) velocity_ = {0, 0, 0};
     return;
@@ -140,6 +142,7 @@ void NavMeshAgent::Move(float dt) {
     arrived = nextCorner_ >= corners_.size();
   }
   t->SetPosition(position);
+  placed_ = t->position();
 
   const Vector3 moved = position - start;
   if (arrived) {

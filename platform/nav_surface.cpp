@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "platform/navigation.h"
 #include "platform/world.h"
@@ -143,17 +144,22 @@ std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& f
   // plus half a cell (the distance from this centre to the edge between them).
   const float reach = s->settings_.agentRadius + cs * 0.5f;
   const int window = static_cast<int>(std::ceil(reach / cs));
+  std::vector<std::pair<int, int>> near;  // cell offsets whose centres are closer than the reach
+  for (int dz = -window; dz <= window; ++dz)
+    for (int dx = -window; dx <= window; ++dx)
+      if (std::sqrt(float(dx * dx + dz * dz)) * cs < reach - 1e-5f) near.push_back({dx, dz});
   s->walkable_.assign(cells, 0);
   for (int z = 0; z < d; ++z)
     for (int x = 0; x < w; ++x) {
       if (!floor[static_cast<size_t>(x + z * w)]) continue;
       bool clear = true;
-      for (int dz = -window; dz <= window && clear; ++dz)
-        for (int dx = -window; dx <= window && clear; ++dx) {
-          const int nx = x + dx, nz = z + dz;
-          const bool isFloor = nx >= 0 && nz >= 0 && nx < w && nz < d && floor[static_cast<size_t>(nx + nz * w)];
-          if (!isFloor && std::sqrt(float(dx * dx + dz * dz)) * cs < reach - 1e-5f) clear = false;
+      for (const auto& [dx, dz] : near) {
+        const int nx = x + dx, nz = z + dz;
+        if (nx < 0 || nz < 0 || nx >= w || nz >= d || !floor[static_cast<size_t>(nx + nz * w)]) {
+          clear = false;
+          break;
         }
+      }
       s->walkable_[static_cast<size_t>(x + z * w)] = clear ? 1 : 0;
     }
 
@@ -185,10 +191,16 @@ std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& f
         const float base = s->height_[i];
         if (yMax <= base + s->settings_.stepHeight || yMin >= base + s->settings_.agentHeight) continue;
         const Point2 c{s->originX_ + (x + 0.5f) * cs, s->originZ_ + (z + 0.5f) * cs};
-        if (PolygonDistance(c, hull) < r) s->walkable_[i] = 0;
+        const float distance = PolygonDistance(c, hull);
+        if (distance == 0.0f || distance < r) s->walkable_[i] = 0;
       }
   }
 
+  // The outer ring is never floor; keeping it unwalkable lets searches skip bounds checks.
+  for (int x = 0; x < w; ++x)
+    s->walkable_[static_cast<size_t>(x)] = s->walkable_[cells - 1 - static_cast<size_t>(x)] = 0;
+  for (int z = 0; z < d; ++z)
+    s->walkable_[static_cast<size_t>(z * w)] = s->walkable_[static_cast<size_t>(z * w + w - 1)] = 0;
   s->LabelRegions();
   s->stamp_.assign(cells, 0);
   s->cost_.assign(cells, 0.0f);
@@ -323,6 +335,12 @@ bool NavSurface::CellLine(float ax, float az, float bx, float bz) const {
   return IsWalkableCell(ex, ez);
 }
 
+bool NavSurface::Connected(const Vector3& a, const Vector3& b) const {
+  const int ca = NearestWalkableCell(a, settings_.maxSnapDistance, nullptr);
+  const int cb = NearestWalkableCell(b, settings_.maxSnapDistance, nullptr);
+  return ca >= 0 && cb >= 0 && region_[static_cast<size_t>(ca)] == region_[static_cast<size_t>(cb)];
+}
+
 bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const {
   corners.clear();
   Vector3 start, goal;
@@ -373,13 +391,15 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
       reached = true;
       break;
     }
-    const int x = cell % width_, z = cell / width_;
+    // Walkable cells never touch the grid's border (its outer ring is never floor), so every
+    // neighbour index is valid.
     for (const auto& dir : kDirs) {
-      const int nx = x + dir[0], nz = z + dir[1];
-      if (!IsWalkableCell(nx, nz)) continue;
+      const int n = cell + dir[0] + dir[1] * width_;
+      if (!walkable_[static_cast<size_t>(n)]) continue;
       const bool diagonal = dir[0] != 0 && dir[1] != 0;
-      if (diagonal && (!IsWalkableCell(x + dir[0], z) || !IsWalkableCell(x, z + dir[1]))) continue;
-      const int n = nx + nz * width_;
+      if (diagonal &&
+          (!walkable_[static_cast<size_t>(cell + dir[0])] || !walkable_[static_cast<size_t>(cell + dir[1] * width_)]))
+        continue;
       touch(n);
       const size_t ni = static_cast<size_t>(n);
       if (closed_[ni]) continue;

@@ -1,7 +1,6 @@
 #pragma once
 // Navigation: a walkable surface built per level from its geometry, and agents that move on it.
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -42,10 +41,11 @@ struct NavBuildSettings {
   float verticalTolerance = 1.0f;
 };
 
-/// The walkable surface of one level: floor rectangles rasterised into a grid of cells, minus
-/// every cell whose centre is within the agent radius of an obstacle's footprint or of the floor's
-/// edge. Connected regions are labelled at build time, so an unreachable destination is refused
-/// without a search.
+/// The walkable surface of one level: floor rectangles rasterised into a grid of cells (where
+/// rectangles overlap, the highest floor counts), minus every cell whose centre is within the
+/// agent radius of an obstacle's footprint or of the floor's edge. Clearance is thus exact at cell
+/// centres and good to within a cell elsewhere. Connected regions are labelled at build time, so
+/// an unreachable destination is refused without a search.
 ///
 /// Queries reuse scratch buffers held by the surface: they are not reentrant and belong to the
 /// main thread, like everything else in the frame loop.
@@ -63,8 +63,8 @@ class NavSurface {
   static void SetActive(std::shared_ptr<NavSurface> surface);
 
   /// The nearest walkable point within `maxDistance` (across the floor) of `point`, at floor
-  /// height. False when there is none, or when `point` is further than the vertical tolerance
-  /// above or below the floor.
+  /// height (of equally near cells, the one lowest in z, then x). False when there is none, or
+  /// when `point` is further than the vertical tolerance above or below the floor.
   bool SamplePosition(const Vector3& point, float maxDistance, Vector3* hit) const;
   /// Whether `point` stands on a walkable cell (within the vertical tolerance of its floor).
   bool IsOnSurface(const Vector3& point) const;
@@ -77,6 +77,10 @@ class NavSurface {
   /// walk through, the start excluded and the (moved) destination last. False, with `corners`
   /// empty, when either end is off the surface or the two are not connected.
   bool FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
+
+  /// Whether a path joins the two points (each moved onto the surface as FindPath does), without
+  /// searching one; for content checks such as "every loot item can be reached".
+  bool Connected(const Vector3& a, const Vector3& b) const;
 
   const NavBuildSettings& settings() const { return settings_; }
   /// Changes with every build; agents re-plan when the active surface's id changes.
@@ -122,7 +126,8 @@ class NavSurface {
 /// stop `stoppingDistance` short of the destination; the object's rotation turns towards the
 /// velocity by at most `angularSpeed` degrees a second. Movement follows the path's straight legs
 /// exactly, so the agent never leaves the surface. The object's transform is the agent's
-/// position: moving the object moves the agent (the next path step starts from there).
+/// position: an agent whose object was moved by other code plans its path again from there (and
+/// drops it if that place is off the surface).
 /// Path requests are answered at once (`pathPending` is always false). Agents move in the order
 /// they were enabled, so the same inputs give the same motion.
 class NavMeshAgent : public Behaviour {
@@ -184,7 +189,8 @@ class NavMeshAgent : public Behaviour {
   Vector3 velocity_{0, 0, 0};
   float currentSpeed_ = 0;
   bool hasPath_ = false;
-  uint64_t surfaceId_ = 0;  // surface the path was planned on
+  uint64_t surfaceId_ = 0;   // surface the path was planned on
+  Vector3 placed_{0, 0, 0};  // where the agent last put itself; elsewhere means it was moved
 };
 
 }  // namespace engine

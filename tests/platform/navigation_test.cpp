@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
+#include "platform/path.h"
 
 using namespace engine;
 
@@ -51,7 +52,6 @@ bool CrossingAtWall(const Vector3& start, const std::vector<Vector3>& corners, f
 }
 
 TEST(NavSurfaceQueries, WalkableAreaIsFloorMinusObstaclesAndEdgesByTheRadius) {
-  World world;
   const auto surface =
       NavSurface::Build({{{0, 0, 0}, {20, 10}}},
                         {
@@ -96,10 +96,10 @@ TEST(NavSurfaceQueries, WalkableAreaIsFloorMinusObstaclesAndEdgesByTheRadius) {
 }
 
 TEST(NavSurfacePaths, GoRoundTheWallThroughTheDoor) {
-  World world;
   const auto surface = TwoRooms();
   std::vector<Vector3> corners;
   const Vector3 from(-5, 0, 0), to(5, 0, 0);
+  EXPECT_FALSE(surface->LineOfSight(from, to));
   ASSERT_TRUE(surface->FindPath(from, to, corners));
   ASSERT_FALSE(corners.empty());
   EXPECT_NEAR(glm::distance(corners.back(), to), 0, 1e-4f);
@@ -127,7 +127,6 @@ TEST(NavSurfacePaths, GoRoundTheWallThroughTheDoor) {
 }
 
 TEST(NavSurfacePaths, UnreachableTargetsAreRefused) {
-  World world;
   // The door is shut, and a separate floor lies beyond a gap.
   const auto surface =
       NavSurface::Build({{{0, 0, 0}, {20, 10}}, {{30, 0, 0}, {6, 6}}}, {{{0, 1, 0}, {0.2f, 2, 10}}}, Settings());
@@ -144,8 +143,25 @@ TEST(NavSurfacePaths, UnreachableTargetsAreRefused) {
   for (const Case& c : cases) {
     EXPECT_FALSE(surface->FindPath({-5, 0, 0}, c.to, corners)) << c.why;
     EXPECT_TRUE(corners.empty()) << c.why;
+    EXPECT_FALSE(surface->Connected({-5, 0, 0}, c.to)) << c.why;
   }
+  EXPECT_TRUE(surface->Connected({-5, 0, 0}, {-8, 0, 4}));
+  EXPECT_TRUE(surface->Connected({5, 0, 0}, {0.15f, 0, 0})) << "just beside the wall, on its far side";
   EXPECT_FALSE(surface->FindPath({-5, 0, 40}, {-6, 0, 0}, corners)) << "start far off the floor";
+}
+
+TEST(NavSurfacePaths, NoSqueezingDiagonallyBetweenTwoBlockedCells) {
+  // 1 m cells, no radius: two crates meet at a corner, leaving the other two cells of a 2×2 floor
+  // touching only diagonally.
+  NavBuildSettings s;
+  s.cellSize = 1;
+  s.agentRadius = 0;
+  const auto surface =
+      NavSurface::Build({{{1, 0, 1}, {2, 2}}}, {{{1.5f, 1, 0.5f}, {1, 2, 1}}, {{0.5f, 1, 1.5f}, {1, 2, 1}}}, s);
+  EXPECT_EQ(surface->walkableCellCount(), 2);
+  EXPECT_FALSE(surface->LineOfSight({0.5f, 0, 0.5f}, {1.5f, 0, 1.5f}));
+  std::vector<Vector3> corners;
+  EXPECT_FALSE(surface->FindPath({0.5f, 0, 0.5f}, {1.5f, 0, 1.5f}, corners));
 }
 
 class Agents : public testing::Test {
@@ -206,6 +222,38 @@ TEST_F(Agents, WalkThroughTheDoorAndComeToRest) {
   }
 }
 
+// The way a patrol uses an agent: points along an authored path, the next one given when the
+// current one is less than 0.4 m away, braking off, so the walk never pauses between points.
+TEST_F(Agents, PatrolAlongAPathThroughTheDoorWithoutPausing) {
+  Path path({{{-6, 0, 0}, IdentityRotation()},
+             {{-1.5f, 0, 3.25f}, IdentityRotation()},
+             {{1.5f, 0, 3.25f}, IdentityRotation()},
+             {{6, 0, 0}, IdentityRotation()}},
+            false);
+  path.ComputePoints(0.001f, 1);
+  std::vector<Vector3> points;
+  for (int i = 0; i < 20; ++i) points.push_back(path.GetPoint(static_cast<float>(i) / 19).position);
+
+  NavMeshAgent* agent = Spawn({0, 0, 0});
+  ASSERT_TRUE(agent->Warp(path.GetPointAtIndex(0).position));
+  agent->autoBraking = false;
+  size_t next = 0;
+  ASSERT_TRUE(agent->SetDestination(points[next++]));
+  float slowest = agent->speed;
+  for (int frame = 0; frame < 1000 && next < points.size(); ++frame) {
+    if (agent->remainingDistance() < 0.4f) {
+      ASSERT_TRUE(agent->SetDestination(points[next])) << "point " << next;
+      ++next;
+    }
+    world.Step();
+    if (frame > 60) slowest = std::min(slowest, glm::length(agent->velocity()));
+  }
+  ASSERT_EQ(next, points.size());
+  EXPECT_NEAR(slowest, agent->speed, 1e-3f);
+  ASSERT_TRUE(world.StepUntil([&] { return !agent->hasPath(); }, 300));
+  EXPECT_LT(glm::distance(agent->transform()->position(), points.back()), 1e-3f);
+}
+
 TEST_F(Agents, StoppingDistanceEndsTheWalkShortOfTheDestination) {
   NavMeshAgent* agent = Spawn({-8, 0, -3});
   agent->stoppingDistance = 1.5f;
@@ -263,6 +311,32 @@ TEST_F(Agents, WarpPlacesOnTheSurfaceAndDropsThePath) {
   const Vector3 before = Position(agent);
   EXPECT_FALSE(agent->Warp({40, 0, 40}));
   EXPECT_EQ(Position(agent), before);
+}
+
+TEST_F(Agents, AnAgentMovedByOtherCodePlansAgainFromThere) {
+  NavMeshAgent* agent = Spawn({-5, 0, -3});
+  ASSERT_TRUE(agent->SetDestination({-5, 0, 3}));
+  world.Steps(10);
+  agent->transform()->SetPosition({5, 0, -3});  // across the wall: the old legs would cross it
+  bool crossedThroughTheDoor = false;
+  Vector3 previous = Position(agent);
+  ASSERT_TRUE(world.StepUntil(
+      [&] {
+        const Vector3 now = Position(agent);
+        EXPECT_TRUE(agent->isOnNavMesh());
+        if ((previous.x < 0) != (now.x < 0)) crossedThroughTheDoor = now.z > kDoorLow && now.z < kDoorHigh;
+        previous = now;
+        return !agent->hasPath();
+      },
+      1000));
+  EXPECT_TRUE(crossedThroughTheDoor);
+  EXPECT_LT(glm::distance(Position(agent), Vector3(-5, 0, 3)), 1e-3f);
+
+  agent->SetDestination({-5, 0, -3});
+  agent->transform()->SetPosition({40, 0, 0});
+  world.Step();
+  EXPECT_FALSE(agent->hasPath());
+  EXPECT_EQ(Position(agent), Vector3(40, 0, 0));
 }
 
 TEST_F(Agents, StopBrakesAndHoldsThePathUntilResumed) {
