@@ -62,10 +62,11 @@ TEST(LevelValidator, EachBrokenFixtureNamesItsField) {
       {"car_in_wall.json", "carSpot.position", "inside a wall"},
       {"car_off_floor.json", "carSpot.position", "off the floor"},
       {"door_outside_wall.json", "walls[0].doors[0].at", "must lie within the wall"},
-      {"narrow_door.json", "walls[0].doors[0].width", "for the thief to pass"},
+      {"narrow_door.json", "walls[0].doors[0].width", "at least 1.15 for the thief to pass"},
       {"camera_angle.json", "cameras[0].maxAngle", "at most 180"},
       {"short_path.json", "policePaths[0].points", "at least 2 points"},
       {"path_in_wall.json", "policePaths[0].points[2]", "inside a wall"},
+      {"police_blocked.json", "policePaths[0].points[2]", "cannot be walked to from the path's first point"},
       {"key_unreachable.json", "keySpots[0].position", "unreachable"},
       {"unnamed_level.json", "name", "is empty"},
   };
