@@ -222,12 +222,8 @@ bool Input::GetKeyUp(KeyCode key) {
 }
 const std::string& Input::inputString() { return State().typed; }
 
-void InputFeed::PointerDown(float x, float y, int pointerId) {
-  Push({FeedEvent::Kind::Down, pointerId, {x, y}, {}});
-}
-void InputFeed::PointerMove(float x, float y, int pointerId) {
-  Push({FeedEvent::Kind::Move, pointerId, {x, y}, {}});
-}
+void InputFeed::PointerDown(float x, float y, int pointerId) { Push({FeedEvent::Kind::Down, pointerId, {x, y}, {}}); }
+void InputFeed::PointerMove(float x, float y, int pointerId) { Push({FeedEvent::Kind::Move, pointerId, {x, y}, {}}); }
 void InputFeed::PointerUp(float x, float y, int pointerId) { Push({FeedEvent::Kind::Up, pointerId, {x, y}, {}}); }
 void InputFeed::PointerCancel(int pointerId) { Push({FeedEvent::Kind::Cancel, pointerId, {0, 0}, {}}); }
 void InputFeed::KeyDown(KeyCode key) {
@@ -256,9 +252,7 @@ Rect Screen::safeArea() {
   if (s.hasSafeArea) return s.safeArea;
   return {0, 0, static_cast<float>(width()), static_cast<float>(height())};
 }
-void Screen::SetSafeArea(const Rect& area) {
-  g_screen.get() = {true, area};
-}
+void Screen::SetSafeArea(const Rect& area) { g_screen.get() = {true, area}; }
 void Screen::ResetSafeArea() { g_screen.get() = {}; }
 
 }  // namespace engine

@@ -23,10 +23,51 @@ struct Touch {
 
 enum class KeyCode {
   None,
-  Space, Escape, Return, Backspace, Tab,
-  UpArrow, DownArrow, LeftArrow, RightArrow,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  Space,
+  Escape,
+  Return,
+  Backspace,
+  Tab,
+  UpArrow,
+  DownArrow,
+  LeftArrow,
+  RightArrow,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Alpha0,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
   Count
 };
 
@@ -59,9 +100,10 @@ class Input {
   static void EnsureSystem();
 };
 
-/// Raw events from a front end. They are queued and applied at the start of the next frame. A
-/// release that arrives in the same frame as its press is held over to the following frame, so a
-/// quick tap still shows one Began frame and one Ended frame.
+/// Raw events from a front end, in pixels from the screen's bottom-left corner, y up (a window
+/// flips its y). They are queued and applied at the start of the next frame, in order. A release
+/// that arrives in the same frame as its press is held over to the following frame, so a quick tap
+/// still shows one Began frame and one Ended frame; the same holds for keys. Main thread only.
 class InputFeed {
  public:
   static void PointerDown(float x, float y, int pointerId = 0);

@@ -68,7 +68,8 @@ void AddWidget(DrawState& s, const detail::UiNode& n) {
   if (!n.drawSelf) return;
   const Graphic* g = n.graphic;
   Color color = g->color;
-  if (const auto* sel = n.object->GetComponent<Selectable>(); sel && sel->targetGraphic.get() == g && !sel->IsInteractable())
+  if (const auto* sel = n.object->GetComponent<Selectable>();
+      sel && sel->targetGraphic.get() == g && !sel->IsInteractable())
     color = Multiply(color, sel->disabledColor);
   color.a *= n.group.alpha;
   if (const auto* image = dynamic_cast<const Image*>(g)) {
