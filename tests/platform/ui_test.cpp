@@ -421,6 +421,11 @@ TEST(UiDraw, TheDrawListCarriesWhatARendererNeedsInDrawingOrder) {
   Image* play = MakeWidget(menu, "Play");
   play->color = Color(1, 0, 0, 1);
   play->gameObject()->AddComponent<Button>()->interactable = false;
+  // A button whose target graphic is a child, added before any graphic of its own.
+  Button* settings = GameObject::Create("Settings", menu->transform())->AddComponent<Button>();
+  Image* gear = MakeWidget(settings->gameObject(), "Gear");
+  settings->targetGraphic = gear;
+  settings->interactable = false;
   GameObject* holder = MakeWidget(menu, "BagHolder", {0, 300}, {400, 400})->gameObject();
   holder->AddComponent<ModelInUi>();
 
@@ -432,32 +437,34 @@ TEST(UiDraw, TheDrawListCarriesWhatARendererNeedsInDrawingOrder) {
   std::vector<std::string> order;
   for (const auto& item : items) order.push_back(item.object ? item.object->name : item.text);
   // Labels in the order they were drawn: "once" before the Render phase, "v1" in OnGUI.
-  EXPECT_EQ(order, (Names{"Play", "BagHolder", "BagHolder", "Bar", "Level", "once", "v1"}));
+  EXPECT_EQ(order, (Names{"Play", "Gear", "BagHolder", "BagHolder", "Bar", "Level", "once", "v1"}));
 
   const UiDrawItem& playItem = items[0];
   EXPECT_EQ(playItem.kind, UiDrawItem::Kind::Image);
   EXPECT_NEAR(playItem.color.r, 0.78f, 1e-5);  // disabled tint
   EXPECT_NEAR(playItem.color.a, 0.25f, 1e-5);  // tint alpha 0.5 × group alpha 0.5
 
-  const UiDrawItem& model = items[2];
+  EXPECT_NEAR(items[1].color.a, 0.25f, 1e-5);  // the gear is tinted for its button
+
+  const UiDrawItem& model = items[3];
   EXPECT_EQ(model.kind, UiDrawItem::Kind::Model);
   EXPECT_NEAR(model.pixelsPerUnit, 100 * 4.0f / 3, 1e-3);
   EXPECT_NEAR(model.pivot.x, 720, 1e-3);
   EXPECT_NEAR(model.pivot.y, 1560 + 400, 1e-3);
 
-  const UiDrawItem& barItem = items[3];
+  const UiDrawItem& barItem = items[4];
   EXPECT_EQ(barItem.sprite, "bar");
   ExpectRect(barItem.rect, Rect(520, 1540, 400, 40), "bar");
   ExpectRect(barItem.fillRect, Rect(520, 1540, 100, 40), "bar fill");
 
-  const UiDrawItem& levelItem = items[4];
+  const UiDrawItem& levelItem = items[5];
   EXPECT_EQ(levelItem.kind, UiDrawItem::Kind::Text);
   EXPECT_EQ(levelItem.text, "LEVEL 1");
   EXPECT_NEAR(levelItem.fontSize, 64, 1e-3);
 
-  ExpectRect(items[5].rect, Rect(0, 3070, 200, 50), "label from the top-left");
-  EXPECT_TRUE(items[5].clipped);
-  const UiDrawItem& label = items[6];
+  ExpectRect(items[6].rect, Rect(0, 3070, 200, 50), "label from the top-left");
+  EXPECT_TRUE(items[6].clipped);
+  const UiDrawItem& label = items[7];
   EXPECT_EQ(label.kind, UiDrawItem::Kind::Label);
   EXPECT_FALSE(label.clipped);
   EXPECT_EQ(label.rect, Rect(10, 3100, 0, 0));  // 20 px from the top
