@@ -21,55 +21,17 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+/// Keys the game and the front ends use; Count is not a key.
+// clang-format off
 enum class KeyCode {
   None,
-  Space,
-  Escape,
-  Return,
-  Backspace,
-  Tab,
-  UpArrow,
-  DownArrow,
-  LeftArrow,
-  RightArrow,
-  A,
-  B,
-  C,
-  D,
-  E,
-  F,
-  G,
-  H,
-  I,
-  J,
-  K,
-  L,
-  M,
-  N,
-  O,
-  P,
-  Q,
-  R,
-  S,
-  T,
-  U,
-  V,
-  W,
-  X,
-  Y,
-  Z,
-  Alpha0,
-  Alpha1,
-  Alpha2,
-  Alpha3,
-  Alpha4,
-  Alpha5,
-  Alpha6,
-  Alpha7,
-  Alpha8,
-  Alpha9,
+  Space, Escape, Return, Backspace, Tab,
+  UpArrow, DownArrow, LeftArrow, RightArrow,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
   Count
 };
+// clang-format on
 
 /// The state of input for the current frame. It changes only at the start of a frame (the Input
 /// phase), so every behaviour sees the same phases within a frame: a touch is Began for exactly one
