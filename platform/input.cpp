@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 
 #include "platform/world.h"
 
@@ -168,6 +169,27 @@ struct ScreenState {
 WorldStatic<ScreenState> g_screen;
 
 }  // namespace
+
+const char* KeyCodeName(KeyCode key) {
+  static const char* const kNames[] = {
+      "none", "space", "escape", "return", "backspace", "tab", "up", "down", "left", "right", "a", "b",
+      "c",    "d",     "e",      "f",      "g",         "h",   "i",  "j",    "k",    "l",     "m", "n",
+      "o",    "p",     "q",      "r",      "s",         "t",   "u",  "v",    "w",    "x",     "y", "z",
+      "0",    "1",     "2",      "3",      "4",         "5",   "6",  "7",    "8",    "9"};
+  static_assert(sizeof(kNames) / sizeof(kNames[0]) == kKeyCount);
+  const int i = static_cast<int>(key);
+  return i >= 0 && i < kKeyCount ? kNames[i] : "none";
+}
+
+KeyCode KeyCodeFromName(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "enter") return KeyCode::Return;
+  if (lower == "esc") return KeyCode::Escape;
+  for (int i = 1; i < kKeyCount; ++i)
+    if (lower == KeyCodeName(static_cast<KeyCode>(i))) return static_cast<KeyCode>(i);
+  return KeyCode::None;
+}
 
 void Input::EnsureSystem() {
   InputState& s = g_input.get();

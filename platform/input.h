@@ -33,6 +33,12 @@ enum class KeyCode {
 };
 // clang-format on
 
+/// A key's name as scripts and logs write it: "space", "escape", "return", "backspace", "tab",
+/// "up", "down", "left", "right", "a" to "z", "0" to "9".
+const char* KeyCodeName(KeyCode key);
+/// The key of a name (any case; "enter" and "esc" also read); KeyCode::None for an unknown name.
+KeyCode KeyCodeFromName(const std::string& name);
+
 /// The state of input for the current frame. It changes only at the start of a frame (the Input
 /// phase), so every behaviour sees the same phases within a frame: a touch is Began for exactly one
 /// frame, then Moved or Stationary, then Ended for one frame, after which it is gone.

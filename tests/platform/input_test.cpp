@@ -168,6 +168,17 @@ TEST_F(InputTest, TypedTextLastsOneFrame) {
   EXPECT_EQ(Input::inputString(), "");
 }
 
+TEST(KeyNames, NamesReadBackAndUnknownNamesAreNone) {
+  for (int i = 1; i < static_cast<int>(KeyCode::Count); ++i) {
+    const auto key = static_cast<KeyCode>(i);
+    EXPECT_EQ(KeyCodeFromName(KeyCodeName(key)), key) << KeyCodeName(key);
+  }
+  const std::pair<const char*, KeyCode> cases[] = {
+      {"Space", KeyCode::Space}, {"ENTER", KeyCode::Return}, {"esc", KeyCode::Escape}, {"7", KeyCode::Alpha7},
+      {"Q", KeyCode::Q},         {"", KeyCode::None},        {"f1", KeyCode::None},    {"none", KeyCode::None}};
+  for (const auto& [name, key] : cases) EXPECT_EQ(KeyCodeFromName(name), key) << name;
+}
+
 TEST(ScreenTest, SizeComesFromTheWorldAndTheSafeAreaDefaultsToTheWholeScreen) {
   WorldOptions options;
   options.screenWidth = 1170;
