@@ -9,6 +9,7 @@
 #include "game/actors/police_camera_script.h"
 #include "game/actors/wall_roof_disappear.h"
 #include "game/level/global_level.h"
+#include "platform/animation.h"
 #include "platform/mesh.h"
 #include "platform/path.h"
 #include "platform/physics.h"
@@ -106,6 +107,7 @@ class HouseBuilder {
     police->transform()->SetLocalPositionAndRotation(level_.policeVehicle.position,
                                                      engine::Euler(0, level_.policeVehicle.rotationY, 0));
     GameObject* body = Node("Model", police);
+    body->AddComponent<engine::Animator>()->controller = "PoliceCar";  // "Police" drives it up at a bust
     Shape("Body", body, "box", {1.8f, 0.8f, 3.6f}, {0, 0.6f, 0}, 0, "BluePlastic");
     Shape("Cabin", body, "box", {1.6f, 0.6f, 1.8f}, {0, 1.3f, -0.2f}, 0, "Ceramic");
     Shape("Siren", body, "box", {0.8f, 0.2f, 0.3f}, {0, 1.7f, -0.2f}, 0, "Plastic");

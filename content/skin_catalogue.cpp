@@ -7,6 +7,7 @@
 #include "content/json_fields.h"
 #include "game/actors/arrow_tuto_script.h"
 #include "game/actors/player_control.h"
+#include "platform/animation.h"
 #include "platform/mesh.h"
 #include "platform/physics.h"
 #include "platform/render_data.h"
@@ -78,6 +79,7 @@ using P = engine::PrimitiveType;
 GameObject* BuildThief(const std::string& name, const Color& body, const Color& accent) {
   GameObject* root = GameObject::Create(name);
   root->layer = kThiefBodyLayer;
+  root->AddComponent<engine::Animator>()->controller = "Thief";
   auto* collider = root->AddComponent<engine::BoxCollider>();
   collider->center = {0, 0.8f, 0};
   collider->size = {0.6f, 1.6f, 0.6f};
@@ -109,6 +111,7 @@ GameObject* BuildBag(const std::string& name, const Color& body, const Color& ac
 // The car, with the sensor trigger on layer 15 that the thief walks into to leave.
 GameObject* BuildCar(const std::string& name, const Color& body, const Color& accent) {
   GameObject* root = GameObject::Create(name);
+  root->AddComponent<engine::Animator>()->controller = "Car";  // "Boing" and "Victory" as it leaves
   Part("Body", root, P::Box, {2.0f, 0.8f, 3.8f}, {0, 0.65f, 0}, body);
   Part("Cabin", root, P::Box, {1.8f, 0.6f, 2.0f}, {0, 1.35f, -0.3f}, accent);
   for (float x : {-1.0f, 1.0f})

@@ -22,7 +22,10 @@
 #include "game/ui/ui_in_game.h"
 #include "game/ui/ui_main_scene.h"
 #include "game/ui/ui_shops.h"
+#include "platform/animation.h"
 #include "platform/engine.h"
+#include "platform/haptics.h"
+#include "platform/text3d.h"
 #include "platform/physics.h"
 #include "platform/render_data.h"
 
@@ -93,7 +96,11 @@ class LevelScene : public testing::Test {
     main->endGameScene = endGameScene;
     main->chestGameScene = chestGameScene;
     main->cameraTransformBase = engine::GameObject::Create("CameraBase")->transform();
-    main->scoreObjectInGame = engine::MakePrefab("ScoreText", [] { return engine::GameObject::Create("ScoreText"); });
+    main->scoreObjectInGame = engine::MakePrefab("ScoreText", [] {
+      engine::GameObject* root = engine::GameObject::Create("ScoreText");
+      engine::GameObject::Create("Text", root->transform())->AddComponent<engine::TextMesh>();
+      return root;
+    });
 
     generator = managers->AddComponent<Manager_Generator>();
     generator->cameraTransform0 = engine::GameObject::Create("CameraMount0")->transform();
@@ -141,6 +148,7 @@ class LevelScene : public testing::Test {
   static engine::PrefabRef Model(const std::string& name, bool thief) {
     return engine::MakePrefab(name, [name, thief] {
       engine::GameObject* root = engine::GameObject::Create(name);
+      root->AddComponent<engine::Animator>();
       if (thief) {
         auto* control = root->AddComponent<Player_Control>();
         control->SetEnabled(false);

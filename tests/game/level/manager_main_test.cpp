@@ -165,14 +165,26 @@ TEST_F(Controller, DepartureEndsInTheResultTheLootEarned) {
     keyCount->runtimeValue = c.keys;
     const int before = c.opened->openCount;
     GameObject* thief = main->GetPlayer();
+    auto* car = main->GetPlayerCar()->GetComponent<Animator>();
+    Haptics::ClearHistory();
     main->StartRoutine(main->CarDepartureRoutine());
     EXPECT_FALSE(thief->activeSelf());
     EXPECT_EQ(hud->endTextCalls, 1);
     EXPECT_FALSE(hud->endTextBusted);
-    world.RunFor(1.45);
+    EXPECT_EQ(CameraScript::instance->get()->transformToGo, main->cameraTransformBase.get());
+    EXPECT_TRUE(car->WasTriggered("Boing"));
+    world.RunFor(0.45);
+    EXPECT_FALSE(car->WasTriggered("Victory"));
+    world.RunFor(0.1);
+    EXPECT_TRUE(car->WasTriggered("Victory"));
+    world.RunFor(0.9);
     EXPECT_EQ(c.opened->openCount, before);
     world.RunFor(0.1);
     EXPECT_EQ(c.opened->openCount, before + 1) << c.taken << " of 10 with " << c.keys << " keys";
+    const bool won = c.opened != gameOverScene;
+    ASSERT_EQ(Haptics::History().size(), 2u);
+    EXPECT_EQ(Haptics::History()[0].type, HapticType::HeavyImpact);
+    EXPECT_EQ(Haptics::History()[1].type, won ? HapticType::Success : HapticType::Failure);
     EXPECT_EQ(keyCount->runtimeValue, c.keysAfter);
     if (c.opened == gameOverScene) {
       EXPECT_EQ(gameOver->openings, 1);
@@ -243,14 +255,41 @@ TEST_F(Controller, TheLevelStartsWithTheSdkNotifiedAndThePlayerFreeToMove) {
 }
 
 TEST_F(Controller, FloatingTextsComeFromThePool) {
-  main->PopUpScore(25, true, {1, 2, 3}, Color::White());
+  const Color orange(1, 0.5f, 0);
+  main->PopUpScore(25, true, {1, 2, 3}, orange);
   GameObject* text = GameObject::Find("ScoreText(Clone)");
   ASSERT_NE(text, nullptr);
+  auto* mesh = text->GetComponentInChildren<TextMesh>();
   EXPECT_EQ(text->transform()->position(), Vector3(1, 2, 3));
+  EXPECT_EQ(mesh->text, "+ $ 25");
+  EXPECT_EQ(mesh->fontSize, 8);
+  EXPECT_EQ(mesh->color, orange);
+  main->PopUpScore(7, false, {0, 0, 0}, orange);
+  ASSERT_EQ(Manager_Storage::TMPObject()->childCount(), 2);
+  auto* small = Manager_Storage::TMPObject()->GetChild(1)->gameObject()->GetComponentInChildren<TextMesh>();
+  EXPECT_EQ(small->text, "+ $ 7");
+  EXPECT_EQ(small->fontSize, 5);
+
   Manager_Storage::NewDestroy(text);
   main->PopUpKeyText({4, 5, 6});
   EXPECT_EQ(text->transform()->position(), Vector3(4, 5, 6)) << "the pooled copy is reused";
   EXPECT_TRUE(text->activeSelf());
+  EXPECT_EQ(mesh->text, "KEY!");
+  EXPECT_EQ(mesh->fontSize, 8);
+  EXPECT_EQ(mesh->color, Color::Cyan());
+}
+
+TEST_F(Controller, ABustCallsThePoliceCarUp) {
+  UseLevels(1, 1, 4);
+  level->runtimeValue = 1;
+  StartLevelAndWait();
+  auto* siren = main->GetPoliceCar()->GetComponentInChildren<Animator>();
+  ASSERT_NE(siren, nullptr);
+  main->CallPoliceCar();
+  EXPECT_TRUE(siren->WasTriggered("Police"));
+  main->CallGameOver(true);
+  EXPECT_EQ(gameOverScene->openCount, 1);
+  EXPECT_TRUE(gameOver->wasBusted);
 }
 
 TEST_F(Controller, RebuildingAfterTheShopReplacesTheThief) {
