@@ -181,7 +181,8 @@ engine::PrefabRef BuildLevelTemplate(const LevelData& level, const MaterialLibra
 LevelTemplates BuildLevelTemplates(const std::vector<LevelData>& levels, const MaterialLibrary& materials) {
   std::vector<const LevelData*> sorted;
   for (const LevelData& l : levels) sorted.push_back(&l);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const LevelData* a, const LevelData* b) { return a->order < b->order; });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const LevelData* a, const LevelData* b) { return a->order < b->order; });
   LevelTemplates t;
   for (const LevelData* l : sorted) {
     engine::PrefabRef prefab = BuildLevelTemplate(*l, materials);

@@ -31,8 +31,7 @@ class LevelChecker {
   void Run() {
     if (level_.name.empty()) Fault("name", "is empty; give the level a name");
     if (level_.order < 0) Fault("order", "must be 0 or more, got " + std::to_string(level_.order));
-    if (level_.floor.size.x <= 0 || level_.floor.size.y <= 0)
-      Fault("floor.size", "must be positive on both axes");
+    if (level_.floor.size.x <= 0 || level_.floor.size.y <= 0) Fault("floor.size", "must be positive on both axes");
     Material("floor.material", level_.floor.material);
 
     for (size_t i = 0; i < level_.rooms.size(); ++i) CheckRoom(level_.rooms[i], Idx("rooms", i));
@@ -88,7 +87,8 @@ class LevelChecker {
   }
 
   void Reach(const std::string& field, const Vector3& p, const char* what) {
-    if (!grid().OnFloor(p)) Fault(field, Point(p) + " is off the floor");
+    if (!grid().OnFloor(p))
+      Fault(field, Point(p) + " is off the floor");
     else if (grid().startWalkable() && !grid().Reached(p))
       Fault(field, std::string("the ") + what + " at " + Point(p) + " is unreachable from the car");
   }
@@ -133,7 +133,8 @@ class LevelChecker {
       Fault(at + ".size", "must be positive on every axis, got " + Point(piece.size));
     Material(at + ".material", piece.material);
     if (!loot) return;
-    if (!grid().OnFloor(piece.position)) Fault(at + ".position", Point(piece.position) + " is off the floor");
+    if (!grid().OnFloor(piece.position))
+      Fault(at + ".position", Point(piece.position) + " is off the floor");
     else if (grid().startWalkable() && !grid().CanPickUp(piece))
       Fault(at + ".position", "\"" + piece.name + "\" at " + Point(piece.position) + " is unreachable from the car");
   }
@@ -146,7 +147,8 @@ class LevelChecker {
       if (!grid().Walkable(path.points[i]))
         Fault(pat, Point(path.points[i]) + " is off the floor or inside a wall; a policeman cannot stand there");
       else if (i > 0 && grid().Walkable(path.points[0]) && !police().Connected(path.points[0], path.points[i]))
-        Fault(pat, Point(path.points[i]) + " cannot be walked to from the path's first point (a policeman needs a wider way)");
+        Fault(pat, Point(path.points[i]) +
+                       " cannot be walked to from the path's first point (a policeman needs a wider way)");
     }
   }
 
@@ -176,25 +178,29 @@ void CheckLevelSet(const std::vector<LevelData>& levels, std::vector<ContentFaul
   std::vector<const LevelData*> byKind[3];
   for (const LevelData& l : levels) byKind[static_cast<int>(l.kind)].push_back(&l);
   for (auto& list : byKind)
-    std::stable_sort(list.begin(), list.end(), [](const LevelData* a, const LevelData* b) { return a->order < b->order; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const LevelData* a, const LevelData* b) { return a->order < b->order; });
 
   const auto& tutorials = byKind[static_cast<int>(LevelKind::Tutorial)];
   const auto& regular = byKind[static_cast<int>(LevelKind::Regular)];
   const auto& boss = byKind[static_cast<int>(LevelKind::Boss)];
-  if (tutorials.empty()) faults.push_back({"levels", "", "kind", "no tutorial level (one level needs \"kind\": \"tutorial\")"});
+  if (tutorials.empty())
+    faults.push_back({"levels", "", "kind", "no tutorial level (one level needs \"kind\": \"tutorial\")"});
   for (size_t i = 1; i < tutorials.size(); ++i)
     faults.push_back({tutorials[i]->file, tutorials[i]->name, "kind",
                       "a second tutorial level (the first is " + tutorials[0]->file + ")"});
   if (regular.empty())
-    faults.push_back({"levels", "", "kind", "the regular level list is empty (add a level with \"kind\": \"regular\")"});
+    faults.push_back(
+        {"levels", "", "kind", "the regular level list is empty (add a level with \"kind\": \"regular\")"});
   if (boss.empty())
     faults.push_back({"levels", "", "kind", "the boss level list is empty (add a level with \"kind\": \"boss\")"});
 
   for (int k = 1; k < 3; ++k)
     for (size_t i = 1; i < byKind[k].size(); ++i)
       if (byKind[k][i]->order == byKind[k][i - 1]->order)
-        faults.push_back({byKind[k][i]->file, byKind[k][i]->name, "order",
-                          "order " + std::to_string(byKind[k][i]->order) + " is also used by " + byKind[k][i - 1]->file});
+        faults.push_back(
+            {byKind[k][i]->file, byKind[k][i]->name, "order",
+             "order " + std::to_string(byKind[k][i]->order) + " is also used by " + byKind[k][i - 1]->file});
 
   // A key can lie on any level the generator may play at a key level number, with the boss switch
   // either way; one whole cycle of both lists and the 3- and 9-level rhythms covers every case.

@@ -54,7 +54,8 @@ void ReadKind(JsonFields& f, const json& doc, const char* key, SkinKind& out, bo
     out.skins.push_back(s);
   }
   if (!out.skins.empty() && out.skins.front().cantBuyWithMoney)
-    f.Fault(JsonFields::Index(at, 0) + ".cantBuyWithMoney", "the first skin is owned from the start; it cannot be the special one");
+    f.Fault(JsonFields::Index(at, 0) + ".cantBuyWithMoney",
+            "the first skin is owned from the start; it cannot be the special one");
 }
 
 GameObject* Part(const std::string& name, GameObject* parent, engine::PrimitiveType type, const Vector3& size,

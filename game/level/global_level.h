@@ -15,8 +15,8 @@ class Global_Level : public engine::Behaviour {
   engine::GameObject* specialPropsParents = nullptr;  // each direct child: one special item; may be null
   /// Shared with the controller and the policemen for as long as any of them needs them.
   std::vector<std::shared_ptr<engine::Path>> policeSplines;
-  std::vector<engine::Transform*> keyTransform;  // candidate key spots, each with a sprite marker
-  engine::GameObject* policeVehicle = nullptr;   // its animator (in its children) gets "Police" at a bust
+  std::vector<engine::Transform*> keyTransform;        // candidate key spots, each with a sprite marker
+  engine::GameObject* policeVehicle = nullptr;         // its animator (in its children) gets "Police" at a bust
   engine::Transform* playerCarInitPosition = nullptr;  // the car spot
 
   /// The walkable floor and the solid walls, in the template's space, for the police's

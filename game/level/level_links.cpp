@@ -20,8 +20,8 @@ void PlayHaptic(LevelHaptic _type) {
 
 void SetAnimatorTrigger(engine::GameObject* _object, const std::string& _trigger, bool _inChildren) {
   if (!_object) return;
-  auto* animator = _inChildren ? _object->GetComponentInChildren<engine::Animator>(true)
-                               : _object->GetComponent<engine::Animator>();
+  auto* animator =
+      _inChildren ? _object->GetComponentInChildren<engine::Animator>(true) : _object->GetComponent<engine::Animator>();
   if (animator) animator->SetTrigger(_trigger);
 }
 

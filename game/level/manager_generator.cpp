@@ -54,7 +54,8 @@ void Manager_Generator::GenerationSetup() {
   if (main.IsBossLevel()) {
     assert(!bossLevelList.empty());
     if (bossLevelList.empty()) return;
-    GlobalLevelSetup(bossLevelList[static_cast<size_t>(BossTemplateIndex(level, static_cast<int>(bossLevelList.size())))]);
+    GlobalLevelSetup(
+        bossLevelList[static_cast<size_t>(BossTemplateIndex(level, static_cast<int>(bossLevelList.size())))]);
   } else {
     assert(!levelList.empty());
     if (levelList.empty()) return;

@@ -1,11 +1,12 @@
 // The authored skin catalogues: what they hold once installed, and the faults that stop them.
-#include <gtest/gtest.h>
+#include "content/skin_catalogue.h"
 
 #include <filesystem>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "content/level_loader.h"
-#include "content/skin_catalogue.h"
 #include "game/actors/player_control.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -51,12 +52,13 @@ TEST(SkinCatalogue, AuthoredCataloguesInstallWithTheFirstSkinOwned) {
 
 TEST(SkinCatalogue, FaultsNameTheField) {
   const std::string good = R"({"id": "a", "name": "A", "body": [0, 0, 0], "accent": [1, 1, 1]})";
-  const std::string special = R"({"id": "s", "name": "S", "cantBuyWithMoney": true, "body": [0, 0, 0], "accent": [1, 1, 1]})";
+  const std::string special =
+      R"({"id": "s", "name": "S", "cantBuyWithMoney": true, "body": [0, 0, 0], "accent": [1, 1, 1]})";
   std::string special2 = special;
   special2.replace(special2.find("\"s\""), 3, "\"t\"");
   auto kind = [](const std::string& skins, int base = 100, int end = 200) {
-    return R"({"basePrice": )" + std::to_string(base) + R"(, "endPrice": )" + std::to_string(end) +
-           R"(, "skins": [)" + skins + "]}";
+    return R"({"basePrice": )" + std::to_string(base) + R"(, "endPrice": )" + std::to_string(end) + R"(, "skins": [)" +
+           skins + "]}";
   };
   auto file = [&](const std::string& characters, const std::string& bags, const std::string& cars) {
     return R"({"characters": )" + characters + R"(, "bags": )" + bags + R"(, "cars": )" + cars + "}";
@@ -66,11 +68,13 @@ TEST(SkinCatalogue, FaultsNameTheField) {
   } cases[] = {
       {file(kind(good), kind(good), kind(good)), "characters.skins", "exactly one skin"},
       {file(kind(good + "," + special + "," + special2), kind(good), kind(good)), "characters.skins", "found 2"},
-      {file(kind(special + "," + good), kind(good), kind(good)), "characters.skins[0].cantBuyWithMoney", "owned from the start"},
+      {file(kind(special + "," + good), kind(good), kind(good)), "characters.skins[0].cantBuyWithMoney",
+       "owned from the start"},
       {file(kind(good + "," + special), kind(good + "," + good), kind(good)), "bags.skins[1].id", "used twice"},
       {file(kind(good + "," + special), kind(good, 300, 200), kind(good)), "bags.endPrice", "below basePrice"},
       {file(kind(good + "," + special), kind(good), kind("")), "cars.skins", "is empty"},
-      {file(kind(good + "," + special), kind(R"({"id": "b", "name": "B", "body": [0, 0, 0], "accent": [1, 1, 1], "femaleBody": [1, 0, 0]})"),
+      {file(kind(good + "," + special),
+            kind(R"({"id": "b", "name": "B", "body": [0, 0, 0], "accent": [1, 1, 1], "femaleBody": [1, 0, 0]})"),
             kind(good)),
        "bags.skins[0].femaleBody", "only characters"},
   };

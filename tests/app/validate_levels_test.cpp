@@ -1,6 +1,6 @@
 // The content validator: each broken fixture is reported with its file, level and field, the set
 // of levels is checked as a whole, and `heist validate-levels` answers with its exit code.
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "content/level_loader.h"
 #include "content/level_validator.h"
@@ -40,7 +40,9 @@ std::string Describe(const std::vector<ContentFault>& faults) {
   return s;
 }
 
-TEST(LevelValidator, TheFixtureHouseIsValid) { EXPECT_TRUE(FaultsOf("valid.json").empty()) << Describe(FaultsOf("valid.json")); }
+TEST(LevelValidator, TheFixtureHouseIsValid) {
+  EXPECT_TRUE(FaultsOf("valid.json").empty()) << Describe(FaultsOf("valid.json"));
+}
 
 TEST(LevelValidator, EachBrokenFixtureNamesItsField) {
   struct Case {
@@ -144,8 +146,8 @@ TEST(LevelSet, KeySpotsWhereverAKeyCanLie) {
   for (const ContentFault& f : faults) files.push_back(f.file);
   EXPECT_EQ(files, (std::vector<std::string>{"r4"})) << Describe(faults);
 
-  const auto bossWithoutKey = SetFaults({Level("t", LevelKind::Tutorial, 0, 0), Level("r", LevelKind::Regular, 1),
-                                         Level("b", LevelKind::Boss, 1, 0)});
+  const auto bossWithoutKey = SetFaults(
+      {Level("t", LevelKind::Tutorial, 0, 0), Level("r", LevelKind::Regular, 1), Level("b", LevelKind::Boss, 1, 0)});
   ASSERT_EQ(bossWithoutKey.size(), 1u) << Describe(bossWithoutKey);
   EXPECT_EQ(bossWithoutKey[0].file, "b");
 }

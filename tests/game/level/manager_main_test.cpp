@@ -36,14 +36,14 @@ TEST_F(Controller, MoneyOfARunWithBagBonusAllItemsAndDoubling) {
     bool doubled;
     int money;
   } cases[] = {
-      {45, 1, 10, 9, false, 49},    // bonus 4.5 rounds to the even 4
-      {45, 1, 10, 10, false, 94},   // plus the whole loot again for taking everything
-      {45, 1, 10, 10, true, 188},   //
-      {100, 2, 10, 10, false, 220}, //
-      {100, 2, 10, 10, true, 440},  //
-      {35, 1, 10, 9, false, 39},    // bonus 3.5 rounds to the even 4
-      {100, 0, 10, 5, false, 100},  // the starting bag earns no bonus
-      {100, 3, 10, 5, false, 130},  //
+      {45, 1, 10, 9, false, 49},     // bonus 4.5 rounds to the even 4
+      {45, 1, 10, 10, false, 94},    // plus the whole loot again for taking everything
+      {45, 1, 10, 10, true, 188},    //
+      {100, 2, 10, 10, false, 220},  //
+      {100, 2, 10, 10, true, 440},   //
+      {35, 1, 10, 9, false, 39},     // bonus 3.5 rounds to the even 4
+      {100, 0, 10, 5, false, 100},   // the starting bag earns no bonus
+      {100, 3, 10, 5, false, 130},   //
   };
   for (const Case& c : cases) {
     for (size_t i = 1; i < bags->listOfAllSkins.size(); ++i) bags->listOfAllSkins[i].relatedVar->runtimeValue = false;
@@ -153,10 +153,7 @@ TEST_F(Controller, DepartureEndsInTheResultTheLootEarned) {
     int taken, keys;
     Holder_UIScene* opened;
     int keysAfter;
-  } cases[] = {{4, 0, gameOverScene, 0},
-               {5, 0, endGameScene, 0},
-               {5, 2, endGameScene, 2},
-               {10, 3, chestGameScene, 0}};
+  } cases[] = {{4, 0, gameOverScene, 0}, {5, 0, endGameScene, 0}, {5, 2, endGameScene, 2}, {10, 3, chestGameScene, 0}};
   UseLevels(1, 1, 10);
   level->runtimeValue = 1;
   for (const Case& c : cases) {
@@ -236,7 +233,7 @@ TEST_F(Controller, ResetRemovesThiefPoliceAndPoliceCarButKeepsTheCar) {
   EXPECT_FALSE(officer);
   EXPECT_FALSE(policeCar);
   EXPECT_TRUE(car);
-  EXPECT_EQ(hud->resets, 2);  // the level start and this one
+  EXPECT_EQ(hud->resets, 2);   // the level start and this one
   main->ResetGameVariables();  // a second reset finds nothing left to destroy
   world.Step();
 }
