@@ -1,6 +1,7 @@
 #include "content/level_validator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -22,6 +23,42 @@ std::string Num(float v) {
 }
 
 std::string Point(const Vector3& p) { return "(" + Num(p.x) + ", " + Num(p.y) + ", " + Num(p.z) + ")"; }
+
+// Two rectangles on the floor, each a centre, half sizes and a yaw, overlap unless an edge
+// direction of one separates them.
+struct FloorRect {
+  Vector2 centre, half;
+  float yawDegrees;
+};
+
+bool Overlap(const FloorRect& a, const FloorRect& b) {
+  auto axes = [](const FloorRect& r) {
+    const float t = glm::radians(r.yawDegrees);
+    return std::pair<Vector2, Vector2>{{std::cos(t), -std::sin(t)}, {std::sin(t), std::cos(t)}};
+  };
+  const auto [ax, az] = axes(a);
+  const auto [bx, bz] = axes(b);
+  const Vector2 d = b.centre - a.centre;
+  for (const Vector2& n : {ax, az, bx, bz}) {
+    const float ra = a.half.x * std::abs(glm::dot(ax, n)) + a.half.y * std::abs(glm::dot(az, n));
+    const float rb = b.half.x * std::abs(glm::dot(bx, n)) + b.half.y * std::abs(glm::dot(bz, n));
+    if (std::abs(glm::dot(d, n)) >= ra + rb) return false;
+  }
+  return true;
+}
+
+bool OverlapsWall(const LevelPiece& item, const LevelWall& wall) {
+  const float length = glm::length(wall.to - wall.from);
+  if (length <= 0) return false;
+  const Vector2 dir = (wall.to - wall.from) / length;
+  const FloorRect box{{item.position.x, item.position.z}, {item.size.x / 2, item.size.z / 2}, item.rotationY};
+  const float yaw = glm::degrees(std::atan2(dir.x, dir.y)) - 90.0f;
+  for (auto [s, e] : WallSolidSpans(wall)) {
+    const FloorRect span{wall.from + dir * ((s + e) / 2), {(e - s) / 2, wall.thickness / 2}, yaw};
+    if (Overlap(box, span)) return true;
+  }
+  return false;
+}
 
 class LevelChecker {
  public:
@@ -59,6 +96,8 @@ class LevelChecker {
       if (!grid().OnFloor(cam.position)) Fault(at + ".position", Point(cam.position) + " is off the floor");
     }
 
+    if (!grid().OnFloor(level_.policeVehicle.position))
+      Fault("policeVehicle.position", Point(level_.policeVehicle.position) + " is off the floor");
     if (!grid().OnFloor(level_.carSpot.position))
       Fault("carSpot.position", Point(level_.carSpot.position) + " is off the floor");
     else if (!grid().startWalkable())
