@@ -172,6 +172,10 @@ class LevelChecker {
       Fault(at + ".size", "must be positive on every axis, got " + Point(piece.size));
     Material(at + ".material", piece.material);
     if (!loot) return;
+    for (size_t w = 0; w < level_.walls.size(); ++w)
+      if (OverlapsWall(piece, level_.walls[w]))
+        Fault(at + ".position",
+              "\"" + piece.name + "\" at " + Point(piece.position) + " stands inside walls[" + std::to_string(w) + "]");
     if (!grid().OnFloor(piece.position))
       Fault(at + ".position", Point(piece.position) + " is off the floor");
     else if (grid().startWalkable() && !grid().CanPickUp(piece))
