@@ -184,6 +184,13 @@ class JsonReader {
   bool ok_ = true;
 };
 
+template <class F>
+void FieldReader::operator()(const char* name, F& field) {
+  auto it = object.find(name);
+  if (it == object.end()) return;
+  reader.Read(*it, field, path.empty() ? std::string(name) : path + "." + name);
+}
+
 }  // namespace detail
 
 /// Fills `record` from a parsed JSON object. On a type fault returns false, sets `error` to
