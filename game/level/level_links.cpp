@@ -3,12 +3,12 @@
 #include "platform/animation.h"
 #include "platform/haptics.h"
 #include "platform/text3d.h"
+#include "sdk/core/velto_sdk.h"
 
 namespace LevelLinks {
 
-// Connected when the SDK facade lands.
-void NotifyGameStart(int _level) {}
-void NotifyInterstitialOpportunity() {}
+void NotifyGameStart(int _level) { Velto::VeltoSDK::NotifyGameStart(_level); }
+void NotifyInterstitialOpportunity() { Velto::VeltoSDK::NotifyInterstitialOpportunity(); }
 
 void PlayHaptic(LevelHaptic _type) {
   switch (_type) {

@@ -1,8 +1,8 @@
 #pragma once
 // The few calls of the level flow into parts that are built separately: the SDK facade, the
 // haptic service, animators and 3-D texts, kept in one place so each is one line to connect.
-// The SDK notifications do nothing until the SDK facade is in the build; haptics go straight to
-// the engine until the game's haptic service (with the player's on/off switch) is.
+// Haptics go straight to the engine until the game's haptic service (with the player's on/off
+// switch) is in the build.
 #include <string>
 
 #include "platform/game_object.h"

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/state/storage.h"
+#include "sdk/core/velto_sdk.h"
 #include "tests/game/level/level_scene.h"
 
 using namespace engine;
@@ -241,7 +242,10 @@ TEST_F(Controller, ResetRemovesThiefPoliceAndPoliceCarButKeepsTheCar) {
 TEST_F(Controller, TheLevelStartsWithTheSdkNotifiedAndThePlayerFreeToMove) {
   UseLevels(1, 1, 6);
   level->runtimeValue = 1;
+  std::vector<int> started;
+  Velto::VeltoSDK::onGameStart().Add([&](int32_t n) { started.push_back(n); });
   main->InitFunctionOnGameLaunch();
+  EXPECT_EQ(started, std::vector<int>{1});
   EXPECT_FALSE(canMove->runtimeValue);
   EXPECT_EQ(mainGameScene->openCount, 1);
   world.RunFor(0.3);
