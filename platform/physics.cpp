@@ -156,7 +156,7 @@ void PhysicsScene::Unregister(Collider* c) {
   e.chain.clear();
   c->slot_ = -1;
   freeSlots.push_back(slot);
-  --liveCount;
+  if (--liveCount == 0) gridX0 = gridZ0 = 0, gridX1 = gridZ1 = -1;  // the used area only grows while in use
   // Its contacts end now, while both sides can still be named.
   std::vector<Event> exits;
   std::erase_if(contacts, [&](const Contact& k) {
