@@ -195,20 +195,23 @@ TEST_F(Controller, DepartureEndsInTheResultTheLootEarned) {
 TEST_F(Controller, EntryPointsPayAndAdvanceAsTheirButtonsSay) {
   UseLevels(3, 1, 10);
   struct Case {
-    void (Manager_Main::*entry)();
+    const char* button;
     int levelAfter, moneyAfter;
-  } cases[] = {{&Manager_Main::RetryFunction, 1, 0},
-               {&Manager_Main::PlayAgainFunction, 1, 50},
-               {&Manager_Main::EndLevelFunction, 2, 50},
-               {&Manager_Main::EndLevelBossRewardFunction, 2, 100}};
+  } cases[] = {{"Try Again", 1, 0}, {"Play Again", 1, 50}, {"Continue", 2, 50}, {"Boss reward", 2, 100}};
+  auto press = [&](const std::string& button) {
+    if (button == "Try Again") main->RetryFunction();
+    if (button == "Play Again") main->PlayAgainFunction();
+    if (button == "Continue") main->EndLevelFunction();
+    if (button == "Boss reward") main->EndLevelBossRewardFunction();
+  };
   for (const Case& c : cases) {
     level->runtimeValue = 1;
     money->runtimeValue = 0;
     StartLevelAndWait();
     for (int i = 0; i < 5; ++i) main->Loot(10, false);
     const int mainOpens = mainGameScene->openCount;
-    (main->*c.entry)();
-    EXPECT_EQ(level->runtimeValue, c.levelAfter);
+    press(c.button);
+    EXPECT_EQ(level->runtimeValue, c.levelAfter) << c.button;
     EXPECT_EQ(money->runtimeValue, c.moneyAfter);
     EXPECT_EQ(main->GetCurrentItemCount(), 0) << "the run is reset";
     EXPECT_FALSE(canMove->runtimeValue);
