@@ -55,8 +55,9 @@ std::string HelpText() {
          "  -h, --help          print this help\n"
          "\n"
          "Commands:\n"
-         "  validate-levels [DIR]  check every authored level (of content DIR) and exit\n"
-         "                      (0: all good, 2: faults, each naming file, level and field)\n"
+         "  validate-levels [DIR]\n"
+         "                      check every authored level (of the content in DIR) and exit:\n"
+         "                      0 when all are valid, 2 with each fault's file, level and field\n"
          "  report              summarise what the outbox holds\n";
 }
 
