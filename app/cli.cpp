@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/runner.h"
+#include "platform/log.h"
+
 namespace heist::app {
 namespace {
 
@@ -142,11 +145,14 @@ int Main(int argc, char** argv) {
     std::cout << "heist " HEIST_VERSION "\n";
     return 0;
   }
-  std::cout << "heist " HEIST_VERSION "\n";
-  std::cout << (options->headless ? "headless run" : "window run (not built yet: running headless)") << ": seed "
-            << options->seed.value_or(0) << ", "
-            << (options->frames ? std::to_string(*options->frames) + " frames" : std::string("until done")) << "\n";
-  return 0;
+  if (!options->command.empty()) {
+    std::fprintf(stderr, "heist: '%s' is not available in this build yet\n", options->command.c_str());
+    return 1;
+  }
+  if (!options->headless)
+    std::fprintf(stderr, "heist: this build has no window front end yet; running headless\n");
+  engine::Log::SetStderr(true);
+  return RunHeadless(*options);
 }
 
 }  // namespace heist::app

@@ -416,6 +416,16 @@ void World::DestroyNow(Object* object) {
   }
 }
 
+void World::ForgetComponent(const Component* c) {
+  if (c->frameFlags_)
+    for (auto& list : perFrame_)
+      for (auto& entry : list)
+        if (static_cast<const Component*>(entry) == c) entry = nullptr;
+  if (c->pendingStart_ || !c->started_)
+    for (auto& entry : pendingStart_)
+      if (entry == c) entry = nullptr;
+}
+
 void World::DestroyComponentNow(Component* c) {
   GameObject* go = c->gameObject_;
   if (c->enableCalled_) {
@@ -427,8 +437,7 @@ void World::DestroyComponentNow(Component* c) {
     CancelTimers(b, nullptr);
   }
   if (c->awoken_) c->OnDestroy();
-  for (auto& list : perFrame_) std::replace(list.begin(), list.end(), static_cast<Behaviour*>(c), static_cast<Behaviour*>(nullptr));
-  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  ForgetComponent(c);
   auto& comps = go->components_;
   for (auto it = comps.begin(); it != comps.end(); ++it)
     if (it->get() == c) {
@@ -475,11 +484,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
   }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* g = *it;
-    for (auto& c : g->components_) {
-      for (auto& list : perFrame_)
-        std::replace(list.begin(), list.end(), static_cast<Behaviour*>(c.get()), static_cast<Behaviour*>(nullptr));
-      std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
-    }
+    for (auto& c : g->components_) ForgetComponent(c.get());
     std::erase(builtDuringBuild_, g);
     objects_.erase(g);
   }

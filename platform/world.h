@@ -141,6 +141,7 @@ class World {
   void DestroyNow(Object* object);
   void DestroyGameObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
+  void ForgetComponent(const Component* c);
   void Activate(GameObject* go, bool active);
   void ResumeRoutine(detail::RoutineState* state);
   void FinishRoutine(detail::RoutineState* state);

@@ -12,10 +12,13 @@ namespace {
 
 std::vector<std::string>* g_calls = nullptr;
 
-void Record(const Object* who, const char* what) { g_calls->push_back(who->name + "." + what); }
+void Record(const Object* who, const char* what) {
+  if (g_calls) g_calls->push_back(who->name + "." + what);
+}
 
 class Recorder : public Behaviour {
  public:
+  explicit Recorder(std::string tag = "") { name = std::move(tag); }
   void Awake() override { Record(this, "Awake"); }
   void OnEnable() override { Record(this, "OnEnable"); }
   void Start() override { Record(this, "Start"); }
@@ -36,9 +39,7 @@ class LifeCycle : public testing::Test {
   void SetUp() override { g_calls = &calls; }
   void TearDown() override { g_calls = nullptr; }
   Recorder* Add(GameObject* go, const std::string& name) {
-    auto* r = go->AddComponent<Recorder>();
-    r->name = name;
-    return r;
+    return go->AddComponent<Recorder>(name);
   }
   std::vector<std::string> Take() {
     auto out = calls;
@@ -174,8 +175,7 @@ TEST_F(LifeCycle, BehaviourAddedDuringUpdateRunsFromTheNextPass) {
       Record(this, "Update");
       if (done) return;
       done = true;
-      auto* r = gameObject()->AddComponent<Recorder>();
-      r->name = "late";
+      gameObject()->AddComponent<Recorder>("late");
     }
   };
   GameObject* go = GameObject::Create("A");
@@ -214,7 +214,7 @@ TEST_F(LifeCycle, TemplateFieldsAreSetBeforeAwake) {
 }
 
 TEST_F(LifeCycle, SceneLoadReplacesRootsButKeepsSurvivors) {
-  SceneManager::Register("LifeCycleScene", [] { GameObject::Create("FromScene")->AddComponent<Recorder>()->name = "s"; });
+  SceneManager::Register("LifeCycleScene", [] { GameObject::Create("FromScene")->AddComponent<Recorder>("s"); });
   GameObject* keep = GameObject::Create("Keep");
   Add(keep, "k");
   DontDestroyOnLoad(keep);

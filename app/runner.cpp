@@ -1,0 +1,121 @@
+#include "app/runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "content/content.h"
+#include "platform/engine.h"
+#include "platform/services.h"
+
+namespace heist::app {
+
+std::string ResolveDataDir(const Options& options) {
+  if (!options.dataDir.empty()) return options.dataDir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/heist";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/heist";
+  return ".heist-data";
+}
+
+namespace {
+
+uint64_t SeedOf(const Options& o) { return o.seed.value_or(0); }
+
+// Without a limit a headless run plays one minute of game time.
+int MaxFrames(const Options& o) {
+  return o.frames ? *o.frames : o.seconds ? static_cast<int>(*o.seconds * 60.0 + 0.5) : 3600;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "heist: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int RunHeadless(const Options& options, const RunHooks& hooks) {
+  // Everything that can be wrong with the command line or files is checked before the world starts.
+  std::vector<ScriptEvent> script;
+  if (!options.script.empty()) {
+    std::ifstream in(options.script);
+    if (!in) return Fail("script '" + options.script + "' cannot be read: check the path given to --script");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto parsed = ParseScript(text.str(), options.script, error);
+    if (!parsed) return Fail(error);
+    script = std::move(*parsed);
+  }
+  if (!options.services.empty()) {
+    std::string error;
+    if (!engine::Services::LoadFile(options.services, error)) return Fail(error);
+  }
+  const std::string dataDir = ResolveDataDir(options);
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec) return Fail("data directory '" + dataDir + "' cannot be created: " + ec.message());
+
+  content::RegisterAll();
+  if (const auto faults = content::Validate(); !faults.empty()) {
+    for (const auto& f : faults) std::fprintf(stderr, "heist: %s\n", f.c_str());
+    return Fail("the content has faults; run 'heist validate-levels' for the full list");
+  }
+
+  if (!options.logFile.empty() && !engine::Log::OpenFileSink(options.logFile))
+    return Fail("log file '" + options.logFile + "' cannot be written");
+  engine::Outbox::SetDirectory(dataDir);
+
+  engine::WorldOptions wo;
+  wo.deterministic = true;
+  wo.seed = SeedOf(options);
+  wo.prefs = engine::MakeSqlitePrefsBackend((std::filesystem::path(dataDir) / "prefs.db").string());
+  engine::World world(std::move(wo));
+  engine::Log::SetLinePrefix([] {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "[%8.3f] ", engine::Time::timeAsDouble());
+    return std::string(buf);
+  });
+
+  const std::string scene = options.scene.empty() ? content::FirstScene() : options.scene;
+  if (!engine::SceneManager::Exists(scene)) {
+    engine::Log::SetLinePrefix(nullptr);
+    engine::Log::CloseFileSink();
+    return Fail("no scene named '" + scene + "' (see docs/cli.md for the scenes)");
+  }
+  std::printf("heist %s: headless run of scene '%s', seed %llu, %d frames, data in %s\n", HEIST_VERSION, scene.c_str(),
+              static_cast<unsigned long long>(SeedOf(options)), MaxFrames(options), dataDir.c_str());
+  std::fflush(stdout);
+  engine::Resources::LoadAll();
+  engine::SceneManager::LoadSceneImmediate(scene);
+
+  const int maxFrames = MaxFrames(options);
+  size_t next = 0;
+  bool quit = false;
+  for (int frame = 0; frame < maxFrames && !quit; ++frame) {
+    const double now = world.timeState().unscaledTime;
+    // An event at time T applies to the first frame at or after T.
+    while (next < script.size() && script[next].at <= now + 1e-9) {
+      const ScriptEvent& e = script[next++];
+      if (e.kind == ScriptEvent::Kind::Quit) {
+        quit = true;
+        break;
+      }
+      if (e.kind == ScriptEvent::Kind::Pause || e.kind == ScriptEvent::Kind::Resume)
+        world.SetApplicationPause(e.kind == ScriptEvent::Kind::Pause);
+      if (hooks.applyEvent) hooks.applyEvent(e);
+    }
+    if (quit) break;
+    if (hooks.beforeFrame) hooks.beforeFrame();
+    world.Step();
+    if (hooks.finished && hooks.finished()) break;
+  }
+  world.Quit();
+  engine::Log::Info("run ended after " + std::to_string(world.timeState().frameCount) + " frames");
+  engine::Log::SetLinePrefix(nullptr);
+  engine::Log::CloseFileSink();
+  return 0;
+}
+
+}  // namespace heist::app

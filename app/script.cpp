@@ -1,0 +1,92 @@
+#include "app/script.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace heist::app {
+namespace {
+
+bool ReadNumber(std::istringstream& in, double& out) {
+  std::string word;
+  if (!(in >> word)) return false;
+  try {
+    size_t used = 0;
+    out = std::stod(word, &used);
+    return used == word.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, const std::string& fileName,
+                                                    std::string& error) {
+  std::vector<ScriptEvent> events;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  double last = 0;
+  auto fail = [&](const std::string& what) {
+    error = fileName + ":" + std::to_string(number) + ": " + what;
+    return std::nullopt;
+  };
+  while (std::getline(lines, line)) {
+    ++number;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream in(line);
+    std::string first;
+    if (!(in >> first)) continue;
+    ScriptEvent e;
+    e.line = number;
+    std::istringstream timeIn(first);
+    if (!ReadNumber(timeIn, e.at) || e.at < 0) return fail("a line starts with a time in seconds >= 0, got '" + first + "'");
+    if (e.at < last) return fail("times must not go backwards (" + first + " after " + std::to_string(last) + ")");
+    last = e.at;
+    std::string action;
+    if (!(in >> action)) return fail("missing action after the time (down, move, up, press, pause, resume, key, quit)");
+    auto point = [&](bool optional) -> bool {
+      double x, y;
+      std::streampos mark = in.tellg();
+      if (!ReadNumber(in, x)) {
+        if (optional) {
+          in.clear();
+          in.seekg(mark);
+          return true;
+        }
+        return false;
+      }
+      if (!ReadNumber(in, y)) return false;
+      e.x = static_cast<float>(x);
+      e.y = static_cast<float>(y);
+      return true;
+    };
+    if (action == "down" || action == "move") {
+      e.kind = action == "down" ? ScriptEvent::Kind::PointerDown : ScriptEvent::Kind::PointerMove;
+      if (!point(false)) return fail(action + " needs two numbers: X Y in pixels");
+    } else if (action == "up") {
+      e.kind = ScriptEvent::Kind::PointerUp;
+      if (!point(true)) return fail("up takes no arguments or X Y in pixels");
+    } else if (action == "press" || action == "key" || action == "keydown" || action == "keyup") {
+      e.kind = action == "press"     ? ScriptEvent::Kind::Press
+               : action == "key"     ? ScriptEvent::Kind::Key
+               : action == "keydown" ? ScriptEvent::Kind::KeyDown
+                                     : ScriptEvent::Kind::KeyUp;
+      if (!(in >> e.name)) return fail(action + " needs a name");
+    } else if (action == "pause") {
+      e.kind = ScriptEvent::Kind::Pause;
+    } else if (action == "resume") {
+      e.kind = ScriptEvent::Kind::Resume;
+    } else if (action == "quit") {
+      e.kind = ScriptEvent::Kind::Quit;
+    } else {
+      return fail("unknown action '" + action + "' (down, move, up, press, pause, resume, key, keydown, keyup, quit)");
+    }
+    std::string extra;
+    if (in >> extra) return fail("unexpected '" + extra + "' at the end of the line");
+    events.push_back(std::move(e));
+  }
+  return events;
+}
+
+}  // namespace heist::app

@@ -1,0 +1,84 @@
+#include "game/state/storage.h"
+
+engine::WorldStatic<std::map<std::string, Manager_Storage::Pool>> Manager_Storage::_storageDict;
+engine::WorldStatic<engine::Ref<engine::GameObject>> Manager_Storage::tmpObject;
+engine::WorldStatic<engine::Ref<InGame_CoroutineHolder>> InGame_CoroutineHolder::current;
+
+using engine::GameObject;
+
+std::string Manager_Storage::StripClone(std::string _name) {
+  static const std::string kClone = "(Clone)";
+  for (size_t at = _name.find(kClone); at != std::string::npos; at = _name.find(kClone)) _name.erase(at, kClone.size());
+  return _name;
+}
+
+engine::Transform* Manager_Storage::TMPObject() {
+  if (!*tmpObject) *tmpObject = GameObject::Create("TMPObjects");
+  return (*tmpObject)->transform();
+}
+
+Manager_Storage::Pool& Manager_Storage::CheckList(const std::string& _name) { return (*_storageDict)[_name]; }
+
+bool Manager_Storage::ChildAvailable(const Pool& _toCheck) { return !_toCheck.empty(); }
+
+GameObject* Manager_Storage::PrivateNewInstantiate(const engine::PrefabRef& _requestObject) {
+  Pool& list = CheckList(StripClone(_requestObject->name()));
+  // A pooled copy destroyed behind the pool's back (a scene reload) is dropped, not handed out.
+  while (ChildAvailable(list)) {
+    engine::Ref<GameObject> first = list.front();
+    list.erase(list.begin());
+    if (first) return first.get();
+  }
+  return nullptr;
+}
+
+GameObject* Manager_Storage::NewInstantiate(const engine::PrefabRef& _requestObject) {
+  if (!_requestObject) return nullptr;
+  if (GameObject* pooled = PrivateNewInstantiate(_requestObject)) {
+    pooled->SetActive(true);
+    return pooled;
+  }
+  return engine::Instantiate(*_requestObject, TMPObject());
+}
+
+GameObject* Manager_Storage::NewInstantiate(const engine::PrefabRef& _requestObject, const engine::Vector3& _worldPos) {
+  if (!_requestObject) return nullptr;
+  if (GameObject* pooled = PrivateNewInstantiate(_requestObject)) {
+    pooled->transform()->SetPosition(_worldPos);
+    pooled->SetActive(true);
+    return pooled;
+  }
+  return engine::Instantiate(*_requestObject, _worldPos, engine::IdentityRotation(), TMPObject());
+}
+
+GameObject* Manager_Storage::NewInstantiate(const engine::PrefabRef& _requestObject, const engine::Vector3& _worldPos,
+                                            engine::Transform* _requestParent) {
+  if (!_requestObject) return nullptr;
+  if (GameObject* pooled = PrivateNewInstantiate(_requestObject)) {
+    pooled->transform()->SetParent(_requestParent, true);
+    pooled->transform()->SetPosition(_worldPos);
+    pooled->SetActive(true);
+    return pooled;
+  }
+  return engine::Instantiate(*_requestObject, _worldPos, engine::IdentityRotation(), _requestParent);
+}
+
+void Manager_Storage::NewDestroy(GameObject* _requestObject) {
+  if (!_requestObject) return;
+  _requestObject->name = StripClone(_requestObject->name);
+  CheckList(_requestObject->name).emplace_back(_requestObject);
+  _requestObject->SetActive(false);
+}
+
+size_t Manager_Storage::PooledCount(const std::string& _name) {
+  auto it = _storageDict->find(_name);
+  return it == _storageDict->end() ? 0 : it->second.size();
+}
+
+InGame_CoroutineHolder* InGame_CoroutineHolder::Current() {
+  if (!*current) {
+    GameObject* holder = GameObject::Create("CoroutineHolder");
+    *current = holder->AddComponent<InGame_CoroutineHolder>();
+  }
+  return current->get();
+}

@@ -1,0 +1,123 @@
+# Shared set-up for ./run and ./test: Debian packages, CMake configure, build.
+# Sourced by those scripts (bash); defines variables and functions only.
+
+HEIST_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Both scripts share one build tree, configured with the "ci" preset's options, so that a
+# ./test followed by ./run (or the reverse) builds once.
+HEIST_BUILD_DIR=$(realpath -m "${HEIST_BUILD_DIR:-$HEIST_ROOT/build}")
+
+# Needed to build and test natively. libgl1-mesa-dri brings the software GL driver that
+# offscreen (EGL) screenshots use on machines without a GPU.
+HEIST_PACKAGES=(
+  cmake ninja-build g++ pkg-config ccache clang
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev nlohmann-json3-dev libglm-dev libcurl4-openssl-dev libstb-dev
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core
+)
+# Wanted, but the native build and tests do not depend on them: without Emscripten the
+# browser syntax check warns and is skipped.
+HEIST_OPTIONAL_PACKAGES=(emscripten)
+
+heist_log() { printf '==> %s\n' "$*" >&2; }
+heist_warn() { printf 'warning: %s\n' "$*" >&2; }
+heist_die() {
+  printf 'error: %s\n' "$*" >&2
+  exit 1
+}
+
+# Prints the given packages that are not installed, one a line.
+heist_missing_packages() {
+  local -A state=()
+  local name status
+  while read -r name status; do
+    state[$name]=$status
+  done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null || true)
+  for name in "$@"; do
+    [[ ${state[$name]:-} == installed ]] || printf '%s\n' "$name"
+  done
+}
+
+# Runs a command as root: directly, or through sudo (which may ask for a password only when
+# there is a terminal to ask on).
+heist_as_root() {
+  if [[ $(id -u) -eq 0 ]]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    if [[ -t 0 ]]; then sudo -- "$@"; else sudo -n -- "$@"; fi
+  else
+    heist_warn "not root and sudo is not installed: cannot run '$*'"
+    return 1
+  fi
+}
+
+heist_apt_get() {
+  heist_as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=600 "$@"
+}
+
+# Installs whatever is missing; does nothing (and needs no network or root) when all is there.
+heist_install_packages() {
+  local -a missing
+  mapfile -t missing < <(heist_missing_packages "${HEIST_PACKAGES[@]}" "${HEIST_OPTIONAL_PACKAGES[@]}")
+  ((${#missing[@]} == 0)) && return 0
+
+  if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1; then
+    heist_die "this machine has no apt-get; install these packages by hand: ${missing[*]}"
+  fi
+  heist_log "installing missing packages: ${missing[*]}"
+  if ! { heist_apt_get update && heist_apt_get install --no-install-recommends "${missing[@]}"; }; then
+    heist_warn "apt-get could not install all of: ${missing[*]}"
+    local -a required
+    mapfile -t required < <(heist_missing_packages "${HEIST_PACKAGES[@]}")
+    if ((${#required[@]} > 0)); then
+      # One of the optional packages may be what failed: try the required ones alone.
+      heist_apt_get install --no-install-recommends "${required[@]}" || true
+    fi
+  fi
+
+  local -a still
+  mapfile -t still < <(heist_missing_packages "${HEIST_PACKAGES[@]}")
+  ((${#still[@]} == 0)) || heist_die "required packages are still missing: ${still[*]}"
+  mapfile -t still < <(heist_missing_packages "${HEIST_OPTIONAL_PACKAGES[@]}")
+  ((${#still[@]} == 0)) || heist_warn "optional packages not installed: ${still[*]}"
+  return 0
+}
+
+# heist_configure BUILD_DIR PRESET [CMAKE_ARGS...]
+# Configures BUILD_DIR with a preset from CMakePresets.json (the directory given overrides the
+# preset's own). Skipped when the directory was configured already with the same preset, the same
+# arguments, the same presets file and compilers: re-running CMake for nothing costs time, and ninja
+# re-runs it by itself when a CMakeLists.txt changes or a source file is added.
+heist_configure() {
+  local dir=$1 preset=$2
+  shift 2
+  local -a args=(--preset "$preset" -B "$dir" "$@")
+  # The benchmarks are compiled with everything else, so they keep building; run them from a
+  # release tree.
+  [[ -f $HEIST_ROOT/bench/CMakeLists.txt ]] && args+=(-DHEIST_BENCH=ON)
+
+  local stamp=$dir/.heist-configured
+  local want
+  want=$(
+    printf '%s\n' "${args[@]}"
+    printf 'CC=%s CXX=%s\n' "${CC:-}" "${CXX:-}"
+    cmake --version | head -n 1
+    sha256sum <"$HEIST_ROOT/CMakePresets.json"
+  )
+  if [[ -f $dir/CMakeCache.txt && -f $dir/build.ninja && -f $stamp ]] && [[ $(<"$stamp") == "$want" ]]; then
+    return 0
+  fi
+  heist_log "configuring $dir (preset $preset)"
+  rm -f "$stamp"
+  (cd "$HEIST_ROOT" && cmake "${args[@]}") || return 1
+  printf '%s\n' "$want" >"$stamp"
+}
+
+# heist_build BUILD_DIR [TARGET...]
+heist_build() {
+  local dir=$1
+  shift
+  local -a targets=()
+  (($# > 0)) && targets=(--target "$@")
+  heist_log "building in $dir"
+  cmake --build "$dir" "${targets[@]}"
+}
