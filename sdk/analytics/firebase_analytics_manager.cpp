@@ -1,7 +1,7 @@
 #include "sdk/analytics/firebase_analytics_manager.h"
 
 #include "platform/firebase.h"
-#include "sdk/abtest/velto_ab_test_manager.h"
+#include "sdk/analytics/cohort_variant.h"
 #include "sdk/analytics/firebase_utility.h"
 #include "sdk/core/velto_sdk_log.h"
 #include "sdk/privacy/velto_privacy_manager.h"
@@ -20,7 +20,7 @@ void FirebaseAnalyticsManager::InitializeAnalyticsManager() {
 }
 
 void FirebaseAnalyticsManager::RecordOutcome(std::atomic<bool>& flag, bool success) {
-  VeltoSDKLog::Log(std::string("FirebaseAnalyticsManager : OnInitialisationComplete : success = ") +
+  FirebaseUtility::LogFromAnyThread(std::string("FirebaseAnalyticsManager : OnInitialisationComplete : success = ") +
                    EventProperty::BoolText(success));
   if (success) flag.store(true);
 }
@@ -29,7 +29,7 @@ void FirebaseAnalyticsManager::Update() {
   if (!delayedTask_->exchange(false)) return;
   UpdatePrivacySettings();
   VeltoSDKLog::Log("FirebaseAnalyticsManager : DelayedTaskAfterFirebaseInitialisationComplete");
-  fb::Analytics::SetUserProperty("ABTestVariantID", std::to_string(VeltoABTestManager::CohortVariantID()));
+  fb::Analytics::SetUserProperty("ABTestVariantID", std::to_string(CurrentCohortVariantID()));
   initialised = true;
 }
 

@@ -1,5 +1,6 @@
 #include "sdk/analytics/firebase_utility.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -7,14 +8,18 @@
 
 #include "platform/async_work.h"
 #include "platform/firebase.h"
+#include "platform/log.h"
 #include "platform/world.h"
 #include "sdk/analytics/event_property.h"
+#include "sdk/core/velto_sdk.h"
 #include "sdk/core/velto_sdk_log.h"
 
 namespace VeltoInternal {
 namespace {
 
 using Velto::EventProperty;
+
+std::atomic<bool> g_useLog{true};
 
 struct FirebaseState {
   std::mutex mutex;  // makes "already completed?" and "register the handler" one step
@@ -39,7 +44,7 @@ std::shared_ptr<FirebaseState> State() {
 }
 
 void CallHandlers(const std::vector<FirebaseUtility::Handler>& handlers, bool success) {
-  VeltoSDKLog::Log(std::string("FirebaseUtility : CallInitialisationCompleteHandler : initialisationSuccess = ") +
+  FirebaseUtility::LogFromAnyThread(std::string("FirebaseUtility : CallInitialisationCompleteHandler : initialisationSuccess = ") +
                    EventProperty::BoolText(success));
   for (const auto& handler : handlers)
     if (handler) handler(success);
@@ -53,7 +58,7 @@ void Complete(const std::shared_ptr<FirebaseState>& s, bool success) {
     s->initialisationSuccess = success;
     handlers = s->onInitialisationComplete;  // they stay registered
   }
-  VeltoSDKLog::Log(std::string("FirebaseUtility : OnInitialisationComplete : success = ") +
+  FirebaseUtility::LogFromAnyThread(std::string("FirebaseUtility : OnInitialisationComplete : success = ") +
                    EventProperty::BoolText(success));
   CallHandlers(handlers, success);
 }
@@ -61,6 +66,8 @@ void Complete(const std::shared_ptr<FirebaseState>& s, bool success) {
 }  // namespace
 
 void FirebaseUtility::InitialiseFirebase(Handler onInitialisationComplete) {
+  const VeltoSDKSettings* settings = Velto::VeltoSDK::Settings();
+  g_useLog = !settings || settings->UseLog();
   VeltoSDKLog::Log("FirebaseUtility : InitialiseFirebase");
   auto s = State();
   {
@@ -78,16 +85,24 @@ void FirebaseUtility::InitialiseFirebase(Handler onInitialisationComplete) {
   VeltoSDKLog::Log("FirebaseUtility : Initialise Begin");
   engine::firebase::App::CheckDependenciesAsync([s](engine::firebase::DependencyStatus status) {
     if (status == engine::firebase::DependencyStatus::Available) {
-      VeltoSDKLog::Log("FirebaseUtility : Task Result : Success");
-      VeltoSDKLog::Log("FirebaseUtility : OnInitialisationComplete_Success");
+      LogFromAnyThread("FirebaseUtility : Task Result : Success");
+      LogFromAnyThread("FirebaseUtility : OnInitialisationComplete_Success");
       Complete(s, true);
     } else {
       VeltoSDKLog::LogError(std::string("Could not resolve all Firebase dependencies: ") +
                             engine::firebase::DependencyStatusName(status));
-      VeltoSDKLog::Log("FirebaseUtility : OnInitialisationComplete_Fail");
+      LogFromAnyThread("FirebaseUtility : OnInitialisationComplete_Fail");
       Complete(s, false);
     }
   });
+}
+
+void FirebaseUtility::LogFromAnyThread(const std::string& message) {
+  if (!engine::AsyncWork::OnWorkerThread()) {
+    VeltoSDKLog::Log(message);
+  } else if (g_useLog) {
+    engine::Log::Info(message);
+  }
 }
 
 bool FirebaseUtility::IsInitialized() {

@@ -2,6 +2,7 @@
 // Starts the Firebase services once for the whole SDK and tells every interested part how that
 // went. The completion may arrive on the Firebase worker thread: handlers must only record.
 #include <functional>
+#include <string>
 
 namespace VeltoInternal {
 
@@ -19,6 +20,11 @@ class FirebaseUtility {
   static bool InitialisationSuccess();
   /// The check has been started.
   static bool InitializedAsked();
+
+  /// An SDK info line from any thread. Handlers of the start may run on the Firebase worker,
+  /// where the settings must not be touched: there the line follows the setting UseLog as it
+  /// was at the last InitialiseFirebase call; on the main thread it is VeltoSDKLog::Log.
+  static void LogFromAnyThread(const std::string& message);
 };
 
 }  // namespace VeltoInternal

@@ -5,7 +5,7 @@
 
 #include "platform/services.h"
 #include "platform/tenjin.h"
-#include "sdk/abtest/velto_ab_test_manager.h"
+#include "sdk/analytics/cohort_variant.h"
 #include "sdk/core/velto_sdk_log.h"
 #include "sdk/privacy/velto_privacy_manager.h"
 
@@ -49,7 +49,7 @@ void TenjinManager::UpdatePrivacySettings() {
 void TenjinManager::SendEvent(const std::string& eventName, const Velto::EventProperties& eventProperties) {
   VeltoSDKLog::Log(EventProperty::AddToString("TenjinManager : SendEvent : eventName = " + eventName, eventProperties));
   engine::tenjin::Client::ForApiKey(apiKey)->SendEvent(eventName,
-                                                       std::to_string(VeltoABTestManager::CohortVariantID()));
+                                                       std::to_string(CurrentCohortVariantID()));
 }
 
 void TenjinManager::NotifyGameEnd(int gamesCount) {

@@ -3,12 +3,13 @@
 #include "platform/device.h"
 #include "platform/game_object.h"
 #include "platform/world.h"
-#include "sdk/abtest/velto_ab_test_manager.h"
+#include "sdk/analytics/cohort_variant.h"
 #include "sdk/analytics/facebook_sdk_manager.h"
 #include "sdk/analytics/firebase_analytics_manager.h"
 #include "sdk/analytics/tenjin_manager.h"
 #include "sdk/core/velto_sdk.h"
 #include "sdk/core/velto_sdk_log.h"
+#include "sdk/core/velto_singleton.h"
 #include "sdk/core/velto_utility.h"
 #include "sdk/privacy/velto_privacy_manager.h"
 
@@ -29,12 +30,12 @@ void LogRefused(const std::string& eventName) {
 VeltoAnalyticsManager* VeltoAnalyticsManager::Instance() { return g_instance->get(); }
 
 void VeltoAnalyticsManager::Awake() {
-  engine::Ref<VeltoAnalyticsManager>& instance = *g_instance;
-  if (instance && instance.get() != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance = this;
+  if (RegisterSingletonSilent(*g_instance, this)) RegisterAsCurrent();
+}
+
+void VeltoAnalyticsManager::OnDestroy() {
+  ReleaseSingleton(*g_instance, this);
+  ReleaseCurrent();
 }
 
 bool VeltoAnalyticsManager::IsInitialized() const {
@@ -90,7 +91,7 @@ void VeltoAnalyticsManager::TrackEvent(const std::string& eventName, bool sendTo
   sent.emplace_back("veltoSDK_version", Velto::VeltoSDK::version);
   sent.emplace_back("internetReachability",
                     engine::Device::ReachabilityName(engine::Device::InternetReachability()));
-  sent.emplace_back("ABTestVariantID", int64_t{VeltoABTestManager::CohortVariantID()});
+  sent.emplace_back("ABTestVariantID", CurrentCohortVariantID());
   sent.insert(sent.end(), eventProperties.begin(), eventProperties.end());
 
   VeltoSDKLog::Log(EventProperty::AddToString("VeltoAnalyticsManager : TrackEvent : eventName = " + eventName, sent) +

@@ -9,6 +9,7 @@
 #include "platform/routine.h"
 #include "sdk/analytics/analytics_manager_base.h"
 #include "sdk/analytics/event_property.h"
+#include "sdk/core/manager_hooks.h"
 
 namespace VeltoInternal {
 
@@ -28,30 +29,30 @@ class StoredEvent {
   Velto::EventProperties properties_;
 };
 
-class VeltoAnalyticsManager : public engine::Behaviour {
+class VeltoAnalyticsManager : public AnalyticsManagerHooks {
  public:
-  static constexpr const char* kClassName = "VeltoAnalyticsManager";
-
   /// The router, or null before it is created (and after it is destroyed).
   static VeltoAnalyticsManager* Instance();
 
   /// Keeps the first instance; a later copy destroys its own object.
   void Awake() override;
+  void OnDestroy() override;
 
   /// True when there is at least one general back-end and each reports ready. Tenjin is not asked.
   bool IsInitialized() const;
   /// Creates the back-ends and starts the buffer flush; once, when consent is settled.
-  void Initialize();
-  void UpdatePrivacySettings();
+  void Initialize() override;
+  void UpdatePrivacySettings() override;
 
-  void TrackEvent(const std::string& eventName, bool sendToTenjin, const Velto::EventProperties& eventProperties);
+  void TrackEvent(const std::string& eventName, bool sendToTenjin,
+                  const Velto::EventProperties& eventProperties) override;
   void TrackEvent(const std::string& eventName, const Velto::EventProperties& eventProperties) {
     TrackEvent(eventName, false, eventProperties);
   }
   void TrackEvent(const std::string& eventName, bool sendToTenjin = false) { TrackEvent(eventName, sendToTenjin, {}); }
 
-  void TrackGameStart(int level);
-  void TrackGameEnd(int score, bool success, int level, float gameDurationInSeconds, int gamesCount);
+  void TrackGameStart(int level) override;
+  void TrackGameEnd(int score, bool success, int level, float gameDurationInSeconds, int gamesCount) override;
 
   engine::Ref<TenjinManager> tenjinManager;
   std::vector<engine::Ref<AnalyticsManagerBase>> analyticsManagers;

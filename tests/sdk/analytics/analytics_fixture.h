@@ -12,9 +12,21 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/services.h"
-#include "sdk/abtest/velto_ab_test_manager.h"
+#include "sdk/abtest/cohort.h"
 #include "sdk/analytics/velto_analytics_manager.h"
+#include "sdk/core/manager_hooks.h"
+#include "sdk/core/velto_sdk_settings.h"
 #include "sdk/privacy/velto_privacy_manager.h"
+
+/// Stands in for the A/B test manager: holds a cohort whose variant the test sets.
+class TestCohortSource : public VeltoInternal::ABTestManagerHooks {
+ public:
+  void Awake() override { RegisterAsCurrent(); }
+  void OnDestroy() override { ReleaseCurrent(); }
+  const Velto::Cohort* CurrentCohort() const override { return hasCohort ? &cohort : nullptr; }
+  Velto::Cohort cohort;
+  bool hasCohort = false;
+};
 
 class AnalyticsTest : public testing::Test {
  protected:
@@ -23,8 +35,13 @@ class AnalyticsTest : public testing::Test {
     engine::Outbox::Clear();
     Configure("{}");
     world = std::make_unique<engine::World>();
+    // The player's stored consent decides, not the settings' forced opt-in.
+    auto settings = std::make_unique<VeltoInternal::VeltoSDKSettings>();
+    settings->forceAnalyticsOptIn = false;
+    settings->forceAdsOptIn = false;
+    engine::Resources::Add(VeltoInternal::VeltoSDKSettings::kAssetName, std::move(settings));
     SetConsent(true);
-    SetVariant(0);
+    cohortSource = engine::GameObject::Create("VeltoABTestManager")->AddComponent<TestCohortSource>();
     router = engine::GameObject::Create("VeltoAnalyticsManager")->AddComponent<VeltoInternal::VeltoAnalyticsManager>();
   }
   void TearDown() override {
@@ -34,10 +51,16 @@ class AnalyticsTest : public testing::Test {
   }
 
   static void SetConsent(bool allowed) {
-    VeltoInternal::VeltoPrivacyManager::track = allowed;
-    VeltoInternal::VeltoPrivacyManager::ads = allowed;
+    using VeltoInternal::VeltoPrivacyManager;
+    engine::Prefs::SetInt(VeltoPrivacyManager::analyticsEnabled_saveKey, allowed ? 1 : 0);
+    engine::Prefs::SetInt(VeltoPrivacyManager::adsEnabled_saveKey, allowed ? 1 : 0);
+    engine::Prefs::SetInt(VeltoPrivacyManager::ageEnabled_saveKey, 1);
   }
-  static void SetVariant(int64_t variant) { VeltoInternal::VeltoABTestManager::variant = variant; }
+  /// The cohort is known from now on, with this variant.
+  void SetVariant(int64_t variant) {
+    cohortSource->cohort.variantID = variant;
+    cohortSource->hasCohort = true;
+  }
   /// Sets the services file; a test API key for Tenjin unless the text has its own section.
   static void Configure(const std::string& jsonText) {
     nlohmann::json config = nlohmann::json::parse(jsonText);
@@ -76,6 +99,7 @@ class AnalyticsTest : public testing::Test {
 
   std::unique_ptr<engine::World> world;
   VeltoInternal::VeltoAnalyticsManager* router = nullptr;
+  TestCohortSource* cohortSource = nullptr;
 
  private:
   static std::vector<std::string> NamesOf(const std::string& service, const std::string& call) {

@@ -2,6 +2,7 @@
 // the game start and end families, and what reaches each service.
 #include "analytics_fixture.h"
 #include "sdk/analytics/tenjin_manager.h"
+#include "sdk/core/velto_sdk.h"
 
 using namespace engine;
 using namespace VeltoInternal;
@@ -189,6 +190,24 @@ TEST_F(AnalyticsTest, InitializeCreatesTheBackEndsAsNamedChildren) {
   ASSERT_TRUE(router->tenjinManager);
   EXPECT_EQ(router->tenjinManager->transform()->parent(), router->transform());
   EXPECT_EQ(router->analyticsManagers[0]->ToString(), "FacebookSDKManager (VeltoInternal.FacebookSDKManager)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnalyticsTest, TheFacadeReachesTheRouterAndNeverTenjin) {
+  InitializeAndWait();
+  EXPECT_EQ(Velto::VeltoSDK::AnalyticsManager(), router);
+  Velto::VeltoSDK::TrackEvent("rating_show");
+  Velto::VeltoSDK::NotifyGameStart(2);
+  Velto::VeltoSDK::NotifyGameEnd(5, true, 2);
+  const Names firebase = FirebaseEvents();
+  ASSERT_GE(firebase.size(), 3u);
+  EXPECT_EQ(firebase[0], "rating_show");
+  EXPECT_EQ(firebase[1], "game_start");
+  EXPECT_NE(std::find(firebase.begin(), firebase.end(), "game_end_success_level_2"), firebase.end());
+  EXPECT_TRUE(TenjinEvents().empty());  // the first game end is not a counted one
 }
 
 }  // namespace
