@@ -11,6 +11,8 @@
 #include "sdk/analytics/firebase_analytics_manager.h"
 #include "sdk/analytics/firebase_utility.h"
 #include "sdk/analytics/tenjin_manager.h"
+#include "sdk/analytics/engine_analytics_manager.h"
+#include "sdk/core/velto_utility.h"
 
 using namespace engine;
 using namespace VeltoInternal;
@@ -186,6 +188,29 @@ TEST_F(AnalyticsTest, HandlersRegisteredWhileTheCheckCompletesOnAnotherThreadHea
   for (int i = 0; i < 5000 && AsyncWork::PendingCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(AsyncWork::PendingCount(), 0u);
   for (size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i]->load(), 1) << "handler " << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnalyticsTest, TheEngineBackEndKeepsEveryDefault) {
+  auto* engineBackEnd = VeltoUtility::CreateSubManager<EngineAnalyticsManager>(router->transform());
+  EXPECT_TRUE(engineBackEnd->IsInitialized());
+  LogCapture log;
+  engineBackEnd->InitializeAnalyticsManager();
+  engineBackEnd->SendEvent("e", {{"a", int32_t{1}}});
+  engineBackEnd->NotifyGameStart(3);
+  engineBackEnd->NotifyGameEnd(7, false, 3, 2.5f, 4);
+  const std::string self = "EngineAnalyticsManager (VeltoInternal.EngineAnalyticsManager)";
+  EXPECT_EQ(log.Texts(), (std::vector<std::string>{
+                             "AnalyticsManagerBase : InitializeAnalyticsManager : " + self,
+                             "AnalyticsManagerBase : this = " + self + " : SendEvent : eventName = e [EventProperty] {a,1}",
+                             "AnalyticsManagerBase : this = " + self + " : GameStart : level = 3",
+                             "AnalyticsManagerBase : this = " + self +
+                                 " : GameEnd : score = 7 | success = False | level = 3 | gameDurationInSeconds 2.5 | "
+                                 "gamesCount = 4",
+                         }));
 }
 
 }  // namespace
