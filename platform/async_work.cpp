@@ -227,9 +227,9 @@ AsyncWork::JobId AsyncWork::Schedule(double delaySeconds, Work work, Work delive
       std::lock_guard lock(s.mutex);
       s.inFlight.push_back(id);
     }
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(delay));
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(delay));
     const double dueTime = world.timeState().time + delay;
     TheWorker().Post(deadline, id, [id, dueTime, work = std::move(work), deliver = std::move(deliver)] {
       if (work) {

@@ -158,9 +158,9 @@ enum class FetchPlan { Success, Invalid, Throttled, Error, Pending, Cancelled, F
 FetchPlan ReadFetchPlan() {
   const std::string text = Lower(Services::Get<std::string>(kRemoteConfig, "fetchOutcome", "success"));
   static const std::pair<const char*, FetchPlan> kNames[] = {
-      {"success", FetchPlan::Success},     {"invalid", FetchPlan::Invalid}, {"throttled", FetchPlan::Throttled},
-      {"error", FetchPlan::Error},         {"pending", FetchPlan::Pending}, {"cancelled", FetchPlan::Cancelled},
-      {"canceled", FetchPlan::Cancelled},  {"faulted", FetchPlan::Faulted},
+      {"success", FetchPlan::Success},    {"invalid", FetchPlan::Invalid}, {"throttled", FetchPlan::Throttled},
+      {"error", FetchPlan::Error},        {"pending", FetchPlan::Pending}, {"cancelled", FetchPlan::Cancelled},
+      {"canceled", FetchPlan::Cancelled}, {"faulted", FetchPlan::Faulted},
   };
   for (const auto& [name, plan] : kNames)
     if (text == name) return plan;
@@ -192,10 +192,14 @@ bool ParseDependencyStatus(const std::string& text, DependencyStatus& status) {
   std::string t = Lower(text);
   if (t.rfind("unavailable", 0) == 0 && t != "unavailable") t = t.substr(11);
   static const std::pair<const char*, DependencyStatus> kNames[] = {
-      {"available", DependencyStatus::Available},       {"disabled", DependencyStatus::Disabled},
-      {"invalid", DependencyStatus::Invalid},           {"missing", DependencyStatus::Missing},
-      {"permission", DependencyStatus::NoPermission},   {"nopermission", DependencyStatus::NoPermission},
-      {"updaterequired", DependencyStatus::UpdateRequired}, {"updating", DependencyStatus::Updating},
+      {"available", DependencyStatus::Available},
+      {"disabled", DependencyStatus::Disabled},
+      {"invalid", DependencyStatus::Invalid},
+      {"missing", DependencyStatus::Missing},
+      {"permission", DependencyStatus::NoPermission},
+      {"nopermission", DependencyStatus::NoPermission},
+      {"updaterequired", DependencyStatus::UpdateRequired},
+      {"updating", DependencyStatus::Updating},
       {"other", DependencyStatus::Other},
   };
   for (const auto& [name, value] : kNames)
@@ -247,12 +251,10 @@ void App::CheckDependenciesAsync(std::function<void(DependencyStatus)> onComplet
     status = DependencyStatus::Other;
   }
   Record(kFirebase, {{"call", "CheckDependencies"}});
-  AsyncWork::Schedule(
-      delay,
-      [status, onComplete = std::move(onComplete)] {
-        Record(kFirebase, {{"call", "DependenciesChecked"}, {"status", DependencyStatusName(status)}});
-        if (onComplete) onComplete(status);
-      });
+  AsyncWork::Schedule(delay, [status, onComplete = std::move(onComplete)] {
+    Record(kFirebase, {{"call", "DependenciesChecked"}, {"status", DependencyStatusName(status)}});
+    if (onComplete) onComplete(status);
+  });
 }
 
 // ---------------------------------------------------------------- Analytics
@@ -367,9 +369,7 @@ void RemoteConfig::FetchAsync(std::function<void(FetchTaskOutcome)> onComplete) 
           info.lastFetchStatus = LastFetchStatus::Failure;
           info.lastFetchFailureReason = FetchFailureReason::Error;
           break;
-        case FetchPlan::Pending:
-          info.lastFetchStatus = LastFetchStatus::Pending;
-          break;
+        case FetchPlan::Pending: info.lastFetchStatus = LastFetchStatus::Pending; break;
         case FetchPlan::Cancelled:
           task = FetchTaskOutcome::Cancelled;  // the fetch information stays as it was
           break;

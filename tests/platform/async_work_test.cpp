@@ -1,9 +1,10 @@
 // Deferred stand-in work: when results become visible, on which thread work runs, and that
 // jobs never outlive their world.
+#include "platform/async_work.h"
+
 #include <atomic>
 #include <thread>
 
-#include "platform/async_work.h"
 #include "service_fixture.h"
 
 using namespace engine;
@@ -97,7 +98,8 @@ TEST_F(AsyncWorkTest, CancelledAndPendingJobs) {
 
 TEST_F(AsyncWorkTest, JobsOfAnEndedWorldNeverRun) {
   bool ran = false;
-  AsyncWork::Schedule(0.1, [&] { ran = true; }, [&] { ran = true; });
+  AsyncWork::Schedule(
+      0.1, [&] { ran = true; }, [&] { ran = true; });
   NewWorld();
   EXPECT_EQ(AsyncWork::PendingCount(), 0u);
   bool fresh = false;

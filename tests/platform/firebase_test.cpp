@@ -1,11 +1,12 @@
 // The Firebase stand-in: dependency check outcomes and timing, analytics records, and the remote
 // configuration's defaults, fetch outcomes, activation and typed reads.
+#include "platform/firebase.h"
+
 #include <atomic>
 #include <limits>
 #include <thread>
 
 #include "platform/async_work.h"
-#include "platform/firebase.h"
 #include "service_fixture.h"
 
 using namespace engine;
@@ -95,8 +96,8 @@ TEST_F(FirebaseTest, AnalyticsRecordsPropertiesSwitchAndEventsWithTheirParameter
   const auto events = Calls("firebase", "LogEvent");
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0]["name"], "game_start");
-  EXPECT_EQ(events[0]["params"], nlohmann::json::parse(
-                                     R"([{"name":"veltoSDK_version","value":"v1"},{"name":"level","value":"3"}])"));
+  EXPECT_EQ(events[0]["params"],
+            nlohmann::json::parse(R"([{"name":"veltoSDK_version","value":"v1"},{"name":"level","value":"3"}])"));
   EXPECT_TRUE(events[0]["collected"].get<bool>());
   EXPECT_TRUE(events[1]["params"].empty());
   EXPECT_FALSE(events[1]["collected"].get<bool>());
@@ -144,14 +145,10 @@ TEST_F(RemoteConfigTest, ReadsConvertDefaultsToEachType) {
     bool boolean;
   };
   const Case cases[] = {
-      {"ABTestVariantID", "42", 42, 42.0, true},
-      {"count", "3", 3, 3.0, true},
-      {"delay", "45.5", 45, 45.5, true},
-      {"flag", "true", 1, 1.0, true},
-      {"text", "12", 12, 12.0, false},
-      {"word", "Yes", 0, 0.0, true},
-      {"color", "#FF0000FF", 0, 0.0, false},
-      {"absent", "", 0, 0.0, false},
+      {"ABTestVariantID", "42", 42, 42.0, true}, {"count", "3", 3, 3.0, true},
+      {"delay", "45.5", 45, 45.5, true},         {"flag", "true", 1, 1.0, true},
+      {"text", "12", 12, 12.0, false},           {"word", "Yes", 0, 0.0, true},
+      {"color", "#FF0000FF", 0, 0.0, false},     {"absent", "", 0, 0.0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,8 +283,11 @@ TEST_F(RemoteConfigTest, CompletionMayReadAndActivateOnTheWorker) {
 }
 
 TEST_F(RemoteConfigTest, NumbersOutOfRangeAndOddTextsReadSafely) {
-  RemoteConfig::SetDefaults({{"huge", 1e300}, {"nan", std::string("nan")}, {"neg", std::string("-12.9")},
-                             {"plus", std::string("+5")}, {"junk", std::string("5x")}});
+  RemoteConfig::SetDefaults({{"huge", 1e300},
+                             {"nan", std::string("nan")},
+                             {"neg", std::string("-12.9")},
+                             {"plus", std::string("+5")},
+                             {"junk", std::string("5x")}});
   EXPECT_EQ(RemoteConfig::GetLong("huge"), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(RemoteConfig::GetLong("nan"), 0);
   EXPECT_EQ(RemoteConfig::GetLong("neg"), -12);
