@@ -102,8 +102,10 @@ class Worker {
         cv_.wait(lock);
         continue;
       }
-      if (tasks_.front().deadline > Clock::now()) {
-        cv_.wait_until(lock, tasks_.front().deadline);
+      // A copy: the wait releases the lock, and a Post may move the tasks meanwhile.
+      const Clock::time_point next = tasks_.front().deadline;
+      if (next > Clock::now()) {
+        cv_.wait_until(lock, next);
         continue;
       }
       Task task = std::move(tasks_.front());

@@ -133,6 +133,18 @@ TEST_F(AsyncWorkTest, RealTimeWorldCompletesOnTheWorkerWithoutWaitingForFrames) 
   EXPECT_EQ(AsyncWork::PendingCount(), 0u);
 }
 
+TEST_F(AsyncWorkTest, RealTimeJobsPostedWhileTheWorkerSleepsAllComplete) {
+  WorldOptions options;
+  options.deterministic = false;
+  NewWorld(std::move(options));
+  AsyncWork::Schedule(60, [] {});  // the worker sleeps towards this one
+  std::atomic<int> done{0};
+  for (int i = 0; i < 200; ++i) AsyncWork::Schedule(0.001 * (i % 5), [&done] { ++done; });
+  for (int i = 0; i < 5000 && done < 200; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(done.load(), 200);
+  EXPECT_EQ(AsyncWork::PendingCount(), 1u);  // the far one
+}
+
 TEST(MainThreadQueueTest, DrainsEveryPushOfEveryThreadInOrderPerThread) {
   MainThreadQueue queue;
   std::vector<std::pair<int, int>> ran;  // (thread, index); only the draining thread writes

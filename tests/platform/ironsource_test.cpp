@@ -354,3 +354,36 @@ TEST(IronSourceTexts, ErrorsAndPlacementsReadAsText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's world: the worker completes loads and shows on its own clock while the main thread
+// keeps stepping and asking.
+TEST_F(IronSourceTest, RealTimeWorldLoadsAndShowsWhileTheMainThreadRuns) {
+  WorldOptions options;
+  options.deterministic = false;
+  NewWorld(std::move(options));
+  Start();
+  Configure(R"({"ironsource":{"interstitial":{"loadSeconds":0.005,"closeAfterSeconds":0.005},
+                              "rewarded":{"loadSeconds":0.005,"closeAfterSeconds":0.005}}})");
+  Agent::Init("0123abcd");
+  Agent::LoadInterstitial();
+  auto stepUntil = [this](const std::function<bool()>& done) {
+    for (int i = 0; i < 4000 && !done(); ++i) {
+      world->Step();
+      (void)Agent::IsInterstitialReady();
+      (void)Agent::Overlay();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+  };
+  ASSERT_TRUE(stepUntil([this] { return FrameOf("interstitialReady") >= 0; }));
+  Agent::ShowInterstitial();
+  ASSERT_TRUE(stepUntil([this] { return FrameOf("interstitialClosed") >= 0; }));
+  ASSERT_TRUE(stepUntil([] { return Agent::IsRewardedVideoAvailable(); }));
+  Agent::ShowRewardedVideo();
+  ASSERT_TRUE(stepUntil([this] { return FrameOf("rewardedClosed") >= 0; }));
+  EXPECT_GE(FrameOf("rewarded:DefaultRewardedVideo"), 0);
+}
+
+}  // namespace
