@@ -2,7 +2,11 @@
 // configuration's defaults, fetch outcomes, activation and typed reads.
 #include "platform/firebase.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -280,6 +284,40 @@ TEST_F(RemoteConfigTest, CompletionMayReadAndActivateOnTheWorker) {
   FrameWhen([&] { return done.load(); });
   EXPECT_EQ(readInside, "remote");
   EXPECT_EQ(RemoteConfig::GetString("name"), "remote");
+}
+
+TEST_F(RemoteConfigTest, ActivatedValuesServeTheNextLaunchWhoseFetchFails) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("heist_rc_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  Outbox::SetDirectory(dir.string());
+  Configure(R"({"remoteConfig":{"values":{"ABTestVariantID":12}}})");
+  RemoteConfig::SetDefaults({{"ABTestVariantID", int64_t{0}}});
+  Fetch();
+  RemoteConfig::ActivateFetched();
+
+  NewWorld();  // the next launch, offline
+  Configure(R"({"remoteConfig":{"fetchOutcome":"error"}})");
+  RemoteConfig::SetDefaults({{"ABTestVariantID", int64_t{0}}});
+  Fetch();
+  EXPECT_EQ(RemoteConfig::GetLong("ABTestVariantID"), 12);
+
+  // A damaged file is not trusted.
+  { std::ofstream(dir / "remote_config_activated.json") << "{not json"; }
+  LogCapture log;
+  NewWorld();
+  RemoteConfig::SetDefaults({{"ABTestVariantID", int64_t{0}}});
+  EXPECT_EQ(RemoteConfig::GetLong("ABTestVariantID"), 0);
+  EXPECT_EQ(log.Lines().at(0).severity, LogSeverity::Warning);
+  Outbox::SetDirectory("");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(RemoteConfigTest, WithoutADataDirectoryNothingCarriesOver) {
+  Configure(R"({"remoteConfig":{"values":{"v":5}}})");
+  Fetch();
+  RemoteConfig::ActivateFetched();
+  NewWorld();
+  EXPECT_FALSE(RemoteConfig::HasValue("v"));
 }
 
 TEST_F(RemoteConfigTest, NumbersOutOfRangeAndOddTextsReadSafely) {
