@@ -38,10 +38,12 @@ class PrivacyTest : public SdkTest {
     }
     return out;
   }
+  // As the player sets them: a tap flips a toggle.
   void SetToggles(bool analytics, bool ads, bool age) {
-    manager().analyticsToggle->SetIsOn(analytics);
-    manager().adsToggle->SetIsOn(ads);
-    manager().ageToggle->SetIsOn(age);
+    for (auto [toggle, on] : {std::pair{privacy->analytics, analytics}, {privacy->ads, ads}, {privacy->age, age}})
+      if (toggle->isOn() != on) {
+        EXPECT_TRUE(toggle->Press());
+      }
   }
   void EnableManagement() {
     settings->disablePrivacyManagement = false;
@@ -80,7 +82,7 @@ TEST_F(PrivacyTest, ManagementAsksAndWaitsUntilTheWelcomeOK) {
   EXPECT_TRUE(Calls().empty());
   EXPECT_FALSE(VeltoPrivacyManager::IsAllowedToTrackData());
 
-  manager().OnClick_OK_WelcomeScreen();
+  EXPECT_TRUE(privacy->welcomeOK->Press());
   EXPECT_FALSE(privacy->popUp->IsOpen());
   EXPECT_EQ(Stored(), "11111");
   EXPECT_EQ(PrivacyEvents(), std::vector<std::string>({"1111"}));
@@ -92,17 +94,18 @@ TEST_F(PrivacyTest, ManagementAsksAndWaitsUntilTheWelcomeOK) {
 TEST_F(PrivacyTest, ManageThenOKWithTogglesAsTheyStartStoresRefusal) {
   EnableManagement();
   Start();
-  manager().OnClick_ManageDataSettings_WelcomeScreen();
+  EXPECT_TRUE(privacy->manage->Press());
   ASSERT_TRUE(DataSettingsShown());
   EXPECT_FALSE(manager().analyticsToggle->IsOn() || manager().adsToggle->IsOn() || manager().ageToggle->IsOn());
   // Back returns to the welcome screen during the first decision; a change left unconfirmed is lost.
-  manager().analyticsToggle->SetIsOn(true);
-  manager().OnClick_Back_DataSettingsScreen();
+  EXPECT_TRUE(privacy->analytics->Press());
+  EXPECT_TRUE(manager().analyticsToggle->IsOn());
+  EXPECT_TRUE(privacy->back->Press());
   EXPECT_TRUE(WelcomeShown());
-  manager().OnClick_ManageDataSettings_WelcomeScreen();
+  EXPECT_TRUE(privacy->manage->Press());
   EXPECT_FALSE(manager().analyticsToggle->IsOn());
 
-  manager().OnClick_OK_DataSettingsScreen();
+  EXPECT_TRUE(privacy->dataOK->Press());
   EXPECT_EQ(Stored(), "00011");
   EXPECT_EQ(PrivacyEvents(), std::vector<std::string>({"0001"}));
   EXPECT_EQ(Calls(), std::vector<std::string>({"ads.Initialize", "analytics.Initialize"}));
@@ -120,7 +123,7 @@ TEST_F(PrivacyTest, LaterChangesPropagateAndBackChangesNothing) {
   ASSERT_TRUE(DataSettingsShown());
   EXPECT_TRUE(manager().analyticsToggle->IsOn() && manager().adsToggle->IsOn() && manager().ageToggle->IsOn());
   SetToggles(false, false, false);
-  manager().OnClick_Back_DataSettingsScreen();
+  EXPECT_TRUE(privacy->back->Press());
   EXPECT_FALSE(privacy->popUp->IsOpen());
   EXPECT_EQ(Stored(), "11111");
   EXPECT_TRUE(Calls().empty());
@@ -129,7 +132,7 @@ TEST_F(PrivacyTest, LaterChangesPropagateAndBackChangesNothing) {
   VeltoSDK::ShowPrivacySettings();
   EXPECT_TRUE(manager().adsToggle->IsOn());  // shows the stored consent again
   SetToggles(true, false, true);
-  manager().OnClick_OK_DataSettingsScreen();
+  EXPECT_TRUE(privacy->dataOK->Press());
   EXPECT_EQ(Stored(), "10111");
   EXPECT_EQ(Calls(), std::vector<std::string>({"ads.UpdateAdNetworkPrivacySettings", "analytics.UpdatePrivacySettings"}));
   EXPECT_EQ(PrivacyEvents(), std::vector<std::string>({"1010"}));
@@ -158,6 +161,34 @@ TEST_F(PrivacyTest, ShowPrivacySettingsBeforeTheFirstDecisionBacksToWelcome) {
   EXPECT_TRUE(DataSettingsShown());
   manager().OnClick_Back_DataSettingsScreen();
   EXPECT_TRUE(WelcomeShown());
+}
+
+TEST_F(PrivacyTest, PolicyLinkShowsAndOpensTheSettingsAddress) {
+  settings->privacyPolicyLink = "https://docs.velto.example/privacy-policy";
+  EnableManagement();
+  Start();
+  EXPECT_EQ(privacy->policyText->text, "https://docs.velto.example/privacy-policy");
+  settings->privacyPolicyLink = "https://docs.velto.example/v2";  // read at each click
+  EXPECT_TRUE(privacy->policy->Press());
+  const auto opened = engine::Outbox::Records("device");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]["url"], "https://docs.velto.example/v2");
+  // Nothing else reacted: the pop-up still waits.
+  EXPECT_TRUE(WelcomeShown());
+}
+
+TEST_F(PrivacyTest, ScreenSelectionClampsToTheScreensThereAre) {
+  auto* go = engine::GameObject::Create("Controller");
+  auto* only = engine::GameObject::Create("Only", go->transform());
+  auto* controller = go->AddComponent<VeltoInternal::PrivacySettingsPopUp_ScreenController>();
+  controller->screens = {only};
+  only->SetActive(false);
+  controller->SelectDataSettingsScreen();
+  EXPECT_EQ(controller->selectedScreen, 0);
+  EXPECT_TRUE(only->activeSelf());
+  // A button object without its widget subscribes nothing and never acts.
+  auto* stray = engine::GameObject::Create("Stray")->AddComponent<VeltoInternal::Button_Back_DataSettingsScreen>();
+  EXPECT_EQ(stray->button, nullptr);
 }
 
 TEST_F(PrivacyTest, PermissionsFollowConsentAgeAndForceSettings) {
