@@ -79,9 +79,12 @@ void Web::DeliverCompleted() {
 
 bool Web::IsWebAddress(const std::string& url) {
   std::string rest;
-  if (url.rfind("https://", 0) == 0) rest = url.substr(8);
-  else if (url.rfind("http://", 0) == 0) rest = url.substr(7);
-  else return false;
+  if (url.rfind("https://", 0) == 0)
+    rest = url.substr(8);
+  else if (url.rfind("http://", 0) == 0)
+    rest = url.substr(7);
+  else
+    return false;
   if (rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#') return false;
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return false;

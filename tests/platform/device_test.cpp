@@ -1,7 +1,8 @@
 // The device: reachability and where it comes from, opening web addresses, the application id.
+#include "platform/device.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/services.h"
 #include "platform/world.h"

@@ -49,7 +49,7 @@ TEST_F(RatingTest, WhichGameEndsCount) {
     int level;
     bool counts;
   };
-  const Case cases[] = {{false, true, 4, true},  {true, false, 4, false}, {true, false, -1, true},
+  const Case cases[] = {{false, true, 4, true},   {true, false, 4, false}, {true, false, -1, true},
                         {false, true, -1, false}, {true, true, 0, true},   {false, false, -1, false}};
   int counted = 0;
   for (const Case& c : cases) {
