@@ -96,9 +96,12 @@ bool RateBox::Show() {
     return true;
   }
   const std::string answer = Services::Get<std::string>("ratebox", "answer", "later");
-  if (answer == "rate") Answer(RateBoxAnswer::Rate);
-  else if (answer == "later") Answer(RateBoxAnswer::Postpone);
-  else if (answer == "reject") Answer(RateBoxAnswer::Reject);
+  if (answer == "rate")
+    Answer(RateBoxAnswer::Rate);
+  else if (answer == "later")
+    Answer(RateBoxAnswer::Postpone);
+  else if (answer == "reject")
+    Answer(RateBoxAnswer::Reject);
   else if (answer != "none")
     Log::Warning("ratebox.answer \"" + answer + "\" is unknown (use rate, later, reject or none); the dialog waits");
   return true;
@@ -114,12 +117,8 @@ bool RateBox::Answer(RateBoxAnswer answer) {
       Prefs::SetInt(kRatedKey, 1);
       Device::OpenURL(storeUrl_);
       break;
-    case RateBoxAnswer::Postpone:
-      WriteTime(kLastPostponeKey, NowSeconds());
-      break;
-    case RateBoxAnswer::Reject:
-      Prefs::SetInt(kRejectedKey, 1);
-      break;
+    case RateBoxAnswer::Postpone: WriteTime(kLastPostponeKey, NowSeconds()); break;
+    case RateBoxAnswer::Reject: Prefs::SetInt(kRejectedKey, 1); break;
   }
   return true;
 }
