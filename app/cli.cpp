@@ -160,6 +160,12 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "heist: '%s' is not available in this build yet\n", options->command.c_str());
     return 1;
   }
+  // Broken content would fail mid-game; refuse to start and say what to mend.
+  if (const CheckedContent content = LoadCheckedContent(ContentDirectory()); !content.ok()) {
+    for (const ContentFault& fault : content.faults) std::fprintf(stderr, "heist: %s\n", fault.ToString().c_str());
+    std::fprintf(stderr, "heist: the content has faults; run heist validate-levels after mending them\n");
+    return 2;
+  }
   if (!options->headless)
     std::fprintf(stderr, "heist: this build has no window front end yet; running headless\n");
   engine::Log::SetStderr(true);

@@ -226,4 +226,9 @@ bool ReadMaterialLibrary(const std::string& path, MaterialLibrary& out, std::vec
   return f.faultCount() == 0;
 }
 
+// The build names the source tree's content; a packaged build (the browser's) carries it as
+// "content" beside the program.
+#ifndef HEIST_CONTENT_DIR
+#define HEIST_CONTENT_DIR "content"
+#endif
 std::string ContentDirectory() { return HEIST_CONTENT_DIR; }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "content/level_navigation.h"
 #include "content/level_reachability.h"
 #include "game/actors/police_camera_script.h"
 #include "game/actors/wall_roof_disappear.h"
@@ -114,6 +115,10 @@ class HouseBuilder {
     car->transform()->SetLocalPositionAndRotation(level_.carSpot.position,
                                                   engine::Euler(0, level_.carSpot.rotationY, 0));
     global->playerCarInitPosition = car->transform();
+
+    LevelNavGeometry nav = NavGeometryOf(level_);
+    global->navFloors = std::move(nav.floors);
+    global->navObstacles = std::move(nav.obstacles);
     return root;
   }
 

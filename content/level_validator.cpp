@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "content/level_navigation.h"
 #include "content/level_reachability.h"
 #include "game/level/level_rules.h"
 
@@ -110,9 +111,10 @@ class LevelChecker {
     for (size_t i = 0; i < doors.size(); ++i) {
       const LevelDoor& d = doors[i];
       const std::string dat = at + ".doors[" + std::to_string(i) + "]";
-      if (d.width < 2 * LevelWalkGrid::kThiefRadius + 2 * LevelWalkGrid::kCell)
-        Fault(dat + ".width", "must be at least " + Num(2 * LevelWalkGrid::kThiefRadius + 2 * LevelWalkGrid::kCell) +
-                                  " for the thief to pass, got " + Num(d.width));
+      // The thief's body must fit between the wall ends with a grid cell to spare.
+      const float minimum = wall.thickness + 2 * LevelWalkGrid::kThiefRadius + LevelWalkGrid::kCell;
+      if (d.width < minimum)
+        Fault(dat + ".width", "must be at least " + Num(minimum) + " for the thief to pass, got " + Num(d.width));
       if (d.at - d.width / 2 < 0 || d.at + d.width / 2 > length)
         Fault(dat + ".at", "the opening " + Num(d.at - d.width / 2) + ".." + Num(d.at + d.width / 2) +
                                " must lie within the wall (0.." + Num(length) + ")");
@@ -143,13 +145,25 @@ class LevelChecker {
       const std::string pat = at + ".points[" + std::to_string(i) + "]";
       if (!grid().Walkable(path.points[i]))
         Fault(pat, Point(path.points[i]) + " is off the floor or inside a wall; a policeman cannot stand there");
+      else if (i > 0 && grid().Walkable(path.points[0]) && !police().Connected(path.points[0], path.points[i]))
+        Fault(pat, Point(path.points[i]) + " cannot be walked to from the path's first point (a policeman needs a wider way)");
     }
+  }
+
+  // The police walk on the navigation surface, which keeps them further from walls than the thief.
+  const engine::NavSurface& police() {
+    if (!police_) {
+      const LevelNavGeometry g = NavGeometryOf(level_);
+      police_ = engine::NavSurface::Build(g.floors, g.obstacles);
+    }
+    return *police_;
   }
 
   const LevelData& level_;
   const MaterialLibrary& materials_;
   std::vector<ContentFault>& faults_;
   std::optional<LevelWalkGrid> grid_;
+  std::shared_ptr<engine::NavSurface> police_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/component.h"
 #include "platform/game_object.h"
+#include "platform/navigation.h"
 #include "platform/path.h"
 
 class Global_Level : public engine::Behaviour {
@@ -17,4 +18,9 @@ class Global_Level : public engine::Behaviour {
   std::vector<engine::Transform*> keyTransform;  // candidate key spots, each with a sprite marker
   engine::GameObject* policeVehicle = nullptr;   // its animator (in its children) gets "Police" at a bust
   engine::Transform* playerCarInitPosition = nullptr;  // the car spot
+
+  /// The walkable floor and the solid walls, in the template's space, for the police's
+  /// navigation surface.
+  std::vector<engine::NavFloorRect> navFloors;
+  std::vector<engine::NavObstacle> navObstacles;
 };

@@ -96,6 +96,7 @@ void Manager_Generator::GlobalLevelSetup(const engine::PrefabRef& _levelToSetup)
   }
   Global_Level& level = *currentLevel;
   if (level.roofAndWallsParents) level.roofAndWallsParents->SetActive(true);
+  BuildNavigation(level);
 
   totalProps.clear();
   if (level.propsParents)
@@ -129,6 +130,23 @@ void Manager_Generator::GlobalLevelSetup(const engine::PrefabRef& _levelToSetup)
     const engine::Vector3 p = cameraTransform0->position();
     cameraTransform0->SetPosition({p.x, p.y, level.playerCarInitPosition->position().z - 10});
   }
+}
+
+void Manager_Generator::BuildNavigation(const Global_Level& _level) {
+  // The geometry is authored in the template's space; the copy may stand elsewhere.
+  const engine::Transform* root = _level.transform();
+  std::vector<engine::NavFloorRect> floors = _level.navFloors;
+  std::vector<engine::NavObstacle> obstacles = _level.navObstacles;
+  const float yaw = root->eulerAngles().y;
+  for (auto& f : floors) {
+    f.center = root->TransformPoint(f.center);
+    f.yawDegrees += yaw;
+  }
+  for (auto& o : obstacles) {
+    o.center = root->TransformPoint(o.center);
+    o.rotation = root->rotation() * o.rotation;
+  }
+  engine::NavSurface::SetActive(engine::NavSurface::Build(floors, obstacles));
 }
 
 void Manager_Generator::KeyGeneration() {

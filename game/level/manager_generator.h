@@ -61,6 +61,8 @@ class Manager_Generator : public engine::Behaviour {
   engine::GameObject* GetCurrentLevel() const { return currentActiveLevel.get(); }
 
  private:
+  /// Makes the level's floor and walls the police's navigation surface.
+  void BuildNavigation(const Global_Level& _level);
   /// Gives an item its pickup collider and a private copy of its material.
   PropScript* SetUpProp(engine::GameObject* _item, std::vector<engine::MaterialPtr>& _authored,
                         std::vector<engine::MaterialPtr>& _copies, bool _isSpecial);

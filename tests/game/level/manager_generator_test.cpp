@@ -2,6 +2,8 @@
 // the order in which a level comes to life.
 #include <set>
 
+#include "platform/navigation.h"
+
 #include "tests/game/level/level_scene.h"
 
 using namespace engine;
@@ -59,6 +61,12 @@ TEST_F(Generator, SetupHandsTheLevelToTheController) {
   EXPECT_EQ(generator->animList.size(), 2u);
   EXPECT_FLOAT_EQ(generator->cameraTransform0->position().z, -14.0f);
   EXPECT_FLOAT_EQ(generator->cameraTransform0->position().y, 12.0f);
+
+  // The police walk the level's own floor, kept clear of its walls.
+  ASSERT_NE(NavSurface::Active(), nullptr);
+  EXPECT_TRUE(NavSurface::Active()->IsOnSurface({0, 0, 3}));
+  EXPECT_FALSE(NavSurface::Active()->IsOnSurface({-3, 0, 0}));
+  EXPECT_TRUE(NavSurface::Active()->Connected({0, 0, -3}, {0, 0, 3})) << "through the door";
 
   // Every item gets a pickup trigger 3 units larger than its mesh.
   auto* collider = generator->totalProps[0]->GetComponent<BoxCollider>();
