@@ -1,6 +1,6 @@
 #include "game/actors/player_control.h"
 
-#include "game/actors/actor_links.h"
+#include "game/actors/actor_haptics.h"
 #include "game/actors/camera_script.h"
 #include "game/actors/manager_player_input.h"
 #include "game/level/manager_main.h"
@@ -29,7 +29,7 @@ void SetScale(engine::GameObject* _object, const engine::Vector3& _scale) {
 void Player_Control::InitFunction(const engine::Vector3& _initPos) {
   selfTransform = transform();
   selfChild = selfTransform->childCount() > 0 ? selfTransform->GetChild(0) : nullptr;
-  selfAnim = gameObject();
+  selfAnim = GetComponent<engine::Animator>();
   selfCollider = gameObject()->GetComponentInChildren<engine::Collider>(true);
   initPos = _initPos;
   selfTransform->SetPosition(_initPos);
@@ -54,7 +54,7 @@ engine::Routine Player_Control::IntroMovement() {
   selfTransform->localScale = {1, 1, 1};
   selfTransform->SetPosition(target);
   if (CameraScript* rig = CameraScript::instance->get()) rig->SetTargetTransform(cameraTransform);
-  ActorLinks::SetTrigger(selfAnim, "Stop");
+  if (selfAnim) selfAnim->SetTrigger("Stop");
   if (UI_MainScene* menu = UI_MainScene::instance->get()) {
     menu->CallTutoMove();
     menu->EnableButtons();
@@ -88,7 +88,7 @@ void Player_Control::Update() {
 void Player_Control::ConstantMove(const engine::Vector3& _pointer, bool _down, bool _held) {
   const bool canMove = CanMove();
   if (_down && canMove) {
-    ActorLinks::SetBool(selfAnim, "Crouch", false);
+    if (selfAnim) selfAnim->SetBool("Crouch", false);
     StopRoutine(growRoutine_);
     StopRoutine(shrinkRoutine_);
     shrinkRoutine_ = StartRoutine(CardBoardScaleDown());
@@ -117,10 +117,10 @@ void Player_Control::ConstantMove(const engine::Vector3& _pointer, bool _down, b
 
   const engine::Vector3 position = selfTransform->position();
   if (position != prevPos) {
-    if (!isWalking) ActorLinks::SetBool(selfAnim, "Run", true);
+    if (!isWalking && selfAnim) selfAnim->SetBool("Run", true);
     isWalking = true;
   } else {
-    if (isWalking) ActorLinks::SetBool(selfAnim, "Run", false);
+    if (isWalking && selfAnim) selfAnim->SetBool("Run", false);
     isWalking = false;
   }
   const engine::Vector3 moved = position - prevPos;
@@ -133,7 +133,7 @@ void Player_Control::ConstantMove(const engine::Vector3& _pointer, bool _down, b
 }
 
 void Player_Control::HideInCardBoard() {
-  ActorLinks::SetBool(selfAnim, "Crouch", true);
+  if (selfAnim) selfAnim->SetBool("Crouch", true);
   StopRoutine(shrinkRoutine_);
   StopRoutine(growRoutine_);
   growRoutine_ = StartRoutine(CardBoardScaleUp());
@@ -185,7 +185,7 @@ void Player_Control::CallBagExplode() {
 
 engine::Routine Player_Control::BagExplode() {
   if (model) model->localScale = bodyScale;
-  ActorHaptics::Trigger(HapticType::Failure);
+  ActorHaptics::Trigger(engine::HapticType::Failure);
   isGameOver = true;
   Manager_Main* main = Main();
   if (UI_InGame* hud = UI_InGame::instance->get()) hud->CallEndText(true);
@@ -195,7 +195,7 @@ engine::Routine Player_Control::BagExplode() {
     selfBag->SetActive(false);
   }
   SetScale(cardBoard, {0, 0, 0});
-  ActorLinks::SetTrigger(selfAnim, "Hit");
+  if (selfAnim) selfAnim->SetTrigger("Hit");
   StartRoutine(DelayedGameOver());
   if (main) main->CallPoliceCar();
   co_await engine::NextFrame{};

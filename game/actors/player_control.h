@@ -2,6 +2,7 @@
 // The thief: his entrance from the car, steering with a floating joystick under the finger,
 // sliding along walls and following the floor, hiding in a cardboard box whenever the finger is
 // lifted, the departure in the car and the bust.
+#include "platform/animation.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/physics.h"
@@ -27,7 +28,7 @@ class Player_Control : public engine::Behaviour {
   engine::Transform* selfTransform = nullptr;
   engine::Transform* selfChild = nullptr;  // the visual that turns towards the walking direction
   engine::Transform* model = nullptr;      // "MeshParent/Hips": the body that shrinks in the box
-  engine::GameObject* selfAnim = nullptr;  // the object whose animator plays him (his root)
+  engine::Animator* selfAnim = nullptr;  // on his root
   engine::Collider* selfCollider = nullptr;  // his detectable body; on only while he walks
 
   engine::Vector3 initPos{0, 0, 0};

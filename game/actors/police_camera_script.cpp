@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/actors/actor_links.h"
+#include "platform/render_data.h"
 #include "game/actors/policeman.h"
 #include "game/level/manager_main.h"
 #include "platform/frame_loop.h"
@@ -63,7 +63,8 @@ void PoliceCameraScript::CallTheCops() {
   StopRoutine(sweep_);
   sweep_ = {};
   focusPlayer = true;
-  ActorLinks::TintLamp(gameObject(), gameObject(), engine::Color(1, 0, 0, 1));
+  if (auto* sprite = GetComponentInChildren<engine::SpriteRenderer>(true)) sprite->color = engine::Color(1, 0, 0, 1);
+  if (auto* light = GetComponentInChildren<engine::Light>(true)) light->color = engine::Color(1, 0, 0, 1);
   Manager_Main* main = Manager_Main::instance->get();
   if (!main) return;
   for (const auto& officer : main->GetPoliceList())

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/actors/actor_links.h"
 #include "game/actors/player_control.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
 #include "platform/frame_loop.h"
+#include "platform/line_renderer.h"
 #include "platform/path.h"
+#include "platform/render_data.h"
 
 engine::WorldStatic<bool> Policeman::isBusted;
 
 namespace {
-constexpr const char* kPathLineName = "PathLine";
 const engine::Color kAlertRed(1, 0, 0, 1);
 
 // One phase of the bubble; t grows by the frame time before each scale.
@@ -29,9 +29,9 @@ engine::Routine ScaleBetween(engine::Transform* _node, engine::Vector3 _from, en
 void Policeman::Awake() {
   selfTransform = transform();
   selfChild = selfTransform->childCount() > 0 ? selfTransform->GetChild(0) : nullptr;
-  selfAnimator = gameObject();
+  selfAnimator = GetComponent<engine::Animator>();
   selfAgent = GetComponent<engine::NavMeshAgent>();
-  hashWalk = ActorLinks::StringToHash("Walk");
+  hashWalk = engine::Animator::StringToHash("Walk");
 }
 
 void Policeman::InitPoliceman(int _splineIndex) {
@@ -46,14 +46,15 @@ void Policeman::InitPoliceman(int _splineIndex) {
   if (!selfAgent || !selfAgent->Warp(start.position)) selfTransform->SetPosition(start.position);
   selfTransform->SetRotation(start.rotation);
   loop = path.IsLoop();
-  ActorLinks::SetBool(selfAnimator, "Walk", true);
+  if (selfAnimator) selfAnimator->SetBool(hashWalk, true);
   if (nani) nani->transform()->localScale = {0, 0, 0};
   *isBusted = false;
 
   std::vector<engine::Vector3> line(kLinePoints);
   for (int k = 0; k < kLinePoints; ++k) line[static_cast<size_t>(k)] = path.GetPoint(k * 0.02f).position + engine::Vector3(0, 0.12f, 0);
-  if (engine::Transform* lineNode = selfTransform->Find(kPathLineName)) {
-    ActorLinks::SetLinePositions(lineNode->gameObject(), line);
+  if (auto* lineRenderer = GetComponentInChildren<engine::LineRenderer>(true)) {
+    lineRenderer->SetPositions(line);
+    engine::Transform* lineNode = lineRenderer->transform();
     // The start and end markers stay on the floor of the house while he walks.
     Manager_Generator* generator = Manager_Generator::instance->get();
     engine::GameObject* level = generator ? generator->GetCurrentLevel() : nullptr;
@@ -91,7 +92,7 @@ void Policeman::Update() {
   if (!initiated || hasNani || !selfAgent) return;
   if (selfAgent->remainingDistance() < 0.4f) SetNextPatrolPoint();
   const engine::Vector3 v = selfAgent->velocity();
-  ActorLinks::SetBool(selfAnimator, "Walk", glm::dot(v, v) > 1.0f);
+  if (selfAnimator) selfAnimator->SetBool(hashWalk, glm::dot(v, v) > 1.0f);
 }
 
 engine::Routine Policeman::WaitRoutine() {
@@ -109,18 +110,21 @@ void Policeman::CallPlayerChase() {
 
 engine::Routine Policeman::Nani() {
   StartRoutine(NaniPoint());
-  ActorLinks::SetTrigger(selfAnimator, "Nani");
+  if (selfAnimator) selfAnimator->SetTrigger("Nani");
   if (selfAgent) {
     selfAgent->speed = kChaseSpeed;
     selfAgent->angularSpeed = kChaseAngularSpeed;
     selfAgent->acceleration = kChaseAcceleration;
     selfAgent->Stop();
   }
-  ActorLinks::TintLamp(lampSprite, lampLight, kAlertRed);
+  if (lampSprite)
+    if (auto* sprite = lampSprite->GetComponentInChildren<engine::SpriteRenderer>(true)) sprite->color = kAlertRed;
+  if (lampLight)
+    if (auto* light = lampLight->GetComponentInChildren<engine::Light>(true)) light->color = kAlertRed;
   co_await engine::WaitSeconds{0.75f};
 
   if (selfAgent) selfAgent->Resume();
-  ActorLinks::SetBool(selfAnimator, "Run", true);
+  if (selfAnimator) selfAnimator->SetBool("Run", true);
   Manager_Main* main = Manager_Main::instance->get();
   const engine::Ref<engine::GameObject> thief = main ? main->playerInstance : nullptr;
   for (;;) {
@@ -148,9 +152,11 @@ engine::Routine Policeman::Nani() {
 }
 
 void Policeman::StopChase() {
-  ActorLinks::SetBool(selfAnimator, "Walk", false);
-  ActorLinks::SetBool(selfAnimator, "Run", false);
-  ActorLinks::SetTrigger(selfAnimator, "Stop");
+  if (selfAnimator) {
+    selfAnimator->SetBool(hashWalk, false);
+    selfAnimator->SetBool("Run", false);
+    selfAnimator->SetTrigger("Stop");
+  }
   if (selfAgent) selfAgent->Stop();
 }
 

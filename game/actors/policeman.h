@@ -3,6 +3,7 @@
 // then runs after the thief; within 1 unit the thief is busted.
 #include <array>
 
+#include "platform/animation.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/navigation.h"
@@ -28,7 +29,7 @@ class Policeman : public engine::Behaviour {
   bool loop = false;
   engine::Transform* selfTransform = nullptr;
   engine::Transform* selfChild = nullptr;   // the car test of the chase looks along its forward
-  engine::GameObject* selfAnimator = nullptr;  // the object whose animator plays him (his root)
+  engine::Animator* selfAnimator = nullptr;
   int splineIndex = -1;
   int hashWalk = 0;
   bool hasNani = false;  // alerted: he never patrols again in this level

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/actors/actor_links.h"
+#include "game/actors/actor_haptics.h"
 #include "game/actors/bezier_curve.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
 #include "game/state/storage.h"
 #include "platform/frame_loop.h"
 #include "platform/game_object.h"
+#include "platform/particles.h"
 #include "platform/random.h"
 
 namespace {
@@ -56,10 +57,13 @@ void PropScript::InitFunction(bool _isSpecial) {
         sparkle->transform()->SetParent(selfTransform, false);
         sparkle->transform()->localPosition = {0, 0, 0};
         sparkle->transform()->localScale = {1, 1, 1};
-        ActorLinks::EmitFromMesh(sparkle, gameObject());
+        for (auto* ps : sparkle->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+          ps->shape = engine::ParticleShape::Mesh;
+          ps->meshRenderer = selfMeshRend;
+        }
       }
-  } else if (engine::GameObject* effect = ActorLinks::FindParticleEffect(gameObject())) {
-    Manager_Storage::NewDestroy(effect);
+  } else if (auto* effect = GetComponentInChildren<engine::ParticleSystem>(true)) {
+    Manager_Storage::NewDestroy(effect->gameObject());
   }
 
   if (isGold) {
@@ -103,7 +107,7 @@ void PropScript::OnTriggerEnter(engine::Collider* other) {
     main->Loot(value, isGold);
     main->PopUpScore(value, isSpecial || isGold, selfTransform->position(), refColor);
   }
-  ActorHaptics::Trigger(HapticType::LightImpact);
+  ActorHaptics::Trigger(engine::HapticType::LightImpact);
   StartRoutine(JumpInBagRoutine());
   StartRoutine(RotationRoutine(0, 0, 0));
 }
@@ -150,7 +154,7 @@ void KeyScript::OnTriggerEnter(engine::Collider* other) {
     main->LootKey();
     main->PopUpKeyText(selfTransform->position());
   }
-  ActorHaptics::Trigger(HapticType::HeavyImpact);
+  ActorHaptics::Trigger(engine::HapticType::HeavyImpact);
   StartRoutine(JumpInBagRoutine());
 }
 
