@@ -1,6 +1,7 @@
 #include "game/actors/manager_player_input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,8 +18,13 @@ engine::WorldStatic<float> Manager_PlayerInput::screenY;
 engine::WorldStatic<float> Manager_PlayerInput::screenRatio;
 
 namespace {
+// The shortest text that reads back as the same float.
 std::string ShortFloat(float _v) {
   char buf[32];
+  if (_v == std::floor(_v) && std::abs(_v) < 1e7f) {
+    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(_v));
+    return buf;
+  }
   for (int precision = 1; precision < 10; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(_v));
     if (std::strtof(buf, nullptr) == _v) break;

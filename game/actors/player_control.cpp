@@ -20,6 +20,15 @@ bool CanMove() {
   return main && main->playerCanMove && main->playerCanMove->runtimeValue;
 }
 
+// The first node of that name in the hierarchy, depth first.
+engine::Transform* FindDeep(engine::Transform* _from, const std::string& _name) {
+  for (engine::Transform* child : _from->children()) {
+    if (child->gameObject()->name == _name) return child;
+    if (engine::Transform* found = FindDeep(child, _name)) return found;
+  }
+  return nullptr;
+}
+
 void SetScale(engine::GameObject* _object, const engine::Vector3& _scale) {
   if (_object) _object->transform()->localScale = _scale;
 }
@@ -37,7 +46,8 @@ void Player_Control::InitFunction(const engine::Vector3& _initPos) {
   if (selfChild) selfChild->localRotation = engine::IdentityRotation();
   if (selfCollider) selfCollider->SetEnabled(false);
   isWalking = isGameOver = false;
-  model = selfTransform->Find("MeshParent/Hips");
+  engine::Transform* meshParent = FindDeep(selfTransform, "MeshParent");
+  model = meshParent ? meshParent->Find("Hips") : nullptr;
   if (model) bodyScale = model->localScale;
   StartRoutine(IntroMovement());
 }
