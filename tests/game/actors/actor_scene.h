@@ -101,10 +101,16 @@ class ActorScene : public LevelScene {
   /// `tolerance`, when `stop` holds, or after `maxFrames`. False if he never got there.
   bool WalkTo(Player_Control* thief, const engine::Vector3& target, float tolerance,
               const std::function<bool()>& stop = {}, int maxFrames = 1200) {
+    return WalkTo(thief, [target] { return target; }, tolerance, stop, maxFrames);
+  }
+  /// The same towards a target that moves.
+  bool WalkTo(Player_Control* thief, const std::function<engine::Vector3()>& targetNow, float tolerance,
+              const std::function<bool()>& stop, int maxFrames = 1200) {
     std::vector<engine::Vector3> corners;
     for (int frame = 0; frame < maxFrames; ++frame) {
       if (stop && stop()) return true;
       if (!thief->gameObject()->activeInHierarchy()) return false;
+      const engine::Vector3 target = targetNow();
       const engine::Vector3 p = thief->transform()->position();
       engine::Vector3 flat = target - p;
       flat.y = 0;
