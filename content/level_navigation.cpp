@@ -15,7 +15,8 @@ LevelNavGeometry NavGeometryOf(const LevelData& level) {
     const float yaw = glm::degrees(std::atan2(dir.x, dir.y)) - 90.0f;  // the box's x runs along the wall
     for (auto [s, e] : WallSolidSpans(wall)) {
       const engine::Vector2 mid = wall.from + dir * ((s + e) / 2);
-      g.obstacles.push_back({{mid.x, wall.height / 2, mid.y}, {e - s, wall.height, wall.thickness}, engine::Euler(0, yaw, 0)});
+      g.obstacles.push_back(
+          {{mid.x, wall.height / 2, mid.y}, {e - s, wall.height, wall.thickness}, engine::Euler(0, yaw, 0)});
     }
   }
   return g;

@@ -56,7 +56,8 @@ LevelWalkGrid::LevelWalkGrid(const LevelData& level) {
       const int z1 = std::min(depth_ - 1, static_cast<int>((std::max(a.y, b.y) + clearance - origin_.y) / kCell) + 1);
       for (int iz = z0; iz <= z1; ++iz)
         for (int ix = x0; ix <= x1; ++ix)
-          if (SegmentDistance(CellCentre(ix, iz), a, b) < clearance) blocked_[static_cast<size_t>(iz * width_ + ix)] = true;
+          if (SegmentDistance(CellCentre(ix, iz), a, b) < clearance)
+            blocked_[static_cast<size_t>(iz * width_ + ix)] = true;
     }
   }
 

@@ -10,6 +10,7 @@
 #include "game/actors/police_camera_script.h"
 #include "game/actors/wall_roof_disappear.h"
 #include "game/level/global_level.h"
+#include "platform/animation.h"
 #include "platform/mesh.h"
 #include "platform/path.h"
 #include "platform/physics.h"
@@ -116,6 +117,7 @@ class HouseBuilder {
     police->transform()->SetLocalPositionAndRotation(level_.policeVehicle.position,
                                                      engine::Euler(0, level_.policeVehicle.rotationY, 0));
     GameObject* body = Node("Model", police);
+    body->AddComponent<engine::Animator>()->controller = "PoliceCar";  // "Police" drives it up at a bust
     Shape("Body", body, "box", {1.8f, 0.8f, 3.6f}, {0, 0.6f, 0}, 0, "BluePlastic");
     Shape("Cabin", body, "box", {1.6f, 0.6f, 1.8f}, {0, 1.3f, -0.2f}, 0, "Ceramic");
     Shape("Siren", body, "box", {0.8f, 0.2f, 0.3f}, {0, 1.7f, -0.2f}, 0, "Plastic");
@@ -190,7 +192,8 @@ engine::PrefabRef BuildLevelTemplate(const LevelData& level, const MaterialLibra
 LevelTemplates BuildLevelTemplates(const std::vector<LevelData>& levels, const MaterialLibrary& materials) {
   std::vector<const LevelData*> sorted;
   for (const LevelData& l : levels) sorted.push_back(&l);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const LevelData* a, const LevelData* b) { return a->order < b->order; });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const LevelData* a, const LevelData* b) { return a->order < b->order; });
   LevelTemplates t;
   for (const LevelData* l : sorted) {
     engine::PrefabRef prefab = BuildLevelTemplate(*l, materials);

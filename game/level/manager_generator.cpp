@@ -54,7 +54,8 @@ void Manager_Generator::GenerationSetup() {
   if (main.IsBossLevel()) {
     assert(!bossLevelList.empty());
     if (bossLevelList.empty()) return;
-    GlobalLevelSetup(bossLevelList[static_cast<size_t>(BossTemplateIndex(level, static_cast<int>(bossLevelList.size())))]);
+    GlobalLevelSetup(
+        bossLevelList[static_cast<size_t>(BossTemplateIndex(level, static_cast<int>(bossLevelList.size())))]);
   } else {
     assert(!levelList.empty());
     if (levelList.empty()) return;
@@ -153,7 +154,8 @@ void Manager_Generator::KeyGeneration() {
   Global_Level* level = currentLevel.get();
   if (!level) return;
   for (engine::Transform* spot : level->keyTransform)
-    if (auto* marker = spot->gameObject()->GetComponent<engine::SpriteRenderer>()) marker->SetEnabled(false);
+    if (auto* marker = spot ? spot->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
+      marker->SetEnabled(false);
 
   Manager_Main& main = Main();
   const int n = main.playerLevel->runtimeValue;

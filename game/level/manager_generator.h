@@ -23,7 +23,7 @@ class Manager_Generator : public engine::Behaviour {
   std::vector<engine::PrefabRef> levelList;      // regular levels, in play order
   std::vector<engine::PrefabRef> bossLevelList;  // boss levels, in play order
   engine::PrefabRef tutoLevel;
-  engine::PrefabRef testLevel;  // carried, not used
+  engine::PrefabRef testLevel;     // carried, not used
   engine::MaterialPtr classicMat;  // carried, not used
   engine::MaterialPtr goldenMat;
   engine::PrefabRef psGolden;
@@ -42,7 +42,7 @@ class Manager_Generator : public engine::Behaviour {
   engine::Ref<Global_Level> currentLevel;
   std::vector<engine::Ref<WallRoofDisappear>> animList;
   std::vector<engine::Ref<PropScript>> totalProps;  // ordinary loot first, in child order
-  int difficultyState = 0;  // 1 from level 5 on: more than one policeman may appear
+  int difficultyState = 0;                          // 1 from level 5 on: more than one policeman may appear
 
   void Awake() override;
 

@@ -3,7 +3,6 @@
 #include <set>
 
 #include "platform/navigation.h"
-
 #include "tests/game/level/level_scene.h"
 
 using namespace engine;
@@ -128,8 +127,10 @@ TEST_F(Generator, PoliceCountFollowsDifficultyAndNoTwoShareAPath) {
       std::set<int> paths;
       for (const auto& p : police) paths.insert(p->GetComponent<Policeman>()->splineIndex);
       EXPECT_EQ(paths.size(), police.size()) << "two policemen on one path";
-      if (n == 4) EXPECT_EQ(police.size(), 1u);
-      else countsFromFive.insert(police.size());
+      if (n == 4)
+        EXPECT_EQ(police.size(), 1u);
+      else
+        countsFromFive.insert(police.size());
       for (const auto& p : police) Destroy(p.get());
       world.Step();
     }
@@ -151,7 +152,7 @@ TEST_F(Generator, KeysLieOnEveryThirdLevelUnlessTakenOrSwitchedOff) {
   struct Case {
     int level, lastKey;
     bool keySwitch, placed;
-  } cases[] = {{2, -1, true, true}, {5, 2, true, true}, {2, 2, true, false},
+  } cases[] = {{2, -1, true, true},   {5, 2, true, true},   {2, 2, true, false},
                {2, -1, false, false}, {3, -1, true, false}, {1, -1, true, false}};
   for (const Case& c : cases) {
     level->runtimeValue = c.level;
