@@ -126,51 +126,27 @@ engine::PrefabRef BuildBagBurstTemplate() {
   });
 }
 
-engine::PrefabRef BuildThiefTemplate(const std::string& _name, const Color& _outfit) {
-  const engine::PrefabRef arrow = BuildTutorialArrowTemplate();
-  const engine::PrefabRef burst = BuildBagBurstTemplate();
-  return engine::MakePrefab(_name, [_name, _outfit, arrow, burst] {
-    GameObject* root = Node(_name, nullptr);
-    root->layer = ActorLayers::kThiefBody;
-    // His body is the first collider of the hierarchy: the one cones and beams test.
-    Box(root, {0, 0.9f, 0}, {0.8f, 1.8f, 0.8f}, false);
-    AnimatorWith(root, "Thief",
-                 {{"Crouch", engine::AnimatorParameterType::Bool},
-                  {"Run", engine::AnimatorParameterType::Bool},
-                  {"Stop", engine::AnimatorParameterType::Trigger},
-                  {"Hit", engine::AnimatorParameterType::Trigger}});
+void EquipThief(GameObject* _root) {
+  auto* control = _root->GetComponent<Player_Control>();
+  if (!control) return;
+  _root->layer = ActorLayers::kThiefBody;
 
-    GameObject* visual = Node("Visual", root);  // first child: turns towards where he walks
-    GameObject* hips = Node("Hips", Node("MeshParent", visual));
-    const engine::MaterialPtr cloth = Paint(_name + "Outfit", _outfit);
-    Shape("Body", hips, PrimitiveType::Capsule, {0.7f, 1.1f, 0.7f}, {0, 0.75f, 0}, cloth);
-    Shape("Head", hips, PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, {0, 1.55f, 0}, Paint("ThiefSkin", kSkin));
-    Shape("Mask", hips, PrimitiveType::Box, {0.52f, 0.12f, 0.52f}, {0, 1.6f, 0.02f}, Paint("ThiefMask", {0.05f, 0.05f, 0.05f}));
-    GameObject* bag = Node("BagMount", visual, {0, 1.0f, -0.45f});
+  GameObject* box = Shape("CardBoard", _root, PrimitiveType::Box, {0.8f, 0.8f, 0.8f}, {0, 0, 0},
+                          Paint("Cardboard", kCardboard));
+  box->GetComponent<engine::MeshFilter>()->mesh.center = {0, 0.4f, 0};  // grows from the floor
+  box->transform()->localScale = {0, 0, 0};
 
-    GameObject* box = Shape("CardBoard", root, PrimitiveType::Box, {0.8f, 0.8f, 0.8f}, {0, 0, 0},
-                            Paint("Cardboard", kCardboard));
-    box->GetComponent<engine::MeshFilter>()->mesh.center = {0, 0.4f, 0};
-    box->transform()->localScale = {0, 0, 0};
+  GameObject* sensor = Node("CarSensor", _root);
+  sensor->layer = ActorLayers::kThiefSensor;
+  Box(sensor, {0, 0.5f, 0}, {0.6f, 1.0f, 0.6f}, true);
+  sensor->AddComponent<ChildCollider>();
 
-    GameObject* mount = Node("CameraMount", root, {0, 14, -9});
+  if (!_root->GetComponentInChildren<ArrowTutoScript>(true))
+    engine::Instantiate(BuildTutorialArrowTemplate(), _root->transform())->name = "TutoArrow";
 
-    GameObject* sensor = Node("CarSensor", root);
-    sensor->layer = ActorLayers::kThiefSensor;
-    Box(sensor, {0, 0.5f, 0}, {0.6f, 1.0f, 0.6f}, true);
-    sensor->AddComponent<ChildCollider>();
-
-    engine::Instantiate(arrow, root->transform())->name = "TutoArrow";
-
-    auto* control = root->AddComponent<Player_Control>();
-    control->SetEnabled(false);  // the generator enables the thief it plays
-    control->cardBoard = box;
-    control->bagExplodePS = burst;
-    control->selfBag = bag;
-    control->cameraTransform = mount->transform();
-    control->rayLayer = engine::LayerBit(kLevelWallLayer);
-    return root;
-  });
+  control->cardBoard = box;
+  control->bagExplodePS = BuildBagBurstTemplate();
+  control->rayLayer = engine::LayerBit(kLevelWallLayer);
 }
 
 engine::PrefabRef BuildPolicemanTemplate() {
@@ -283,28 +259,10 @@ engine::PrefabRef BuildSparkleTemplate() {
   });
 }
 
-engine::PrefabRef BuildCarTemplate(const std::string& _name, const Color& _paint) {
-  return engine::MakePrefab(_name, [_name, _paint] {
-    GameObject* root = Node(_name, nullptr);
-    root->layer = ActorLayers::kCar;
-    Box(root, {0, 0.6f, 0}, {1.8f, 1.0f, 3.6f}, false);
-    AnimatorWith(root, "Car",
-                 {{"Boing", engine::AnimatorParameterType::Trigger},
-                  {"Victory", engine::AnimatorParameterType::Trigger}});
-    GameObject* model = Node("Model", root);
-    Shape("Body", model, PrimitiveType::Box, {1.8f, 0.7f, 3.6f}, {0, 0.6f, 0}, Paint(_name + "Paint", _paint));
-    Shape("Cabin", model, PrimitiveType::Box, {1.6f, 0.55f, 1.8f}, {0, 1.2f, -0.2f}, Paint("CarGlass", {0.6f, 0.8f, 0.95f}));
-    const engine::MaterialPtr tyre = Paint("Tyre", {0.08f, 0.08f, 0.08f});
-    for (float x : {-0.9f, 0.9f})
-      for (float z : {-1.2f, 1.2f}) {
-        GameObject* wheel = Shape("Wheel", model, PrimitiveType::Cylinder, {0.6f, 0.25f, 0.6f}, {x, 0.3f, z}, tyre);
-        wheel->transform()->localRotation = engine::Euler(0, 0, 90);
-      }
-    GameObject* trigger = Node("Trigger", root);
-    trigger->layer = ActorLayers::kCarTrigger;
-    Box(trigger, {0, 1.0f, 0}, {2, 2, 2}, true);
-    return root;
-  });
+void EquipCar(GameObject* _root) {
+  // Its body, on the car layer, is what a chasing policeman runs into.
+  _root->layer = ActorLayers::kCar;
+  Box(_root, {0, 0.6f, 0}, {1.8f, 1.0f, 3.6f}, false);
 }
 
 GameObject* BuildCameraRig() {

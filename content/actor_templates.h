@@ -1,7 +1,7 @@
 #pragma once
-// The actors' templates, written as plainly as a scene file: the thief (with his box, bag mount,
-// car sensor and tutorial arrow), the policeman (with his cone, lamp, bubble and path line), the
-// key, the floating score text, the golden sparkle, the bag burst, the thief's car, the camera rig,
+// The actors' templates, written as plainly as a scene file: the parts a thief and a car model
+// need (box, car sensor, tutorial arrow, bag burst; the car's body), the policeman (with his cone, lamp, bubble and path line), the
+// key, the floating score text, the golden sparkle, the bag burst, the camera rig,
 // and the parts a house adds to its security cameras and police vehicle. Models are primitive
 // meshes with colours.
 #include <string>
@@ -26,8 +26,10 @@ constexpr int kCar = 18;  // the car's body, which ends a chase
 /// sensor only the car's trigger. Set once per world, when the scene is built.
 void SetUpActorLayers();
 
-/// A thief skin: `_outfit` colours his clothes. His bag burst is `BuildBagBurstTemplate()`'s.
-engine::PrefabRef BuildThiefTemplate(const std::string& _name, const engine::Color& _outfit);
+/// Gives a thief model (a root with `Player_Control`, its visual first) what the actor needs:
+/// the body layer, the cardboard box, the car sensor, the tutorial arrow if it has none, the bag
+/// burst and the layers that block walking.
+void EquipThief(engine::GameObject* _root);
 /// The arrow that points from the thief to his car (a child of every thief).
 engine::PrefabRef BuildTutorialArrowTemplate();
 engine::PrefabRef BuildPolicemanTemplate();
@@ -37,9 +39,8 @@ engine::PrefabRef BuildScoreTextTemplate();
 /// The golden loot's sparkle; the item makes it emit from its own mesh.
 engine::PrefabRef BuildSparkleTemplate();
 engine::PrefabRef BuildBagBurstTemplate();
-/// A car skin: body on the car layer, the trigger the thief walks into, animator triggers
-/// "Boing" and "Victory".
-engine::PrefabRef BuildCarTemplate(const std::string& _name, const engine::Color& _paint);
+/// Gives a car model its body on the car layer, which ends a chase.
+void EquipCar(engine::GameObject* _root);
 /// The camera rig looking down on the house, with its `CameraScript`.
 engine::GameObject* BuildCameraRig();
 

@@ -6,6 +6,6 @@ engine::WorldStatic<Variable_Bool*> ActorHaptics::hapticBool;
 
 void ActorHaptics::Trigger(engine::HapticType _type) {
   const Variable_Bool* gate = *hapticBool;
-  if (!gate || !gate->runtimeValue) return;
+  if (gate && !gate->runtimeValue) return;
   engine::Haptics::Trigger(_type);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The haptic feedback the actors trigger, gated by the saved haptic switch: nothing plays while
-// the switch is off (or not set), whatever is triggered.
+// The game's haptic feedback, gated by the saved haptic switch: nothing plays while the switch
+// is off, whatever is triggered. A scene that names no switch has no gate.
 #include "platform/haptics.h"
 #include "platform/world.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/actor_templates.h"
+#include "content/skin_catalogue.h"
 #include "game/actors/actor_haptics.h"
 #include "game/actors/manager_player_input.h"
 #include "game/actors/player_control.h"
@@ -26,11 +27,16 @@ class ActorScene : public LevelScene {
   ActorScene() {
     SetUpActorLayers();
     *ActorHaptics::hapticBool = hapticSwitch;
+    // The authored thief and car models in place of the level scene's plain ones.
+    SkinCatalogueData data;
+    std::vector<ContentFault> faults;
+    EXPECT_TRUE(ReadSkinCatalogues(ContentDirectory() + "/catalogues/skins.json", data, faults));
+    const SkinCatalogues authored = InstallSkinCatalogues(data);
     for (Skin_Data& s : characters->listOfAllSkins) {
-      s.skin = BuildThiefTemplate("Thief", {0.2f, 0.2f, 0.25f});
-      s.skinVariant = BuildThiefTemplate("ThiefF", {0.4f, 0.2f, 0.3f});
+      s.skin = authored.characters->listOfAllSkins[0].skin;
+      s.skinVariant = authored.characters->listOfAllSkins[0].skinVariant;
     }
-    for (Skin_Data& s : cars->listOfAllSkins) s.skin = BuildCarTemplate("Car", {0.8f, 0.1f, 0.1f});
+    for (Skin_Data& s : cars->listOfAllSkins) s.skin = authored.cars->listOfAllSkins[0].skin;
     generator->policeman = BuildPolicemanTemplate();
     generator->key = BuildKeyTemplate();
     generator->psGolden = BuildSparkleTemplate();

@@ -1,7 +1,7 @@
 // The thief under the finger: a floating joystick at a fixed speed, walls that stop one axis,
 // the floor he stands on, the box he hides in, the car he leaves in and the bust.
-#include "platform/ui/ui.h"
 #include "tests/game/actors/actor_scene.h"
+#include "tests/game/actors/widget_helper.h"
 
 using namespace engine;
 
@@ -155,13 +155,7 @@ TEST_F(Thief, NeitherMovesNorHidesWhileTheLevelIsBuilding) {
 
 TEST_F(Thief, TouchThatBeganOnAWidgetIsIgnoredUntilReleased) {
   thief = SpawnThief({0, 0, 0});
-  GameObject* canvasObject = GameObject::Create("Canvas");
-  canvasObject->AddComponent<Canvas>();
-  canvasObject->AddComponent<CanvasScaler>();
-  GameObject* button = GameObject::Create("Button", canvasObject->transform());
-  button->AddComponent<Image>();
-  RectTransform::Of(button)->sizeDelta = {400, 400};  // round the touch-down point
-  GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  actor_tests::MakeCentreWidget(400);  // round the touch-down point
   world.Step();
 
   const Vector3 start = Pos();
@@ -195,28 +189,22 @@ TEST_F(Thief, CarSensorLeavesOnlyWithLoot) {
   } cases[] = {{0, false}, {1, true}};
   for (const Case& c : cases) {
     main->tmpItemCount = c.loot;
+    // Out of the car's trigger, then back into it.
     Down();
     world.Step();
+    Steer(0, 1);
+    world.RunFor(0.5);
     Steer(0, -1);
     world.RunFor(0.5);
     Up();
     world.Step();
     EXPECT_EQ(!thief->gameObject()->activeSelf(), c.departs) << c.loot << " items";
-    if (!c.departs) {
-      // Back out of the car for the next case.
-      Down();
-      world.Step();
-      Steer(0, 1);
-      world.RunFor(0.5);
-      Up();
-      world.Step();
-    }
   }
   EXPECT_EQ(Pos(), Vector3(0, 0, -3)) << "he is put back on the car spot";
   world.RunFor(1.6);
   EXPECT_EQ(endGameScene->openCount, 1) << "half the loot: the level is won";
-  EXPECT_EQ(HapticCount(HapticType::HeavyImpact) + HapticCount(HapticType::Success), 0)
-      << "the controller's haptics are its own";
+  EXPECT_EQ(HapticCount(HapticType::HeavyImpact), 1) << "the car departs";
+  EXPECT_EQ(HapticCount(HapticType::Success), 1);
 }
 
 TEST_F(Thief, BustOnceThenGameOver) {
@@ -252,7 +240,9 @@ TEST_F(Thief, HapticsStaySilentWithTheSwitchOff) {
   hapticSwitch->runtimeValue = false;
   thief = SpawnThief({0, 0, 0});
   thief->CallBagExplode();
-  world.Step();
+  main->totalItemCount = main->tmpItemCount = 1;
+  main->StartRoutine(main->CarDepartureRoutine());  // the controller's own haptics too
+  world.RunFor(2);
   EXPECT_TRUE(Haptics::History().empty());
 }
 
