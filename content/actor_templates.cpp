@@ -3,6 +3,7 @@
 #include <map>
 
 #include "content/level_template.h"
+#include "game/actors/actor_haptics.h"
 #include "game/actors/arrow_tuto_script.h"
 #include "game/actors/camera_script.h"
 #include "game/actors/child_collider.h"
@@ -12,6 +13,8 @@
 #include "game/actors/policeman.h"
 #include "game/actors/policeman_cone_script.h"
 #include "game/actors/prop_script.h"
+#include "game/level/manager_generator.h"
+#include "game/level/manager_main.h"
 #include "platform/animation.h"
 #include "platform/line_renderer.h"
 #include "platform/mesh.h"
@@ -131,8 +134,8 @@ void EquipThief(GameObject* _root) {
   if (!control) return;
   _root->layer = ActorLayers::kThiefBody;
 
-  GameObject* box = Shape("CardBoard", _root, PrimitiveType::Box, {0.8f, 0.8f, 0.8f}, {0, 0, 0},
-                          Paint("Cardboard", kCardboard));
+  GameObject* box =
+      Shape("CardBoard", _root, PrimitiveType::Box, {0.8f, 0.8f, 0.8f}, {0, 0, 0}, Paint("Cardboard", kCardboard));
   box->GetComponent<engine::MeshFilter>()->mesh.center = {0, 0.4f, 0};  // grows from the floor
   box->transform()->localScale = {0, 0, 0};
 
@@ -181,9 +184,10 @@ engine::PrefabRef BuildPolicemanTemplate() {
     light->range = 6;
     light->spotAngle = 50;
 
-    GameObject* bubble = Shape("Nani", root, PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, {0, 2.5f, 0},
-                               Paint("Bubble", Color::White()));
-    Shape("Mark", bubble, PrimitiveType::Box, {0.08f, 0.3f, 0.08f}, {0, 0.05f, -0.26f}, Paint("BubbleMark", {0.9f, 0.1f, 0.1f}));
+    GameObject* bubble =
+        Shape("Nani", root, PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, {0, 2.5f, 0}, Paint("Bubble", Color::White()));
+    Shape("Mark", bubble, PrimitiveType::Box, {0.08f, 0.3f, 0.08f}, {0, 0.05f, -0.26f},
+          Paint("BubbleMark", {0.9f, 0.1f, 0.1f}));
     bubble->transform()->localScale = {0, 0, 0};
 
     GameObject* line = Node("PathLine", root);
@@ -295,10 +299,24 @@ void DressSecurityCamera(GameObject* _pivot) {
 }
 
 void DressPoliceVehicle(GameObject* _vehicle) {
-  AnimatorWith(_vehicle->transform()->childCount() > 0 ? _vehicle->transform()->GetChild(0)->gameObject() : _vehicle,
-               "PoliceCar", {{"Police", engine::AnimatorParameterType::Trigger}});
+  // The trigger "Police" is declared on whichever animator the house gave it.
+  if (auto* animator = _vehicle->GetComponentInChildren<engine::Animator>(true))
+    animator->AddParameter("Police", engine::AnimatorParameterType::Trigger);
   GameObject* siren = Node("SirenLight", _vehicle, {0, 1.9f, -0.2f});
   auto* light = siren->AddComponent<engine::Light>();
   light->color = {0.2f, 0.4f, 1};
   light->range = 8;
+}
+
+void InstallActorTemplates(Manager_Main& _main, Manager_Generator& _generator, Variable_Bool* _hapticSwitch) {
+  SetUpActorLayers();
+  *ActorHaptics::hapticBool = _hapticSwitch;
+  _generator.policeman = BuildPolicemanTemplate();
+  _generator.key = BuildKeyTemplate();
+  _generator.psGolden = BuildSparkleTemplate();
+  _generator.goldenMat = Paint("GoldenLoot", kGold);
+  _generator.normalColorText = Color::White();
+  _generator.goldenColorText = {1, 0.84f, 0.1f, 1};
+  _generator.specialColorText = {1, 0.35f, 0.9f, 1};
+  _main.scoreObjectInGame = BuildScoreTextTemplate();
 }

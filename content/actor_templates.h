@@ -1,14 +1,17 @@
 #pragma once
 // The actors' templates, written as plainly as a scene file: the parts a thief and a car model
-// need (box, car sensor, tutorial arrow, bag burst; the car's body), the policeman (with his cone, lamp, bubble and path line), the
-// key, the floating score text, the golden sparkle, the bag burst, the camera rig,
-// and the parts a house adds to its security cameras and police vehicle. Models are primitive
-// meshes with colours.
+// need (box, car sensor, tutorial arrow, bag burst; the car's body), the policeman (with his cone, lamp, bubble and
+// path line), the key, the floating score text, the golden sparkle, the bag burst, the camera rig, and the parts a
+// house adds to its security cameras and police vehicle. Models are primitive meshes with colours.
 #include <string>
 
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/scene.h"
+
+class Manager_Generator;
+class Manager_Main;
+class Variable_Bool;
 
 /// Physics layers of the actors. The code fixes two of them (the thief's body and the car's
 /// trigger); the others only need to differ.
@@ -50,3 +53,8 @@ engine::GameObject* BuildCameraRig();
 void DressSecurityCamera(engine::GameObject* _pivot);
 /// The police vehicle's siren and its animator with the trigger "Police".
 void DressPoliceVehicle(engine::GameObject* _vehicle);
+
+/// What the game scene sets on its controller and generator for the actors: the layer matrix,
+/// the haptic switch, the policeman, key, sparkle and score-text templates, the golden material
+/// and the score-text colours.
+void InstallActorTemplates(Manager_Main& _main, Manager_Generator& _generator, Variable_Bool* _hapticSwitch);

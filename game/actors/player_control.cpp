@@ -136,8 +136,8 @@ void Player_Control::ConstantMove(const engine::Vector3& _pointer, bool _down, b
   const engine::Vector3 moved = position - prevPos;
   if (selfChild && glm::dot(moved, moved) > 0.001f) {
     const engine::Quaternion look = engine::LookRotation(glm::normalize(moved), selfTransform->up());
-    selfChild->localRotation = glm::slerp(selfChild->localRotation, look,
-                                          engine::Clamp01(engine::Time::deltaTime() * 10.0f));
+    selfChild->localRotation =
+        glm::slerp(selfChild->localRotation, look, engine::Clamp01(engine::Time::deltaTime() * 10.0f));
   }
   prevPos = position;
 }
@@ -213,7 +213,8 @@ engine::Routine Player_Control::BagExplode() {
 
 engine::Routine Player_Control::DelayedGameOver() {
   Manager_Main* main = Main();
-  if (CameraScript* rig = CameraScript::instance->get(); rig && main) rig->SetTargetTransform(main->cameraTransformBase.get());
+  if (CameraScript* rig = CameraScript::instance->get(); rig && main)
+    rig->SetTargetTransform(main->cameraTransformBase.get());
   co_await engine::WaitSeconds{1.5f};
   if (Manager_Main* m = Main()) m->CallGameOver(true);
 }

@@ -18,25 +18,25 @@ class Player_Control : public engine::Behaviour {
   static constexpr float kBoxScale = 1.55f;
 
   // Set with the template.
-  engine::GameObject* cardBoard = nullptr;   // scaled to 0 when not hiding
-  engine::PrefabRef bagExplodePS;            // the burst of the bag at a bust
-  engine::GameObject* selfBag = nullptr;     // the bag mount; the bag skin is its child
+  engine::GameObject* cardBoard = nullptr;       // scaled to 0 when not hiding
+  engine::PrefabRef bagExplodePS;                // the burst of the bag at a bust
+  engine::GameObject* selfBag = nullptr;         // the bag mount; the bag skin is its child
   engine::Transform* cameraTransform = nullptr;  // the camera mount while he is played
-  engine::LayerMask rayLayer = 0;            // what blocks walking
+  engine::LayerMask rayLayer = 0;                // what blocks walking
 
   // Found at set-up.
   engine::Transform* selfTransform = nullptr;
-  engine::Transform* selfChild = nullptr;  // the visual that turns towards the walking direction
-  engine::Transform* model = nullptr;      // "MeshParent/Hips": the body that shrinks in the box
-  engine::Animator* selfAnim = nullptr;  // on his root
+  engine::Transform* selfChild = nullptr;    // the visual that turns towards the walking direction
+  engine::Transform* model = nullptr;        // "MeshParent/Hips": the body that shrinks in the box
+  engine::Animator* selfAnim = nullptr;      // on his root
   engine::Collider* selfCollider = nullptr;  // his detectable body; on only while he walks
 
   engine::Vector3 initPos{0, 0, 0};
   engine::Vector3 bodyScale{1, 1, 1};
   bool isWalking = false;
   bool isGameOver = false;
-  bool notEnabled = false;       // the current touch began over a widget
-  bool hasOpenedCanvas = false;  // the first touch on the level opened the in-game screen
+  bool notEnabled = false;            // the current touch began over a widget
+  bool hasOpenedCanvas = false;       // the first touch on the level opened the in-game screen
   engine::Vector3 initialP{0, 0, 0};  // the joystick anchor, in screen heights
   engine::Vector3 joyDelta{0, 0, 0};
   engine::Vector3 prevPos{0, 0, 0};

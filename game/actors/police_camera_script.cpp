@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/render_data.h"
 #include "game/actors/policeman.h"
 #include "game/level/manager_main.h"
 #include "platform/frame_loop.h"
 #include "platform/game_object.h"
+#include "platform/render_data.h"
 
 namespace {
 constexpr int kThiefBodyLayer = 12;

@@ -51,7 +51,8 @@ void Policeman::InitPoliceman(int _splineIndex) {
   *isBusted = false;
 
   std::vector<engine::Vector3> line(kLinePoints);
-  for (int k = 0; k < kLinePoints; ++k) line[static_cast<size_t>(k)] = path.GetPoint(k * 0.02f).position + engine::Vector3(0, 0.12f, 0);
+  for (int k = 0; k < kLinePoints; ++k)
+    line[static_cast<size_t>(k)] = path.GetPoint(k * 0.02f).position + engine::Vector3(0, 0.12f, 0);
   if (auto* lineRenderer = GetComponentInChildren<engine::LineRenderer>(true)) {
     lineRenderer->SetPositions(line);
     engine::Transform* lineNode = lineRenderer->transform();

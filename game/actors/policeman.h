@@ -28,7 +28,7 @@ class Policeman : public engine::Behaviour {
 
   bool loop = false;
   engine::Transform* selfTransform = nullptr;
-  engine::Transform* selfChild = nullptr;   // the car test of the chase looks along its forward
+  engine::Transform* selfChild = nullptr;  // the car test of the chase looks along its forward
   engine::Animator* selfAnimator = nullptr;
   int splineIndex = -1;
   int hashWalk = 0;

@@ -19,7 +19,7 @@ class PropScript : public engine::Behaviour {
   engine::MeshFilter* selfMeshFilter = nullptr;
   bool isGold = false;
   bool isSpecial = false;
-  engine::Vector3 initScale{1, 1, 1};  // the scale it pops up to
+  engine::Vector3 initScale{1, 1, 1};               // the scale it pops up to
   engine::Color refColor = engine::Color::White();  // the colour of its floating value
   bool hasPoppedUp = false;
 

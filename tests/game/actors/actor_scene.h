@@ -25,8 +25,7 @@ class ActorScene : public LevelScene {
   Variable_Bool* hapticSwitch = Var<Variable_Bool>("HapticOn", true);
 
   ActorScene() {
-    SetUpActorLayers();
-    *ActorHaptics::hapticBool = hapticSwitch;
+    InstallActorTemplates(*main, *generator, hapticSwitch);
     // The authored thief and car models in place of the level scene's plain ones.
     SkinCatalogueData data;
     std::vector<ContentFault> faults;
@@ -37,14 +36,6 @@ class ActorScene : public LevelScene {
       s.skinVariant = authored.characters->listOfAllSkins[0].skinVariant;
     }
     for (Skin_Data& s : cars->listOfAllSkins) s.skin = authored.cars->listOfAllSkins[0].skin;
-    generator->policeman = BuildPolicemanTemplate();
-    generator->key = BuildKeyTemplate();
-    generator->psGolden = BuildSparkleTemplate();
-    generator->goldenMat = engine::Material::Create("Golden", {1, 0.8f, 0.1f});
-    generator->normalColorText = {1, 1, 1, 1};
-    generator->goldenColorText = {1, 0.8f, 0, 1};
-    generator->specialColorText = {1, 0, 1, 1};
-    main->scoreObjectInGame = BuildScoreTextTemplate();
     engine::GameObject::Create("Input")->AddComponent<Manager_PlayerInput>();
   }
   ~ActorScene() override { engine::InputFeed::Clear(); }
@@ -107,7 +98,8 @@ class ActorScene : public LevelScene {
   /// `tolerance`, when `stop` holds, or after `maxFrames`. False if he never got there.
   bool WalkTo(Player_Control* thief, const engine::Vector3& target, float tolerance,
               const std::function<bool()>& stop = {}, int maxFrames = 1200) {
-    return WalkTo(thief, [target] { return target; }, tolerance, stop, maxFrames);
+    return WalkTo(
+        thief, [target] { return target; }, tolerance, stop, maxFrames);
   }
   /// The same towards a target that moves.
   bool WalkTo(Player_Control* thief, const std::function<engine::Vector3()>& targetNow, float tolerance,

@@ -1,5 +1,7 @@
 // Loot: values from mesh sizes, golden and special items, the pop-up, a pickup that books once
 // and flies into the bag, and the key.
+#include "game/state/storage.h"
+#include "platform/text3d.h"
 #include "tests/game/actors/actor_scene.h"
 
 using namespace engine;
@@ -28,8 +30,8 @@ TEST_F(Loot, ValueIsTheLargerMeshSideRoundedHalfToEven) {
   struct Case {
     Vector3 size;
     int value;
-  } cases[] = {{{0.4f, 0.3f, 5}, 1}, {{1.5f, 0.2f, 1}, 2}, {{2.5f, 1, 1}, 2}, {{3.5f, 1, 1}, 4},
-               {{0.3f, 1.5f, 1}, 2}, {{1, 1, 9}, 1}};
+  } cases[] = {{{0.4f, 0.3f, 5}, 1}, {{1.5f, 0.2f, 1}, 2}, {{2.5f, 1, 1}, 2},
+               {{3.5f, 1, 1}, 4},    {{0.3f, 1.5f, 1}, 2}, {{1, 1, 9}, 1}};
   for (const Case& c : cases) {
     PropScript* prop = Item(c.size);
     const int expected = prop->isGold ? 3 * c.value : c.value;
@@ -93,6 +95,7 @@ TEST_F(Loot, PickupBooksOnceShowsItsValueAndFliesIntoTheBag) {
   PropScript* prop = Item({1.5f, 1, 1}, {0, 0.25f, 5});
   Ref<GameObject> item = prop->gameObject();
   const int value = prop->value;
+  const bool wasBig = prop->isGold;
   prop->CallScaleUpRoutine();  // a hidden item has no size to touch
   world.RunFor(0.3);
   Down();
@@ -103,6 +106,7 @@ TEST_F(Loot, PickupBooksOnceShowsItsValueAndFliesIntoTheBag) {
   EXPECT_FALSE(prop->selfcollider->enabled()) << "taken once";
   EXPECT_EQ(HapticCount(HapticType::LightImpact), 1);
   EXPECT_EQ(CountObjects("ScoreText(Clone)"), 1);
+  const Color colour = prop->refColor;
   // A later contact (his body switched off and on by the box) books nothing more.
   prop->OnTriggerEnter(thief->selfCollider);
   EXPECT_EQ(main->GetCurrentItemCount(), 1);
@@ -112,6 +116,16 @@ TEST_F(Loot, PickupBooksOnceShowsItsValueAndFliesIntoTheBag) {
   EXPECT_LT(item->transform()->localScale.x, 0.8f) << "and shrinking";
   world.RunFor(0.35);
   EXPECT_FALSE(item) << "gone into the bag";
+  // Its floating value, which goes back to the pool a second after it showed.
+  GameObject* score = GameObject::Find("ScoreText(Clone)");
+  ASSERT_NE(score, nullptr);
+  auto* text = score->GetComponentInChildren<TextMesh>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, "+ $ " + std::to_string(value));
+  EXPECT_EQ(text->fontSize, wasBig ? 8 : 5);
+  EXPECT_EQ(text->color, colour);
+  world.RunFor(0.5);
+  EXPECT_EQ(Manager_Storage::PooledCount("ScoreText"), 1u);
   (void)thief;
 }
 

@@ -39,7 +39,8 @@ TEST_F(PlayThrough, TutorialClearedAndLeftInTheCarGivesThreeStars) {
   for (const Ref<PropScript>& item : generator->totalProps) {
     if (!item || !item->selfcollider->enabled()) continue;  // taken on the way to another
     PropScript* prop = item.get();
-    const bool reached = WalkTo(thief, prop->transform()->position(), 0.3f, [prop] { return !prop->selfcollider->enabled(); });
+    const bool reached =
+        WalkTo(thief, prop->transform()->position(), 0.3f, [prop] { return !prop->selfcollider->enabled(); });
     EXPECT_TRUE(reached) << prop->gameObject()->name;
   }
   EXPECT_EQ(main->GetCurrentItemCount(), main->totalItemCount);
@@ -69,7 +70,8 @@ TEST_F(PlayThrough, WalkingIntoAConeEndsInABustAndTheGameOverScreen) {
   world.Step();
   // Into the bedroom, onto his patrol path, and stand there with the finger down.
   const Vector3 onHisPath = main->GetSplines()[static_cast<size_t>(officer->splineIndex)]->GetPoint(0.6f).position;
-  WalkTo(thief, onHisPath, 0.3f, [thief] { return thief->bagExplRunning; }, 60 * 20);
+  WalkTo(
+      thief, onHisPath, 0.3f, [thief] { return thief->bagExplRunning; }, 60 * 20);
   Steer(0, 0);
   ASSERT_TRUE(world.StepUntil([thief] { return thief->bagExplRunning; }, 60 * 20))
       << "thief at " << testing::PrintToString(thief->transform()->position()) << ", officer at "
