@@ -93,3 +93,31 @@ TEST_F(PlayThrough, WalkingIntoAConeEndsInABustAndTheGameOverScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayThrough, SteppingIntoACameraBeamAlertsTheWholeHouse) {
+  ASSERT_TRUE(content.ok());
+  level->runtimeValue = 4;
+  Player_Control* thief = StartAndTakeTheThief();
+  ASSERT_NE(thief, nullptr);
+  std::vector<PoliceCameraScript*> cameras =
+      generator->GetCurrentLevel()->GetComponentsInChildren<PoliceCameraScript>();
+  ASSERT_FALSE(cameras.empty());
+  PoliceCameraScript* camera = cameras.front();
+  Transform* beam = camera->transform()->GetChild(1);
+  Down();
+  world.Step();
+  const bool seen = WalkTo(
+      thief, [beam] { return beam->position(); }, 0.01f, [camera] { return camera->focusPlayer; }, 60 * 30);
+  ASSERT_TRUE(seen) << "thief at " << testing::PrintToString(thief->transform()->position());
+  for (const Ref<GameObject>& officer : main->GetPoliceList())
+    EXPECT_TRUE(officer->GetComponent<Policeman>()->hasNani) << "every policeman is alerted at once";
+  // The camera tracks him from then on.
+  Steer(0, 0);
+  world.Steps(3);
+  EXPECT_NEAR(beam->position().x, thief->transform()->position().x, 1e-4f);
+  EXPECT_NEAR(beam->position().z, thief->transform()->position().z, 1e-4f);
+}
+
+}  // namespace
