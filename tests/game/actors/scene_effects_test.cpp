@@ -2,6 +2,7 @@
 // heading copy, the tutorial arrow and the flight curve.
 #include "game/actors/bezier_curve.h"
 #include "game/actors/compo_timed_destroy.h"
+#include "game/actors/explode.h"
 #include "game/actors/fixed_rotation.h"
 #include "game/state/storage.h"
 #include "tests/game/actors/actor_scene.h"
@@ -154,6 +155,31 @@ TEST_F(SceneEffects, FlightCurveIsAQuadraticBezier) {
   EXPECT_EQ(BezierCurve::QuadraticCurve(a, b, c, 1), c);
   EXPECT_EQ(BezierCurve::QuadraticCurve(a, b, c, 0.5f), Vector3(2, 4, 2));
   EXPECT_EQ(BezierCurve::Lerp(a, c, 1.5f), Vector3(6, 0, 6)) << "not clamped";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneEffects, SpaceKeyBlowsAnObjectAwayFromTheThief) {
+  Player_Control* thief = SpawnThief({0, 0, 0});
+  GameObject* shelf = GameObject::Create("Shelf");
+  GameObject* vase = GameObject::Create("Vase", shelf->transform());
+  vase->transform()->SetPosition({3, 1, 1.5f});
+  auto* collider = vase->AddComponent<BoxCollider>();
+  auto* blast = vase->AddComponent<Explode>();
+  InputFeed::KeyDown(KeyCode::Space);
+  world.Step();
+  InputFeed::KeyUp(KeyCode::Space);
+  EXPECT_EQ(vase->transform()->parent(), nullptr) << "detached at once";
+  world.Steps(2);
+  EXPECT_TRUE(blast->routineRunning);
+  EXPECT_FALSE(collider->enabled());
+  world.RunFor(2.1);
+  const Vector3 p = vase->transform()->position();
+  EXPECT_GT(p.x, 3.5f) << "away from the thief";
+  EXPECT_GE(p.y, 0.25f) << "never below 0.25";
+  (void)thief;
 }
 
 }  // namespace
