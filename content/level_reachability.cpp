@@ -122,3 +122,15 @@ bool LevelWalkGrid::CanPickUp(const LevelPiece& item) const {
     }
   return false;
 }
+
+bool LevelWalkGrid::ReachesEdge(Vector3* where) const {
+  for (int iz = 0; iz < depth_; ++iz)
+    for (int ix = 0; ix < width_; ++ix) {
+      const bool edge = ix == 0 || iz == 0 || ix == width_ - 1 || iz == depth_ - 1;
+      if (!edge || !reached_[static_cast<size_t>(iz * width_ + ix)]) continue;
+      const Vector2 c = CellCentre(ix, iz);
+      if (where) *where = {c.x, 0, c.y};
+      return true;
+    }
+  return false;
+}

@@ -105,6 +105,9 @@ class LevelChecker {
                                     ", which is off the floor or inside a wall; move the car spot");
     else if (!grid().Reached(level_.carSpot.position))
       Fault("carSpot.position", "the car is unreachable from where the thief steps out; move the car spot");
+    if (Vector3 at; grid().ReachesEdge(&at))
+      Fault("walls", "the thief can walk off the floor near " + Point(at) +
+                         ", and round the outside of the house; close the floor's edge with walls");
   }
 
  private:

@@ -64,6 +64,7 @@ TEST(LevelValidator, EachBrokenFixtureNamesItsField) {
       {"car_in_wall.json", "carSpot.position", "inside a wall"},
       {"car_off_floor.json", "carSpot.position", "off the floor"},
       {"police_car_off_floor.json", "policeVehicle.position", "off the floor"},
+      {"open_yard.json", "walls", "can walk off the floor near"},
       {"loot_in_wall.json", "loot[0].position", "\"TV\" at (-3, 0.9, 7.9) stands inside walls[1]"},
       {"door_outside_wall.json", "walls[0].doors[0].at", "must lie within the wall"},
       {"narrow_door.json", "walls[0].doors[0].width", "at least 1.15 for the thief to pass"},
