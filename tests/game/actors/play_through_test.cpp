@@ -86,10 +86,12 @@ TEST_F(PlayThrough, WalkingIntoAConeEndsInABustAndTheGameOverScreen) {
   EXPECT_EQ(CountObjects("BagBurst(Clone)"), 1);
 
   // Try Again rebuilds the level with a new thief and police.
+  const Ref<GameObject> caught = thief->gameObject();
   main->RetryFunction();
   ASSERT_TRUE(world.StepUntil([&] { return canMove->runtimeValue; }, 600));
   EXPECT_FALSE(*Policeman::isBusted);
-  EXPECT_NE(main->GetPlayer(), thief->gameObject());
+  EXPECT_FALSE(caught) << "the caught thief is gone";
+  EXPECT_NE(main->GetPlayer(), nullptr);
 }
 
 }  // namespace
