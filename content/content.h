@@ -9,9 +9,9 @@ namespace heist::content {
 void RegisterAll();
 /// Content faults (one line each: file, what, how to mend); empty when the content is sound.
 std::vector<std::string> Validate();
+/// The SDK settings file.
+std::string SettingsPath();
 /// The scene a run starts in.
 std::string FirstScene();
-/// The folder of the authored content files.
-std::string ContentDir();
 
 }  // namespace heist::content
