@@ -1,6 +1,9 @@
 #include "sdk/abtest/cohort.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "sdk/analytics/event_property.h"
 #include "sdk/core/velto_sdk_log.h"
@@ -47,7 +50,19 @@ void Append(std::string& out, const std::vector<CohortSetting<T>>& list) {
 
 std::string CohortValueText(const std::string& value) { return value; }
 std::string CohortValueText(int32_t value) { return std::to_string(value); }
-std::string CohortValueText(float value) { return EventProperty::FloatText(value); }
+std::string CohortValueText(float value) {
+  // The shortest digits that read back, written without an exponent ("60", "0.0001").
+  const std::string shortest = EventProperty::FloatText(value);
+  const size_t e = shortest.find('e');
+  if (e == std::string::npos) return shortest;
+  const int exponent = std::atoi(shortest.c_str() + e + 1);
+  int digits = 0;
+  for (size_t i = 0; i < e; ++i) digits += std::isdigit(static_cast<unsigned char>(shortest[i])) ? 1 : 0;
+  const int decimals = std::max(0, digits - 1 - exponent);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+  return buffer;
+}
 std::string CohortValueText(bool value) { return value ? "True" : "False"; }
 std::string CohortValueText(const engine::Color& value) {
   char buffer[96];

@@ -169,6 +169,20 @@ TEST(CohortInitialize, TheFirstOfTwoSettingsWithOneNameCountsAndTheSecondIsRepor
 TEST(CohortText, SettingsAndCohortsPrintInInitializeOrder) {
   EXPECT_EQ(Velto::CohortSetting_Bool("keys", false).ToString(), "[Setting : name = keys | value = False]");
   EXPECT_EQ(Velto::CohortSetting_Float("delay", 0.1f).ToString(), "[Setting : name = delay | value = 0.1]");
+  // Floats in plain decimals, never with an exponent.
+  struct FloatCase {
+    float value;
+    const char* text;
+  };
+  const FloatCase floats[] = {{60, "60"},
+                              {30, "30"},
+                              {1.5f, "1.5"},
+                              {-0.25f, "-0.25"},
+                              {1e-4f, "0.0001"},
+                              {1e10f, "10000000000"},
+                              {123456.7f, "123456.7"},
+                              {0, "0"}};
+  for (const FloatCase& f : floats) EXPECT_EQ(Velto::CohortValueText(f.value), f.text) << f.text;
   EXPECT_EQ(Velto::CohortSetting_Int("n", -2147483647 - 1).ToString(), "[Setting : name = n | value = -2147483648]");
   EXPECT_EQ(Velto::CohortSetting_Color("c", Color(0.25f, 1, 0, 0.5f)).ToString(),
             "[Setting : name = c | value = RGBA(0.250, 1.000, 0.000, 0.500)]");
