@@ -69,12 +69,10 @@ void VeltoABTestManager::SetCohortedVeltoSDKSettings() {
     VeltoSDKLog::LogWarning("VeltoABTestManager : SetCohortedVeltoSDKSettings : no settings; ad timings unchanged");
     return;
   }
-  // In this order; a name the cohort lacks leaves its field alone.
-  static const FloatOverride kFloats1[] = {
-      {"delayBetweenInterstitial", &AdsAdvancedSettings::delayBetweenInterstitial}};
-  static const BoolOverride kBools[] = {{"interstitialAtLaunch", &AdsAdvancedSettings::interstitialAtLaunch},
-                                        {"interstitialOnResume", &AdsAdvancedSettings::interstitialOnResume}};
-  static const FloatOverride kFloats2[] = {
+  // A name the cohort lacks leaves its field alone. Each name has a field of its own, so the order
+  // of the two tables changes nothing.
+  static const FloatOverride kFloats[] = {
+      {"delayBetweenInterstitial", &AdsAdvancedSettings::delayBetweenInterstitial},
       {"launchInterstitialDelay", &AdsAdvancedSettings::launchInterstitialDelay},
       {"interstitialAtLaunchTimeOut", &AdsAdvancedSettings::interstitialAtLaunchTimeOut},
       {"launchInterstitialMaxAdditionalDelayDueToRemoteSettingsFetch",
@@ -83,10 +81,11 @@ void VeltoABTestManager::SetCohortedVeltoSDKSettings() {
       {"interstitialOnResumeTimeOut", &AdsAdvancedSettings::interstitialOnResumeTimeOut},
       {"resumeInterstitialMinDelay", &AdsAdvancedSettings::resumeInterstitialMinDelay},
   };
+  static const BoolOverride kBools[] = {{"interstitialAtLaunch", &AdsAdvancedSettings::interstitialAtLaunch},
+                                        {"interstitialOnResume", &AdsAdvancedSettings::interstitialOnResume}};
   AdsAdvancedSettings ads = settings->AdsAdvancedSettings();
-  for (const FloatOverride& o : kFloats1) cohort->TryGetFloat(o.name, ads.*o.field);
+  for (const FloatOverride& o : kFloats) cohort->TryGetFloat(o.name, ads.*o.field);
   for (const BoolOverride& o : kBools) cohort->TryGetBool(o.name, ads.*o.field);
-  for (const FloatOverride& o : kFloats2) cohort->TryGetFloat(o.name, ads.*o.field);
   settings->SetAdsAdvancedSettings(ads);
 }
 
