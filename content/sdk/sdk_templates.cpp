@@ -99,8 +99,8 @@ GameObject* BuildPrivacyManager() {
                                      Color::White());
   AddButton<Button_ManageDataSettings_WelcomeScreen>(welcome, "Button_ManageDataSettings", "Manage data settings",
                                                      {0, -300}, {640, 120}, kQuiet, kInk);
-  auto* policy = AddButton<Button_PrivacyPolicyLink>(welcome, "Button_PrivacyPolicyLink", "Privacy policy",
-                                                     {0, -460}, {780, 80}, kPanel, kAccent);
+  auto* policy = AddButton<Button_PrivacyPolicyLink>(welcome, "Button_PrivacyPolicyLink", "Privacy policy", {0, -460},
+                                                     {780, 80}, kPanel, kAccent);
   policy->textComponent = AddText(policy->gameObject(), "Address", "", {0, -60}, {780, 50}, 26);
 
   GameObject* data = GameObject::Create("DataSettingsScreen", popUpObject->transform());
@@ -112,8 +112,8 @@ GameObject* BuildPrivacyManager() {
   manager->ageToggle = AddToggleRow<Toggle_Age>(data, "Age", "I am old enough to consent", -20);
   AddButton<Button_OK_DataSettingsScreen>(data, "Button_OK", "OK", {160, -250}, {300, 130}, kAccent, Color::White());
   AddButton<Button_Back_DataSettingsScreen>(data, "Button_Back", "Back", {-160, -250}, {300, 130}, kQuiet, kInk);
-  AddButton<Button_PrivacyPolicyLink>(data, "Button_PrivacyPolicyLink", "Privacy policy", {0, -420}, {780, 80},
-                                      kPanel, kAccent);
+  AddButton<Button_PrivacyPolicyLink>(data, "Button_PrivacyPolicyLink", "Privacy policy", {0, -420}, {780, 80}, kPanel,
+                                      kAccent);
 
   controller->screens = {welcome, data};
   controller->selectedScreen = 0;
