@@ -1,5 +1,6 @@
 #include "platform/ratebox.h"
 
+#include <cctype>
 #include <chrono>
 #include <memory>
 
@@ -105,6 +106,15 @@ bool RateBox::Show() {
   else if (answer != "none")
     Log::Warning("ratebox.answer \"" + answer + "\" is unknown (use rate, later, reject or none); the dialog waits");
   return true;
+}
+
+bool RateBox::AnswerByName(const std::string& button) {
+  std::string name;
+  for (char c : button) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name == "rate") return Answer(RateBoxAnswer::Rate);
+  if (name == "later") return Answer(RateBoxAnswer::Postpone);
+  if (name == "reject") return Answer(RateBoxAnswer::Reject);
+  return false;
 }
 
 bool RateBox::Answer(RateBoxAnswer answer) {

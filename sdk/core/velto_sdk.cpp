@@ -26,6 +26,8 @@ using VeltoInternal::VeltoSDKLog;
 
 struct FacadeState {
   engine::Ref<VeltoInternal::VeltoSDKSettings> settings;
+  // Every SDK log line reads the settings: a failed load is reported once, not at each line.
+  bool loadFailed = false;
   float lastGameStartTime = 0;
   bool gameStarted = false;
   engine::Event<int32_t> onGameStart;
@@ -40,6 +42,7 @@ void InitializeVeltoSDKAPI() {
     if (!loaded) throw std::runtime_error("no asset named \"VeltoSDKSettings\" is registered or it is of another kind");
     g_state->settings = loaded;
   } catch (const std::exception& e) {
+    g_state->loadFailed = true;
     VeltoSDKLog::LogWarning(std::string("Error getting Settings in InitializeVeltoSDKAPI: ") + e.what());
   }
 }
@@ -54,7 +57,7 @@ void LogMissing(const char* operation, const char* manager) {
 }  // namespace
 
 VeltoInternal::VeltoSDKSettings* VeltoSDK::Settings() {
-  if (!g_state->settings) InitializeVeltoSDKAPI();
+  if (!g_state->settings && !g_state->loadFailed) InitializeVeltoSDKAPI();
   return g_state->settings.get();
 }
 

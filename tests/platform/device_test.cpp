@@ -42,6 +42,15 @@ TEST_F(DeviceTest, ReachabilityComesFromTheOverrideThenTheServicesFile) {
   EXPECT_EQ(Device::InternetReachability(), NetworkReachability::NotReachable);
 }
 
+TEST_F(DeviceTest, TheOverrideEndsWithItsWorld) {
+  {
+    World world;
+    Device::SetInternetReachability(NetworkReachability::NotReachable);
+  }
+  World world;
+  EXPECT_EQ(Device::InternetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
 TEST_F(DeviceTest, RealTimeRunsAskTheMachineUnlessConfigured) {
   WorldOptions options;
   options.deterministic = false;

@@ -130,6 +130,19 @@ TEST_F(RatingTest, AWindowShowsTheDialogAndThePlayerAnswers) {
   EXPECT_EQ(Count("rating_show"), 1);  // refused for good
 }
 
+TEST_F(RatingTest, AScriptAnswersAWaitingDialogByButtonName) {
+  engine::Services::Set(nlohmann::json::parse(R"({"ratebox": {"answer": "none"}})"));
+  for (int i = 0; i < 5; ++i) rating().NotifyShowRatingOpportunity(false, true, i);
+  WaitSeconds(61);
+  rating().NotifyShowRatingOpportunity(false, true, 5);
+  ASSERT_TRUE(RateBox::Instance().dialogOpen());
+  EXPECT_FALSE(RateBox::Instance().AnswerByName("Maybe"));
+  EXPECT_TRUE(RateBox::Instance().dialogOpen());
+  EXPECT_TRUE(RateBox::Instance().AnswerByName("Later"));
+  EXPECT_FALSE(RateBox::Instance().dialogOpen());
+  EXPECT_TRUE(RateBox::Instance().lastPostponeTime().has_value());
+}
+
 TEST_F(RatingTest, StatisticsSurviveARestart) {
   rating().NotifyShowRatingOpportunity(false, true, 0);
   const auto installed = RateBox::Instance().installTime();

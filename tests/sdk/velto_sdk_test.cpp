@@ -168,6 +168,10 @@ TEST(VeltoSDKSettingsLookup, MissingAssetWarnsAndReadsAsNone) {
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].severity, engine::LogSeverity::Warning);
   EXPECT_EQ(log.Lines()[0].text.rfind("Error getting Settings in InitializeVeltoSDKAPI: ", 0), 0u);
+  // Later readers receive none without a warning each.
+  VeltoInternal::VeltoSDKLog::Log("VeltoSDK : test");
+  EXPECT_EQ(VeltoSDK::Settings(), nullptr);
+  EXPECT_EQ(log.Lines().size(), 2u);
   // Readers that need a value fall back to a new asset's defaults.
   EXPECT_TRUE(VeltoInternal::VeltoPrivacyManager::IsAllowedToTrackData());
 }
