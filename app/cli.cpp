@@ -2,10 +2,14 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
+#include "app/desktop/desktop.h"
+#include "app/render/offscreen.h"
 #include "app/runner.h"
 #include "platform/log.h"
+#include "platform/world.h"
 
 namespace heist::app {
 namespace {
@@ -27,6 +31,30 @@ bool ParseDouble(const std::string& text, double& out) {
   }
 }
 
+// The game in a window, in real time, until it closes (or --frames / --seconds).
+int RunInWindow(const Options& options) {
+  desktop::WindowSettings settings;
+  if (options.width > 0) {
+    settings.width = options.width;
+    settings.height = options.height;
+  }
+  settings.maxFrames = options.frames.value_or(0);
+  settings.maxSeconds = options.seconds.value_or(0);
+  settings.screenshotPath = options.screenshot;
+  settings.screenshotDir = (std::filesystem::path(ResolveDataDir(options)) / "screenshots").string();
+  settings.debugDraw = options.debugDraw;
+  RunHooks hooks;
+  hooks.configureWorld = [&](engine::WorldOptions& wo) {
+    wo.deterministic = false;
+    wo.screenWidth = settings.width;
+    wo.screenHeight = settings.height;
+  };
+  hooks.runFrames = [&](engine::World& world) {
+    return desktop::RunWindow(world, settings, hooks.beforeFrame, hooks.finished);
+  };
+  return RunHeadless(options, hooks);
+}
+
 }  // namespace
 
 std::string HelpText() {
@@ -43,7 +71,9 @@ std::string HelpText() {
          "  --seconds S         stop after S seconds of game time\n"
          "  --script FILE       timed input for a headless run\n"
          "  --autoplay          a bot plays the levels\n"
-         "  --screenshot FILE   write a PNG of the last frame (headless)\n"
+         "  --screenshot FILE   write a PNG of the last frame (headless: drawn offscreen)\n"
+         "  --size WxH          the screen in pixels (window default 540x960, headless 1080x1920)\n"
+         "  --debug-draw        draw colliders, vision cones and the safe area (window: F3)\n"
          "  --data-dir DIR      where prefs and the outbox live (default $XDG_DATA_HOME/heist)\n"
          "  --services FILE     outcomes of the outside-service stand-ins\n"
          "  --log FILE          write the log to FILE\n"
@@ -53,7 +83,12 @@ std::string HelpText() {
          "\n"
          "Commands:\n"
          "  validate-levels     check every authored level and exit (0: all good, 2: faults)\n"
-         "  report              summarise what the outbox holds\n";
+         "  report              summarise what the outbox holds\n"
+         "\n"
+         "Without --headless the game opens a window when there is a display (DISPLAY or\n"
+         "WAYLAND_DISPLAY), and runs headless otherwise.\n"
+         "\n" +
+         std::string(desktop::ShortcutHelp());
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -73,6 +108,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--debug-draw") {
+      o.debugDraw = true;
+    } else if (a == "--size") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      const size_t x = v->find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) || !ParseNumber(v->substr(x + 1), h) || w < 16 ||
+          h < 16 || w > 8192 || h > 8192) {
+        error = "--size wants WIDTHxHEIGHT in pixels, each 16 to 8192 (e.g. 540x960), got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--seed") {
@@ -149,10 +198,34 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "heist: '%s' is not available in this build yet\n", options->command.c_str());
     return 1;
   }
-  if (!options->headless)
-    std::fprintf(stderr, "heist: this build has no window front end yet; running headless\n");
   engine::Log::SetStderr(true);
-  return RunHeadless(*options);
+  if (!options->headless) {
+    const std::string why = desktop::WindowUnavailableReason();
+    if (why.empty()) return RunInWindow(*options);
+    std::fprintf(stderr, "heist: no window (%s); running headless\n", why.c_str());
+  }
+  RunHooks hooks;
+  hooks.configureWorld = [&](engine::WorldOptions& wo) {
+    if (options->width > 0) {
+      wo.screenWidth = options->width;
+      wo.screenHeight = options->height;
+    }
+  };
+  if (!options->screenshot.empty()) {
+    hooks.afterRun = [&](engine::World& world) {
+      render::Image image;
+      std::string problem;
+      if (!render::RenderWorldOffscreen(world.screenWidth(), world.screenHeight(), options->debugDraw, image,
+                                        problem) ||
+          !render::WritePng(image, options->screenshot, problem)) {
+        std::fprintf(stderr, "heist: no screenshot: %s\n", problem.c_str());
+        return false;
+      }
+      std::printf("heist: screenshot %s (%dx%d)\n", options->screenshot.c_str(), image.width, image.height);
+      return true;
+    };
+  }
+  return RunHeadless(*options, hooks);
 }
 
 }  // namespace heist::app
