@@ -213,7 +213,7 @@ int Main(int argc, char** argv) {
   };
   if (!options->screenshot.empty()) {
     hooks.afterRun = [&](engine::World& world) {
-      render::Image image;
+      render::Pixels image;
       std::string problem;
       if (!render::RenderWorldOffscreen(world.screenWidth(), world.screenHeight(), options->debugDraw, image,
                                         problem) ||

@@ -99,7 +99,7 @@ struct Window {
 };
 
 bool SaveFramebuffer(int width, int height, const std::string& path) {
-  const render::Image image = render::ReadFramebuffer(width, height);
+  const render::Pixels image = render::ReadFramebuffer(width, height);
   std::string error;
   if (!render::WritePng(image, path, error)) {
     std::fprintf(stderr, "heist: %s\n", error.c_str());

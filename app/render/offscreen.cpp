@@ -118,10 +118,10 @@ bool OffscreenContext::Create(int width, int height, std::string& error) {
   return true;
 }
 
-Image OffscreenContext::Read() const { return ReadFramebuffer(width_, height_); }
+Pixels OffscreenContext::Read() const { return ReadFramebuffer(width_, height_); }
 
-Image ReadFramebuffer(int width, int height) {
-  Image image;
+Pixels ReadFramebuffer(int width, int height) {
+  Pixels image;
   image.width = width;
   image.height = height;
   std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -136,7 +136,7 @@ Image ReadFramebuffer(int width, int height) {
   return image;
 }
 
-bool WritePng(const Image& image, const std::string& path, std::string& error) {
+bool WritePng(const Pixels& image, const std::string& path, std::string& error) {
   std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
   for (size_t i = 0, j = 0; i < image.rgba.size(); i += 4, j += 3) {
     rgb[j] = image.rgba[i];
@@ -150,7 +150,7 @@ bool WritePng(const Image& image, const std::string& path, std::string& error) {
   return true;
 }
 
-bool RenderWorldOffscreen(int width, int height, bool debugDraw, Image& out, std::string& error) {
+bool RenderWorldOffscreen(int width, int height, bool debugDraw, Pixels& out, std::string& error) {
   OffscreenContext context;
   if (!context.Create(width, height, error)) return false;
   FrameRenderer renderer;

@@ -10,7 +10,7 @@
 namespace heist::render {
 
 /// RGBA pixels, top row first, as an image file stores them.
-struct Image {
+struct Pixels {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
 };
@@ -27,7 +27,7 @@ class OffscreenContext {
   /// the default display.
   bool Create(int width, int height, std::string& error);
   /// What was drawn into the framebuffer.
-  Image Read() const;
+  Pixels Read() const;
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -40,12 +40,12 @@ class OffscreenContext {
 };
 
 /// Reads the bound framebuffer (width × height from the lower-left corner).
-Image ReadFramebuffer(int width, int height);
+Pixels ReadFramebuffer(int width, int height);
 /// Writes the image as PNG without its alpha (a screenshot is opaque); false with a reason.
-bool WritePng(const Image& image, const std::string& path, std::string& error);
+bool WritePng(const Pixels& image, const std::string& path, std::string& error);
 
 /// Draws the current world once, offscreen at width × height (the world's screen size should
 /// match), and returns the picture; false with a reason when no context can be made.
-bool RenderWorldOffscreen(int width, int height, bool debugDraw, Image& out, std::string& error);
+bool RenderWorldOffscreen(int width, int height, bool debugDraw, Pixels& out, std::string& error);
 
 }  // namespace heist::render
