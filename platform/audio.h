@@ -31,13 +31,13 @@ enum class Waveform { Sine, Square, Triangle, Saw, Noise };
 /// Parameters of one synthesised note.
 struct ToneSpec {
   Waveform waveform = Waveform::Sine;
-  float frequency = 440;     // Hz at the start
-  float endFrequency = 0;    // Hz at the end (a sweep); 0 = same as frequency
-  float duration = 0.2f;     // seconds
-  float volume = 0.5f;       // peak amplitude, 0..1
-  float attack = 0.005f;     // seconds of fade-in
-  float release = 0.05f;     // seconds of fade-out at the end
-  uint32_t seed = 1;         // for Noise
+  float frequency = 440;   // Hz at the start
+  float endFrequency = 0;  // Hz at the end (a sweep); 0 = same as frequency
+  float duration = 0.2f;   // seconds
+  float volume = 0.5f;     // peak amplitude, 0..1
+  float attack = 0.005f;   // seconds of fade-in
+  float release = 0.05f;   // seconds of fade-out at the end
+  uint32_t seed = 1;       // for Noise
 };
 
 /// Makes clips from parameters; the same parameters give the same samples everywhere.

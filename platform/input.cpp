@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 
 #include "platform/world.h"
 
@@ -169,6 +170,27 @@ WorldStatic<ScreenState> g_screen;
 
 }  // namespace
 
+const char* KeyCodeName(KeyCode key) {
+  static const char* const kNames[] = {
+      "none", "space", "escape", "return", "backspace", "tab", "up", "down", "left", "right", "a", "b",
+      "c",    "d",     "e",      "f",      "g",         "h",   "i",  "j",    "k",    "l",     "m", "n",
+      "o",    "p",     "q",      "r",      "s",         "t",   "u",  "v",    "w",    "x",     "y", "z",
+      "0",    "1",     "2",      "3",      "4",         "5",   "6",  "7",    "8",    "9"};
+  static_assert(sizeof(kNames) / sizeof(kNames[0]) == kKeyCount);
+  const int i = static_cast<int>(key);
+  return i >= 0 && i < kKeyCount ? kNames[i] : "none";
+}
+
+KeyCode KeyCodeFromName(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "enter") return KeyCode::Return;
+  if (lower == "esc") return KeyCode::Escape;
+  for (int i = 1; i < kKeyCount; ++i)
+    if (lower == KeyCodeName(static_cast<KeyCode>(i))) return static_cast<KeyCode>(i);
+  return KeyCode::None;
+}
+
 void Input::EnsureSystem() {
   InputState& s = g_input.get();
   if (s.registered) return;
@@ -222,12 +244,8 @@ bool Input::GetKeyUp(KeyCode key) {
 }
 const std::string& Input::inputString() { return State().typed; }
 
-void InputFeed::PointerDown(float x, float y, int pointerId) {
-  Push({FeedEvent::Kind::Down, pointerId, {x, y}, {}});
-}
-void InputFeed::PointerMove(float x, float y, int pointerId) {
-  Push({FeedEvent::Kind::Move, pointerId, {x, y}, {}});
-}
+void InputFeed::PointerDown(float x, float y, int pointerId) { Push({FeedEvent::Kind::Down, pointerId, {x, y}, {}}); }
+void InputFeed::PointerMove(float x, float y, int pointerId) { Push({FeedEvent::Kind::Move, pointerId, {x, y}, {}}); }
 void InputFeed::PointerUp(float x, float y, int pointerId) { Push({FeedEvent::Kind::Up, pointerId, {x, y}, {}}); }
 void InputFeed::PointerCancel(int pointerId) { Push({FeedEvent::Kind::Cancel, pointerId, {0, 0}, {}}); }
 void InputFeed::KeyDown(KeyCode key) {
@@ -256,9 +274,7 @@ Rect Screen::safeArea() {
   if (s.hasSafeArea) return s.safeArea;
   return {0, 0, static_cast<float>(width()), static_cast<float>(height())};
 }
-void Screen::SetSafeArea(const Rect& area) {
-  g_screen.get() = {true, area};
-}
+void Screen::SetSafeArea(const Rect& area) { g_screen.get() = {true, area}; }
 void Screen::ResetSafeArea() { g_screen.get() = {}; }
 
 }  // namespace engine

@@ -21,6 +21,8 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+/// Keys the game and the front ends use; Count is not a key.
+// clang-format off
 enum class KeyCode {
   None,
   Space, Escape, Return, Backspace, Tab,
@@ -29,6 +31,13 @@ enum class KeyCode {
   Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
   Count
 };
+// clang-format on
+
+/// A key's name as scripts and logs write it: "space", "escape", "return", "backspace", "tab",
+/// "up", "down", "left", "right", "a" to "z", "0" to "9".
+const char* KeyCodeName(KeyCode key);
+/// The key of a name (any case; "enter" and "esc" also read); KeyCode::None for an unknown name.
+KeyCode KeyCodeFromName(const std::string& name);
 
 /// The state of input for the current frame. It changes only at the start of a frame (the Input
 /// phase), so every behaviour sees the same phases within a frame: a touch is Began for exactly one
@@ -59,9 +68,10 @@ class Input {
   static void EnsureSystem();
 };
 
-/// Raw events from a front end. They are queued and applied at the start of the next frame. A
-/// release that arrives in the same frame as its press is held over to the following frame, so a
-/// quick tap still shows one Began frame and one Ended frame.
+/// Raw events from a front end, in pixels from the screen's bottom-left corner, y up (a window
+/// flips its y). They are queued and applied at the start of the next frame, in order. A release
+/// that arrives in the same frame as its press is held over to the following frame, so a quick tap
+/// still shows one Began frame and one Ended frame; the same holds for keys. Main thread only.
 class InputFeed {
  public:
   static void PointerDown(float x, float y, int pointerId = 0);

@@ -51,6 +51,18 @@ UiDrawItem& NextItem(DrawState& s) {
   return item;
 }
 
+// The widget whose disabled tint colours `g`: the nearest selectable at or above it that targets
+// it (a selectable without a target tints the graphic on its own object).
+const Selectable* TintingSelectable(const GameObject* go, const Graphic* g) {
+  for (const Transform* t = go->transform(); t; t = t->parent())
+    for (const Selectable* sel : t->gameObject()->GetComponents<Selectable>()) {
+      const Graphic* target = sel->targetGraphic.get();
+      if (target == g || (!target && t == go->transform() && sel->gameObject()->GetComponent<Graphic>() == g))
+        return sel;
+    }
+  return nullptr;
+}
+
 void AddWidget(DrawState& s, const detail::UiNode& n) {
   if (n.model) {
     UiDrawItem& item = NextItem(s);
@@ -68,7 +80,7 @@ void AddWidget(DrawState& s, const detail::UiNode& n) {
   if (!n.drawSelf) return;
   const Graphic* g = n.graphic;
   Color color = g->color;
-  if (const auto* sel = n.object->GetComponent<Selectable>(); sel && sel->targetGraphic.get() == g && !sel->IsInteractable())
+  if (const Selectable* sel = TintingSelectable(n.object, g); sel && !sel->IsInteractable())
     color = Multiply(color, sel->disabledColor);
   color.a *= n.group.alpha;
   if (const auto* image = dynamic_cast<const Image*>(g)) {

@@ -67,9 +67,7 @@ bool EventSystem::IsPointerOverGameObject() const {
   return IsPointerOverUIObject({m.x, m.y});
 }
 
-GameObject* EventSystem::currentSelectedGameObject() const {
-  return selected_ ? selected_->gameObject() : nullptr;
-}
+GameObject* EventSystem::currentSelectedGameObject() const { return selected_ ? selected_->gameObject() : nullptr; }
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
   Selectable* next = go ? go->GetComponent<Selectable>() : nullptr;
@@ -95,7 +93,8 @@ void EventSystem::Process() {
     const Touch touch = Input::GetTouch(i);
     if (touch.phase != TouchPhase::Began && touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled)
       continue;
-    auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.fingerId == touch.fingerId; });
+    auto press =
+        std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.fingerId == touch.fingerId; });
     if (touch.phase == TouchPhase::Canceled) {
       if (press != presses_.end()) presses_.erase(press);
       continue;

@@ -11,7 +11,17 @@ class Canvas;
 class RectTransform;
 
 /// Where text sits inside its rectangle.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 /// Something a canvas draws over its RectTransform (added if missing when it wakes). Drawn only
 /// while enabled, active, and under an enabled canvas. raycastTarget: the pointer ray can hit it.

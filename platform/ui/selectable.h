@@ -1,7 +1,7 @@
 #pragma once
 // Widgets the pointer can press: buttons and toggles, on a shared base.
-#include "platform/events.h"
 #include "platform/component.h"
+#include "platform/events.h"
 #include "platform/math.h"
 
 namespace engine {

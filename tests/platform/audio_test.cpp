@@ -1,12 +1,13 @@
 // Audio players over frames, the mixer, the synthesiser, and the game-service stand-in.
-#include <gtest/gtest.h>
+#include "platform/audio.h"
 
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include <gtest/gtest.h>
+
 #include "platform/engine.h"
 #include "platform/game_service.h"
 #include "platform/services.h"
@@ -210,10 +211,8 @@ TEST_F(GameServiceTest, SignInOutcomeComesFromTheServicesSectionAtTheNextFrame) 
     SignInOutcome outcome;
     bool warns;
   } cases[] = {
-      {nullptr, true, SignInOutcome::Success, false},
-      {"success", true, SignInOutcome::Success, false},
-      {"failure", false, SignInOutcome::Failure, false},
-      {"cancelled", false, SignInOutcome::Cancelled, false},
+      {nullptr, true, SignInOutcome::Success, false},    {"success", true, SignInOutcome::Success, false},
+      {"failure", false, SignInOutcome::Failure, false}, {"cancelled", false, SignInOutcome::Cancelled, false},
       {"maybe", true, SignInOutcome::Success, true},
   };
   for (const Case& c : cases) {

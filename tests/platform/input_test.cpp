@@ -1,11 +1,12 @@
 // Touches, mouse and keys as per-frame code sees them, fed by a front end between frames.
-#include <gtest/gtest.h>
+#include "platform/input.h"
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/engine.h"
-#include "platform/input.h"
 
 using namespace engine;
 
@@ -73,9 +74,10 @@ TEST_F(InputTest, ATapWithinOneFrameStillShowsABeganFrameAndAnEndedFrame) {
   InputFeed::PointerUp(12, 10);
   InputFeed::PointerDown(50, 50);  // a second tap queued behind the first keeps its order
   InputFeed::PointerUp(50, 50);
-  const std::vector<std::pair<TouchPhase, Vector2>> expected = {
-      {TouchPhase::Began, {10, 10}}, {TouchPhase::Ended, {12, 10}},
-      {TouchPhase::Began, {50, 50}}, {TouchPhase::Ended, {50, 50}}};
+  const std::vector<std::pair<TouchPhase, Vector2>> expected = {{TouchPhase::Began, {10, 10}},
+                                                                {TouchPhase::Ended, {12, 10}},
+                                                                {TouchPhase::Began, {50, 50}},
+                                                                {TouchPhase::Ended, {50, 50}}};
   for (size_t i = 0; i < expected.size(); ++i) {
     const Touch t = StepOne();
     EXPECT_EQ(t.phase, expected[i].first) << "frame " << i;
@@ -164,6 +166,17 @@ TEST_F(InputTest, TypedTextLastsOneFrame) {
   EXPECT_EQ(Input::inputString(), "42\xC3\xA9");
   world.Step();
   EXPECT_EQ(Input::inputString(), "");
+}
+
+TEST(KeyNames, NamesReadBackAndUnknownNamesAreNone) {
+  for (int i = 1; i < static_cast<int>(KeyCode::Count); ++i) {
+    const auto key = static_cast<KeyCode>(i);
+    EXPECT_EQ(KeyCodeFromName(KeyCodeName(key)), key) << KeyCodeName(key);
+  }
+  const std::pair<const char*, KeyCode> cases[] = {
+      {"Space", KeyCode::Space}, {"ENTER", KeyCode::Return}, {"esc", KeyCode::Escape}, {"7", KeyCode::Alpha7},
+      {"Q", KeyCode::Q},         {"", KeyCode::None},        {"f1", KeyCode::None},    {"none", KeyCode::None}};
+  for (const auto& [name, key] : cases) EXPECT_EQ(KeyCodeFromName(name), key) << name;
 }
 
 TEST(ScreenTest, SizeComesFromTheWorldAndTheSafeAreaDefaultsToTheWholeScreen) {

@@ -1,13 +1,14 @@
 // Interface widgets: layout on real screens, the pointer ray, clicks, toggles, input fields and
 // the draw list a renderer reads.
-#include <gtest/gtest.h>
+#include "platform/ui/ui.h"
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/ui/ui.h"
 
 using namespace engine;
 
@@ -44,21 +45,44 @@ T* MakeWidget(GameObject* parent, const std::string& name, Vector2 center = {0, 
 struct LayoutCase {
   const char* name;
   Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-  Rect atReference;   // 1080 x 1920: canvas units are pixels
-  Rect onWidePhone;   // 1440 x 3120: 4/3 pixels per unit, the canvas 1080 x 2340 units
+  Rect atReference;  // 1080 x 1920: canvas units are pixels
+  Rect onWidePhone;  // 1440 x 3120: 4/3 pixels per unit, the canvas 1080 x 2340 units
 };
 
 const LayoutCase kLayoutCases[] = {
-    {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-     {440, 910, 200, 100}, {586.667f, 1493.333f, 266.667f, 133.333f}},
-    {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0},
-     {0, 0, 1080, 1920}, {0, 0, 1440, 3120}},
-    {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {20, -40}, {300, 150},
-     {20, 1730, 300, 150}, {26.667f, 2866.667f, 400, 200}},
-    {"bottom bar with margins", {0, 0}, {1, 0}, {0.5f, 0}, {0, 50}, {-100, 200},
-     {50, 50, 980, 200}, {66.667f, 66.667f, 1306.667f, 266.667f}},
-    {"right edge, pivot outside", {1, 0.5f}, {1, 0.5f}, {1.5f, 0.5f}, {0, 0}, {100, 100},
-     {930, 910, 100, 100}, {1240, 1493.333f, 133.333f, 133.333f}},
+    {"centred",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {200, 100},
+     {440, 910, 200, 100},
+     {586.667f, 1493.333f, 266.667f, 133.333f}},
+    {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 1080, 1920}, {0, 0, 1440, 3120}},
+    {"top-left corner",
+     {0, 1},
+     {0, 1},
+     {0, 1},
+     {20, -40},
+     {300, 150},
+     {20, 1730, 300, 150},
+     {26.667f, 2866.667f, 400, 200}},
+    {"bottom bar with margins",
+     {0, 0},
+     {1, 0},
+     {0.5f, 0},
+     {0, 50},
+     {-100, 200},
+     {50, 50, 980, 200},
+     {66.667f, 66.667f, 1306.667f, 266.667f}},
+    {"right edge, pivot outside",
+     {1, 0.5f},
+     {1, 0.5f},
+     {1.5f, 0.5f},
+     {0, 0},
+     {100, 100},
+     {930, 910, 100, 100},
+     {1240, 1493.333f, 133.333f, 133.333f}},
 };
 
 TEST(UiLayout, AnchorsAndPivotsPlaceWidgetsOnTheReferenceScreenAndAWidePhone) {
@@ -112,8 +136,11 @@ TEST(UiLayout, ScaleFactorBlendsWidthAndHeightRatios) {
   struct Case {
     int w, h;
     float match, factor;
-  } cases[] = {{1080, 1920, 0, 1}, {1440, 3120, 0, 4.0f / 3}, {1440, 3120, 1, 1.625f},
-               {2160, 1920, 0.5f, 1.41421f}, {540, 960, 0.3f, 0.5f}};
+  } cases[] = {{1080, 1920, 0, 1},
+               {1440, 3120, 0, 4.0f / 3},
+               {1440, 3120, 1, 1.625f},
+               {2160, 1920, 0.5f, 1.41421f},
+               {540, 960, 0.3f, 0.5f}};
   CanvasScaler scaler;
   for (const Case& c : cases) {
     scaler.matchWidthOrHeight = c.match;
@@ -244,12 +271,9 @@ TEST_F(UiInput, AClickIsAPressAndAReleaseOnTheSameInteractableButton) {
     Vector2 down, up;
     int a, b;
   } cases[] = {
-      {"press and release on A", onA, onA, 1, 0},
-      {"on A's label, which A handles", onALabel, onALabel, 1, 0},
-      {"press on A, release on B", onA, onB, 0, 0},
-      {"press on B, release on A", onB, onA, 0, 0},
-      {"press nowhere, release on A", nowhere, onA, 0, 0},
-      {"press on A, release off it", onA, nowhere, 0, 0},
+      {"press and release on A", onA, onA, 1, 0},          {"on A's label, which A handles", onALabel, onALabel, 1, 0},
+      {"press on A, release on B", onA, onB, 0, 0},        {"press on B, release on A", onB, onA, 0, 0},
+      {"press nowhere, release on A", nowhere, onA, 0, 0}, {"press on A, release off it", onA, nowhere, 0, 0},
   };
   for (const Case& c : cases) {
     aClicks = bClicks = 0;
@@ -367,7 +391,9 @@ TEST_F(UiInput, InputFieldTakesFocusFromAClickAndTextFromTheKeyboard) {
 
 class ProbeGui : public GuiBehaviour {
  public:
-  void OnGUI() override { GuiLabel::Draw(Rect(10, 20, 0, 0), "v1", GuiStyle{15, Color(0.5f, 0.5f, 0.5f), TextAnchor::UpperLeft}); }
+  void OnGUI() override {
+    GuiLabel::Draw(Rect(10, 20, 0, 0), "v1", GuiStyle{15, Color(0.5f, 0.5f, 0.5f), TextAnchor::UpperLeft});
+  }
 };
 
 TEST(UiDraw, TheDrawListCarriesWhatARendererNeedsInDrawingOrder) {
@@ -395,6 +421,11 @@ TEST(UiDraw, TheDrawListCarriesWhatARendererNeedsInDrawingOrder) {
   Image* play = MakeWidget(menu, "Play");
   play->color = Color(1, 0, 0, 1);
   play->gameObject()->AddComponent<Button>()->interactable = false;
+  // A button whose target graphic is a child, added before any graphic of its own.
+  Button* settings = GameObject::Create("Settings", menu->transform())->AddComponent<Button>();
+  Image* gear = MakeWidget(settings->gameObject(), "Gear");
+  settings->targetGraphic = gear;
+  settings->interactable = false;
   GameObject* holder = MakeWidget(menu, "BagHolder", {0, 300}, {400, 400})->gameObject();
   holder->AddComponent<ModelInUi>();
 
@@ -406,32 +437,34 @@ TEST(UiDraw, TheDrawListCarriesWhatARendererNeedsInDrawingOrder) {
   std::vector<std::string> order;
   for (const auto& item : items) order.push_back(item.object ? item.object->name : item.text);
   // Labels in the order they were drawn: "once" before the Render phase, "v1" in OnGUI.
-  EXPECT_EQ(order, (Names{"Play", "BagHolder", "BagHolder", "Bar", "Level", "once", "v1"}));
+  EXPECT_EQ(order, (Names{"Play", "Gear", "BagHolder", "BagHolder", "Bar", "Level", "once", "v1"}));
 
   const UiDrawItem& playItem = items[0];
   EXPECT_EQ(playItem.kind, UiDrawItem::Kind::Image);
   EXPECT_NEAR(playItem.color.r, 0.78f, 1e-5);  // disabled tint
   EXPECT_NEAR(playItem.color.a, 0.25f, 1e-5);  // tint alpha 0.5 × group alpha 0.5
 
-  const UiDrawItem& model = items[2];
+  EXPECT_NEAR(items[1].color.a, 0.25f, 1e-5);  // the gear is tinted for its button
+
+  const UiDrawItem& model = items[3];
   EXPECT_EQ(model.kind, UiDrawItem::Kind::Model);
   EXPECT_NEAR(model.pixelsPerUnit, 100 * 4.0f / 3, 1e-3);
   EXPECT_NEAR(model.pivot.x, 720, 1e-3);
   EXPECT_NEAR(model.pivot.y, 1560 + 400, 1e-3);
 
-  const UiDrawItem& barItem = items[3];
+  const UiDrawItem& barItem = items[4];
   EXPECT_EQ(barItem.sprite, "bar");
   ExpectRect(barItem.rect, Rect(520, 1540, 400, 40), "bar");
   ExpectRect(barItem.fillRect, Rect(520, 1540, 100, 40), "bar fill");
 
-  const UiDrawItem& levelItem = items[4];
+  const UiDrawItem& levelItem = items[5];
   EXPECT_EQ(levelItem.kind, UiDrawItem::Kind::Text);
   EXPECT_EQ(levelItem.text, "LEVEL 1");
   EXPECT_NEAR(levelItem.fontSize, 64, 1e-3);
 
-  ExpectRect(items[5].rect, Rect(0, 3070, 200, 50), "label from the top-left");
-  EXPECT_TRUE(items[5].clipped);
-  const UiDrawItem& label = items[6];
+  ExpectRect(items[6].rect, Rect(0, 3070, 200, 50), "label from the top-left");
+  EXPECT_TRUE(items[6].clipped);
+  const UiDrawItem& label = items[7];
   EXPECT_EQ(label.kind, UiDrawItem::Kind::Label);
   EXPECT_FALSE(label.clipped);
   EXPECT_EQ(label.rect, Rect(10, 3100, 0, 0));  // 20 px from the top
