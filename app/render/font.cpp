@@ -11,7 +11,6 @@ namespace heist::render {
 namespace {
 
 using engine::Rect;
-using engine::TextAnchor;
 
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistanceScale = 128.0f / FontAtlas::kPadding;  // value per pixel of distance
@@ -199,7 +198,7 @@ std::vector<Line> BreakLines(const FontAtlas& atlas, FontStyle style, const std:
 }  // namespace
 
 TextLayout LayoutText(const FontAtlas& atlas, FontStyle style, const std::string& utf8, float size, const Rect& box,
-                      TextAnchor alignment, bool wrap) {
+                      HorizontalAlign across, VerticalAlign down, bool wrap) {
   TextLayout out;
   out.size = size;
   if (!atlas.loaded() || size <= 0) return out;
@@ -210,8 +209,7 @@ TextLayout LayoutText(const FontAtlas& atlas, FontStyle style, const std::string
   const float lineHeight = (atlas.ascent(style) - atlas.descent(style) + atlas.lineGap(style)) * k;
   out.lines = static_cast<int>(lines.size());
   out.height = lineHeight * static_cast<float>(lines.size());
-  const int a = static_cast<int>(alignment);
-  const int column = a % 3, row = a / 3;  // 0 upper/left, 1 middle/centre, 2 lower/right
+  const int column = static_cast<int>(across), row = static_cast<int>(down);
   const float top = row == 0   ? box.yMax()
                     : row == 1 ? box.y + box.height * 0.5f + out.height * 0.5f
                                : box.y + out.height;
@@ -236,7 +234,7 @@ float BestFitSize(const FontAtlas& atlas, FontStyle style, const std::string& ut
                   float maxSize) {
   float lo = std::max(1.0f, std::floor(minSize)), hi = std::max(lo, std::floor(maxSize));
   auto fits = [&](float s) {
-    const TextLayout t = LayoutText(atlas, style, utf8, s, box, TextAnchor::UpperLeft, true);
+    const TextLayout t = LayoutText(atlas, style, utf8, s, box, HorizontalAlign::Left, VerticalAlign::Upper, true);
     return t.height <= box.height + 0.01f && t.width <= box.width + 0.01f;
   };
   if (fits(hi)) return hi;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/math.h"
-#include "platform/ui/graphic.h"
 #include "platform/ui/rect.h"
 
 namespace heist::render {
@@ -65,6 +64,10 @@ class FontAtlas {
   bool loaded_ = false;
 };
 
+/// Where lines sit in their box: across (each line on its own) and down (the block of lines).
+enum class HorizontalAlign { Left, Center, Right };
+enum class VerticalAlign { Upper, Middle, Lower };
+
 /// A glyph placed on screen: its quad in pixels (y up) and its atlas corners.
 struct PlacedGlyph {
   engine::Rect quad;
@@ -81,9 +84,9 @@ struct TextLayout {
 
 /// Lays out UTF-8 text at `size` pixels inside `box` (screen pixels, y up): lines break at '\n'
 /// and, when `wrap`, between words that would pass the box's width (a word longer than the width
-/// stands alone on its line). Placed by `alignment`; text may overflow the box.
+/// stands alone on its line). Text may overflow the box.
 TextLayout LayoutText(const FontAtlas& atlas, FontStyle style, const std::string& utf8, float size,
-                      const engine::Rect& box, engine::TextAnchor alignment, bool wrap);
+                      const engine::Rect& box, HorizontalAlign across, VerticalAlign down, bool wrap);
 /// The largest whole size from minSize to maxSize at which the wrapped text fits the box (minSize
 /// when none does).
 float BestFitSize(const FontAtlas& atlas, FontStyle style, const std::string& utf8, const engine::Rect& box,

@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/render/debug_draw.h"
-#include "app/render/mesh_builder.h"
 #include "app/render/palette.h"
 #include "app/render/shaders.h"
 #include "platform/camera.h"
 #include "platform/game_object.h"
+#include "platform/line_renderer.h"
 #include "platform/material.h"
+#include "platform/particles.h"
 #include "platform/render_data.h"
+#include "platform/text3d.h"
 #include "platform/world.h"
 
 namespace heist::render {
@@ -25,21 +28,31 @@ using engine::Vector4;
 namespace {
 
 Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+constexpr int kRoundSegments = 24;
 
-// Capsules are built per proportion, in quarter steps of height over diameter.
+// Shapes are uploaded once at unit size and scaled by the model matrix; capsules, whose round
+// ends keep their own radius, once per proportion, in quarter steps of height over width.
 int MeshKey(const engine::Mesh& mesh, float* capsuleRatio) {
   const int type = static_cast<int>(mesh.primitive);
+  *capsuleRatio = 1;
   if (mesh.primitive != engine::PrimitiveType::Capsule) return type * 1000;
-  const float diameter = std::max(1e-4f, std::max(mesh.size.x, mesh.size.z));
-  const int bucket = std::clamp(static_cast<int>(std::lround(mesh.size.y / diameter * 4)), 4, 400);
+  const float width = std::max(1e-4f, std::min(mesh.size.x, mesh.size.z));
+  const int bucket = std::clamp(static_cast<int>(std::lround(mesh.size.y / width * 4)), 1, 400);
   *capsuleRatio = static_cast<float>(bucket) / 4.0f;
   return type * 1000 + bucket;
 }
 
 Matrix4 MeshMatrix(const engine::Mesh& mesh) {
-  const Vector3 size(mesh.size.x, mesh.size.y, mesh.primitive == engine::PrimitiveType::Quad ? 1.0f : mesh.size.z);
+  float ratio = 1;
+  MeshKey(mesh, &ratio);
+  const Vector3 size(mesh.size.x, mesh.size.y / ratio,
+                     mesh.primitive == engine::PrimitiveType::Quad ? 1.0f : mesh.size.z);
   return glm::scale(glm::translate(Matrix4(1), mesh.center), size);
 }
+
+struct GpuVertex {
+  Vector3 position, normal;
+};
 
 class LineCollector final : public DebugDraw {
  public:
@@ -96,20 +109,25 @@ bool FrameRenderer::Init(std::string& error) {
 }
 
 const FrameRenderer::GpuMesh& FrameRenderer::MeshFor(const engine::Mesh& mesh) {
-  float ratio = 2;
+  float ratio = 1;
   const int key = MeshKey(mesh, &ratio);
   if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-  const MeshData data = BuildPrimitive(mesh.primitive, ratio);
+  const engine::MeshGeometry geometry =
+      engine::Mesh::Primitive(mesh.primitive, Vector3(1, ratio, 1)).Geometry(kRoundSegments);
+  std::vector<GpuVertex> vertices(geometry.positions.size());
+  for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = {geometry.positions[i], geometry.normals[i]};
+  // 16-bit indices: ES 2 and WebGL 1 have no others without an extension.
+  std::vector<uint16_t> indices(geometry.indices.begin(), geometry.indices.end());
   GpuMesh gpu;
   glGenBuffers(1, &gpu.vertexBuffer);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-               data.vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
+               GL_STATIC_DRAW);
   glGenBuffers(1, &gpu.indexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-               data.indices.data(), GL_STATIC_DRAW);
-  gpu.indexCount = static_cast<GLsizei>(data.indices.size());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+               GL_STATIC_DRAW);
+  gpu.indexCount = static_cast<GLsizei>(indices.size());
   return meshes_.emplace(key, gpu).first->second;
 }
 
@@ -200,9 +218,9 @@ void FrameRenderer::DrawMesh(const engine::MeshRenderer& renderer, const Matrix4
   glUniform3f(litU_.emission, glow.r, glow.g, glow.b);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(0));
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<const void*>(0));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, normal)));
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
@@ -252,11 +270,13 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   glDisable(GL_BLEND);
   UseLit(viewProjection, eyeUniform, lighting);
 
+  // Everything blended: translucent surfaces, sprites, lines, particles and texts in the world.
+  enum class Kind { Mesh, Sprite, Line, Particles, Text };
   struct Translucent {
     float depth;
     int order;
-    const engine::MeshRenderer* mesh;
-    const engine::SpriteRenderer* sprite;
+    Kind kind;
+    const engine::Component* item;
   };
   std::vector<Translucent> translucent;
   auto depthOf = [&](const Vector3& p) { return -(view * Vector4(p, 1)).z; };
@@ -264,12 +284,24 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
     if (!seen(r)) return;
     const engine::Material* m = r.sharedMaterial().get();
     if (m && (m->transparent || m->color.a < 0.999f))
-      translucent.push_back({depthOf(r.bounds().center), r.sortingOrder, &r, nullptr});
+      translucent.push_back({depthOf(r.bounds().center), r.sortingOrder, Kind::Mesh, &r});
     else
       DrawMesh(r, Matrix4(1));
   });
   engine::SpriteRenderer::ForEachActive([&](engine::SpriteRenderer& s) {
-    if (seen(s)) translucent.push_back({depthOf(s.transform()->position()), s.sortingOrder, nullptr, &s});
+    if (seen(s)) translucent.push_back({depthOf(s.transform()->position()), s.sortingOrder, Kind::Sprite, &s});
+  });
+  engine::LineRenderer::ForEachActive([&](engine::LineRenderer& l) {
+    if (seen(l) && l.positionCount() >= 2)
+      translucent.push_back({depthOf(l.bounds().center), l.sortingOrder, Kind::Line, &l});
+  });
+  engine::ParticleSystem::ForEachActive([&](engine::ParticleSystem& p) {
+    if (seen(p) && p.particleCount() > 0)
+      translucent.push_back({depthOf(p.transform()->position()), 0, Kind::Particles, &p});
+  });
+  engine::TextMesh::ForEachActive([&](engine::TextMesh& t) {
+    if (seen(t) && !t.text.empty())
+      translucent.push_back({depthOf(t.transform()->position()), 0, Kind::Text, &t});
   });
 
   // Back to front within each sorting order, lower orders first.
@@ -282,19 +314,25 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   const Vector3 right = ct->right(), up = ct->up();
   bool litBound = true;
   for (const Translucent& t : translucent) {
-    if (t.mesh) {
+    if (t.kind == Kind::Mesh) {
       if (!litBound) {
         batch_.Flush();
         UseLit(viewProjection, eyeUniform, lighting);
         litBound = true;
       }
-      DrawMesh(*t.mesh, Matrix4(1));
-    } else {
-      if (litBound) {
-        UseFlat(viewProjection);
-        litBound = false;
-      }
-      AddSprite(*t.sprite, right, up);
+      DrawMesh(*static_cast<const engine::MeshRenderer*>(t.item), Matrix4(1));
+      continue;
+    }
+    if (litBound) {
+      UseFlat(viewProjection);
+      litBound = false;
+    }
+    switch (t.kind) {
+      case Kind::Sprite: AddSprite(*static_cast<const engine::SpriteRenderer*>(t.item), right, up); break;
+      case Kind::Line: AddLine(*static_cast<const engine::LineRenderer*>(t.item), camera); break;
+      case Kind::Particles: AddParticles(*static_cast<const engine::ParticleSystem*>(t.item), right, up); break;
+      case Kind::Text: AddTextMesh(*static_cast<const engine::TextMesh*>(t.item), camera); break;
+      case Kind::Mesh: break;
     }
   }
   if (litBound) UseFlat(viewProjection);

@@ -13,7 +13,10 @@
 
 namespace engine {
 class Camera;
+class LineRenderer;
 class MeshRenderer;
+class ParticleSystem;
+class TextMesh;
 class SpriteRenderer;
 class Transform;
 struct UiDrawItem;
@@ -65,6 +68,10 @@ class FrameRenderer {
   void DrawMesh(const engine::MeshRenderer& renderer, const engine::Matrix4& parent);
   void AddSprite(const engine::SpriteRenderer& sprite, const engine::Vector3& cameraRight,
                  const engine::Vector3& cameraUp);
+  void AddLine(const engine::LineRenderer& line, const engine::Camera& camera);
+  void AddParticles(const engine::ParticleSystem& system, const engine::Vector3& cameraRight,
+                    const engine::Vector3& cameraUp);
+  void AddTextMesh(const engine::TextMesh& text, const engine::Camera& camera);
   void UseFlat(const engine::Matrix4& viewProjection);
   void DrawUi(int width, int height);
   void DrawUiText(const engine::UiDrawItem& item, float defaultSize);

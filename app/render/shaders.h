@@ -99,7 +99,7 @@ void main() {
   } else if (vParam.x < 1.5) {
     a = smoothstep(0.5 - vParam.y, 0.5 + vParam.y, a);
   } else {
-    float r = clamp(1.0 - length(vShape.xy / max(vShape.zw, vec2(0.0001))), 0.0, 1.0);
+    float r = clamp((1.0 - length(vShape.xy / max(vShape.zw, vec2(0.0001)))) * 2.0, 0.0, 1.0);
     a = r * r * (3.0 - 2.0 * r);
   }
   gl_FragColor = vec4(vColor.rgb, vColor.a * a);

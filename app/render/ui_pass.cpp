@@ -111,8 +111,10 @@ void FrameRenderer::DrawUiText(const UiDrawItem& item, float defaultSize) {
   const FontStyle style = label ? FontStyle::Regular : FontStyle::Bold;
   float size = item.fontSize > 0 ? item.fontSize : defaultSize;
   if (item.bestFit && !label) size = BestFitSize(font_, style, item.text, item.rect, item.minFontSize, item.maxFontSize);
+  const int anchor = pointLabel ? 0 : static_cast<int>(item.alignment);  // UpperLeft ... LowerRight
   const TextLayout layout = LayoutText(font_, style, item.text, size, item.rect,
-                                       pointLabel ? engine::TextAnchor::UpperLeft : item.alignment, !pointLabel);
+                                       static_cast<HorizontalAlign>(anchor % 3), static_cast<VerticalAlign>(anchor / 3),
+                                       !pointLabel);
   // Half a screen pixel of soft edge, in the atlas's distance units.
   const float softness =
       std::clamp(0.6f * (FontAtlas::kBakeSize / std::max(1.0f, size * uiScaleY_)) * font_.distancePerPixel(), 0.02f,

@@ -8,6 +8,7 @@
 
 #include "app/render/font.h"
 #include "app/render/offscreen.h"
+#include "render_test_support.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/material.h"
@@ -18,46 +19,9 @@
 
 using namespace engine;
 using heist::render::Pixels;
+using namespace heist::render::testing;
 
 namespace {
-
-constexpr int kWidth = 270, kHeight = 480;
-const Color kBackground{0.1f, 0.1f, 0.3f, 1};
-
-struct Pixel {
-  int r, g, b;
-};
-
-// (x, y) in screen pixels, y up, as the engine measures.
-Pixel At(const Pixels& image, int x, int y) {
-  const int row = image.height - 1 - y;
-  const size_t i = (static_cast<size_t>(row) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
-  return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
-}
-
-// Share of pixels in a screen rectangle for which `test` holds.
-template <class F>
-double Share(const Pixels& image, const Rect& r, F test) {
-  int hits = 0, total = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
-      ++total;
-      hits += test(At(image, x, y)) ? 1 : 0;
-    }
-  return total ? static_cast<double>(hits) / total : 0;
-}
-
-bool IsBackground(const Pixel& p) {
-  return std::abs(p.r - 26) <= 3 && std::abs(p.g - 26) <= 3 && std::abs(p.b - 77) <= 3;
-}
-
-GameObject* Box(const std::string& name, const Vector3& position, const Color& color, float size = 1) {
-  GameObject* go = GameObject::Create(name);
-  go->transform()->localPosition = position;
-  go->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(PrimitiveType::Box, Vector3(size));
-  go->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(name, color));
-  return go;
-}
 
 RectTransform* Widget(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
   GameObject* go = GameObject::Create(name, parent->transform());
@@ -67,44 +31,6 @@ RectTransform* Widget(GameObject* parent, const std::string& name, Vector2 ancho
   rt->sizeDelta = size;
   return rt;
 }
-
-class RenderScreenshot : public ::testing::Test {
- protected:
-  RenderScreenshot() : world_(Options()) {
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform()->localPosition = {0, 0, -10};
-    camera_ = cam->AddComponent<Camera>();
-    camera_->backgroundColor = kBackground;
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->localRotation = Euler(50, -30, 0);
-    sun->AddComponent<Light>()->type = LightType::Directional;
-  }
-  static WorldOptions Options() {
-    WorldOptions o;
-    o.screenWidth = kWidth;
-    o.screenHeight = kHeight;
-    return o;
-  }
-  Pixels Shoot(bool debugDraw = false) {
-    world_.Step();  // the interface draw list is built in the frame's render phase
-    Pixels image;
-    std::string error;
-    EXPECT_TRUE(heist::render::RenderWorldOffscreen(kWidth, kHeight, debugDraw, image, error)) << error;
-    if (const char* dir = std::getenv("HEIST_SCREENSHOT_DIR")) {
-      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-      heist::render::WritePng(image, std::string(dir) + "/" + info->name() + ".png", error);
-    }
-    return image;
-  }
-  Vector2 ScreenOf(const Vector3& world) const {
-    const Vector3 s = camera_->WorldToScreenPoint(world);
-    return {s.x, s.y};
-  }
-
-  World world_;
-  Camera* camera_ = nullptr;
-};
 
 }  // namespace
 
@@ -243,25 +169,25 @@ TEST(RenderText, LayoutWrapsAlignsAndFits) {
   const Rect box(0, 0, 200, 100);
   using heist::render::FontStyle;
   const auto one = heist::render::LayoutText(atlas, FontStyle::Regular, "Steal it all", 20, box,
-                                             TextAnchor::UpperLeft, true);
+                                             heist::render::HorizontalAlign::Left, heist::render::VerticalAlign::Upper, true);
   EXPECT_EQ(one.lines, 1);
   EXPECT_EQ(one.glyphs.size(), 10u) << "spaces have no quad";
   const auto wrapped = heist::render::LayoutText(atlas, FontStyle::Regular, "Steal it all, then run to the car", 20,
-                                                 box, TextAnchor::UpperLeft, true);
+                                                 box, heist::render::HorizontalAlign::Left, heist::render::VerticalAlign::Upper, true);
   EXPECT_GE(wrapped.lines, 2);
   EXPECT_LE(wrapped.width, box.width);
   const auto breaks = heist::render::LayoutText(atlas, FontStyle::Regular, "a\nb\n\nc", 20, box,
-                                                TextAnchor::UpperLeft, false);
+                                                heist::render::HorizontalAlign::Left, heist::render::VerticalAlign::Upper, false);
   EXPECT_EQ(breaks.lines, 4);
   // Alignment moves the same line.
-  const auto right = heist::render::LayoutText(atlas, FontStyle::Bold, "x", 20, box, TextAnchor::LowerRight, true);
+  const auto right = heist::render::LayoutText(atlas, FontStyle::Bold, "x", 20, box, heist::render::HorizontalAlign::Right, heist::render::VerticalAlign::Lower, true);
   ASSERT_EQ(right.glyphs.size(), 1u);
   EXPECT_NEAR(right.glyphs[0].quad.xMax(), box.xMax(), 4);
   EXPECT_LT(right.glyphs[0].quad.y, 10);
   const float fit = heist::render::BestFitSize(atlas, FontStyle::Bold, "LEVEL 12", box, 10, 200);
   EXPECT_GT(fit, 20);
   EXPECT_LT(fit, 100);
-  const auto fitted = heist::render::LayoutText(atlas, FontStyle::Bold, "LEVEL 12", fit, box, TextAnchor::UpperLeft,
+  const auto fitted = heist::render::LayoutText(atlas, FontStyle::Bold, "LEVEL 12", fit, box, heist::render::HorizontalAlign::Left, heist::render::VerticalAlign::Upper,
                                                 true);
   EXPECT_LE(fitted.width, box.width);
   EXPECT_LE(fitted.height, box.height);
