@@ -86,8 +86,8 @@ int RunHeadless(const Options& options, const RunHooks& hooks) {
     return Fail("no scene named '" + scene + "' (see docs/cli.md for the scenes)");
   }
   if (!hooks.runFrames)
-    std::printf("heist %s: headless run of scene '%s', seed %llu, %d frames, data in %s\n", HEIST_VERSION, scene.c_str(),
-              static_cast<unsigned long long>(SeedOf(options)), MaxFrames(options), dataDir.c_str());
+    std::printf("heist %s: headless run of scene '%s', seed %llu, %d frames, data in %s\n", HEIST_VERSION,
+                scene.c_str(), static_cast<unsigned long long>(SeedOf(options)), MaxFrames(options), dataDir.c_str());
   std::fflush(stdout);
   engine::Resources::LoadAll();
   engine::SceneManager::LoadSceneImmediate(scene);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/render/palette.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 
 namespace heist::render {
@@ -58,12 +59,33 @@ int DebugDraw::AddSource(Source source) {
   return id;
 }
 
-void DebugDraw::RemoveSource(int id) { std::erase_if(Sources(), [id](const Registered& r) { return r.id == id; }); }
+void DebugDraw::RemoveSource(int id) {
+  std::erase_if(Sources(), [id](const Registered& r) { return r.id == id; });
+}
 
 void DebugDraw::DrawAll(DebugDraw& draw) {
   engine::Physics::ForEachCollider([&](engine::Collider& c) {
     draw.WireBox(c.WorldBox(), c.isTrigger ? palette::kTriggerCollider : palette::kSolidCollider);
   });
+  // The walkable surface's outline: every edge between a walkable cell and one that is not,
+  // a little above the floor.
+  if (const engine::NavSurface* nav = engine::NavSurface::Active()) {
+    const float h = nav->settings().cellSize * 0.5f;
+    const engine::Vector3 lift(0, 0.05f, 0);
+    for (int z = 0; z < nav->depth(); ++z)
+      for (int x = 0; x < nav->width(); ++x) {
+        if (!nav->IsWalkableCell(x, z)) continue;
+        const engine::Vector3 c = nav->CellCenter(x, z) + lift;
+        auto edge = [&](int nx, int nz, engine::Vector3 a, engine::Vector3 b) {
+          const bool inside = nx >= 0 && nz >= 0 && nx < nav->width() && nz < nav->depth();
+          if (!inside || !nav->IsWalkableCell(nx, nz)) draw.Line(c + a, c + b, palette::kNavigation);
+        };
+        edge(x - 1, z, {-h, 0, -h}, {-h, 0, h});
+        edge(x + 1, z, {h, 0, -h}, {h, 0, h});
+        edge(x, z - 1, {-h, 0, -h}, {h, 0, -h});
+        edge(x, z + 1, {-h, 0, h}, {h, 0, h});
+      }
+  }
   // Copied: a view may register or remove others.
   const std::vector<Registered> sources = Sources();
   for (const Registered& r : sources) r.source(draw);

@@ -1,11 +1,11 @@
 #include "app/render/font.h"
 
-#include <stb/stb_truetype.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+
+#include <stb/stb_truetype.h>
 
 namespace heist::render {
 namespace {
@@ -20,8 +20,8 @@ std::vector<uint32_t> Repertoire() {
   std::vector<uint32_t> out;
   for (uint32_t c = 32; c < 127; ++c) out.push_back(c);
   for (uint32_t c = 160; c < 256; ++c) out.push_back(c);
-  for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2190u,
-                     0x2192u, 0x2605u, 0x2606u, 0x2713u, 0x2717u, 0xFFFDu})
+  for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2190u, 0x2192u,
+                     0x2605u, 0x2606u, 0x2713u, 0x2717u, 0xFFFDu})
     out.push_back(c);
   return out;
 }

@@ -76,9 +76,9 @@ struct PlacedGlyph {
 
 struct TextLayout {
   std::vector<PlacedGlyph> glyphs;
-  float size = 0;         // pixels
-  float width = 0;        // widest line, pixels
-  float height = 0;       // all lines, pixels
+  float size = 0;    // pixels
+  float width = 0;   // widest line, pixels
+  float height = 0;  // all lines, pixels
   int lines = 0;
 };
 

@@ -93,8 +93,8 @@ bool FrameRenderer::Init(std::string& error) {
   glGenTextures(1, &atlasTexture_);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_ALPHA,
-               GL_UNSIGNED_BYTE, font_.pixels().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+               font_.pixels().data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -300,8 +300,7 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
       translucent.push_back({depthOf(p.transform()->position()), 0, Kind::Particles, &p});
   });
   engine::TextMesh::ForEachActive([&](engine::TextMesh& t) {
-    if (seen(t) && !t.text.empty())
-      translucent.push_back({depthOf(t.transform()->position()), 0, Kind::Text, &t});
+    if (seen(t) && !t.text.empty()) translucent.push_back({depthOf(t.transform()->position()), 0, Kind::Text, &t});
   });
 
   // Back to front within each sorting order, lower orders first.

@@ -30,8 +30,8 @@ Program::~Program() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool Program::Build(const char* vertexSource, const char* fragmentSource,
-                    std::initializer_list<const char*> attributes, std::string& error) {
+bool Program::Build(const char* vertexSource, const char* fragmentSource, std::initializer_list<const char*> attributes,
+                    std::string& error) {
   GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
   if (!vs) return false;
   GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);

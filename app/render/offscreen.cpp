@@ -1,10 +1,10 @@
 #include "app/render/offscreen.h"
 
+#include <cstring>
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <stb/stb_image_write.h>
-
-#include <cstring>
 
 #include "app/render/frame_renderer.h"
 
@@ -69,9 +69,21 @@ bool OffscreenContext::Create(int width, int height, std::string& error) {
   }
   // A pbuffer where the platform has one; otherwise no surface at all (we draw into our own
   // framebuffer either way).
-  EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                         EGL_DEPTH_SIZE, 16, EGL_NONE};
+  EGLint attributes[] = {EGL_SURFACE_TYPE,
+                         EGL_PBUFFER_BIT,
+                         EGL_RENDERABLE_TYPE,
+                         EGL_OPENGL_ES2_BIT,
+                         EGL_RED_SIZE,
+                         8,
+                         EGL_GREEN_SIZE,
+                         8,
+                         EGL_BLUE_SIZE,
+                         8,
+                         EGL_ALPHA_SIZE,
+                         8,
+                         EGL_DEPTH_SIZE,
+                         16,
+                         EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   bool pbuffer = eglChooseConfig(display, attributes, &config, 1, &count) && count > 0;

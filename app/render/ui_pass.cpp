@@ -57,7 +57,8 @@ void FrameRenderer::SetClip(bool clipped, const Rect& clip) {
     return;
   }
   glEnable(GL_SCISSOR_TEST);
-  const int x0 = static_cast<int>(std::floor(clip.x * uiScaleX_)), y0 = static_cast<int>(std::floor(clip.y * uiScaleY_));
+  const int x0 = static_cast<int>(std::floor(clip.x * uiScaleX_)),
+            y0 = static_cast<int>(std::floor(clip.y * uiScaleY_));
   const int x1 = static_cast<int>(std::ceil(clip.xMax() * uiScaleX_));
   const int y1 = static_cast<int>(std::ceil(clip.yMax() * uiScaleY_));
   glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
@@ -110,15 +111,15 @@ void FrameRenderer::DrawUiText(const UiDrawItem& item, float defaultSize) {
   // Widgets use the bold face, as casual game screens do; labels (debug overlays) the regular one.
   const FontStyle style = label ? FontStyle::Regular : FontStyle::Bold;
   float size = item.fontSize > 0 ? item.fontSize : defaultSize;
-  if (item.bestFit && !label) size = BestFitSize(font_, style, item.text, item.rect, item.minFontSize, item.maxFontSize);
+  if (item.bestFit && !label)
+    size = BestFitSize(font_, style, item.text, item.rect, item.minFontSize, item.maxFontSize);
   const int anchor = pointLabel ? 0 : static_cast<int>(item.alignment);  // UpperLeft ... LowerRight
-  const TextLayout layout = LayoutText(font_, style, item.text, size, item.rect,
-                                       static_cast<HorizontalAlign>(anchor % 3), static_cast<VerticalAlign>(anchor / 3),
-                                       !pointLabel);
+  const TextLayout layout =
+      LayoutText(font_, style, item.text, size, item.rect, static_cast<HorizontalAlign>(anchor % 3),
+                 static_cast<VerticalAlign>(anchor / 3), !pointLabel);
   // Half a screen pixel of soft edge, in the atlas's distance units.
-  const float softness =
-      std::clamp(0.6f * (FontAtlas::kBakeSize / std::max(1.0f, size * uiScaleY_)) * font_.distancePerPixel(), 0.02f,
-                 0.45f);
+  const float softness = std::clamp(
+      0.6f * (FontAtlas::kBakeSize / std::max(1.0f, size * uiScaleY_)) * font_.distancePerPixel(), 0.02f, 0.45f);
   if (label) {
     // A shadow keeps labels readable over any scene.
     const float o = std::max(1.0f, size / 16.0f);
@@ -138,8 +139,8 @@ void FrameRenderer::DrawUiModel(const UiDrawItem& item) {
   // The interface camera looks along the holder's forward; one world unit is pixelsPerUnit pixels
   // and the holder's origin sits at the rectangle's pivot.
   const float ppu = item.pixelsPerUnit;
-  const Matrix4 view = glm::translate(Matrix4(1), Vector3(item.pivot, 0)) * glm::scale(Matrix4(1), Vector3(ppu, ppu, -ppu)) *
-                       holder->transform()->worldToLocalMatrix();
+  const Matrix4 view = glm::translate(Matrix4(1), Vector3(item.pivot, 0)) *
+                       glm::scale(Matrix4(1), Vector3(ppu, ppu, -ppu)) * holder->transform()->worldToLocalMatrix();
   const Matrix4 projection = glm::ortho(0.0f, w, 0.0f, h, -100000.0f, 100000.0f);
   const engine::Quaternion facing = holder->transform()->rotation();
   Lighting l;

@@ -92,25 +92,24 @@ void FrameRenderer::AddTextMesh(const engine::TextMesh& text, const engine::Came
   const float column = static_cast<float>(anchor % 3) * 0.5f, row = static_cast<float>(anchor / 3) * 0.5f;
   // The anchor point of the block sits on the object's origin.
   const engine::Rect box(-column * measured.width, -(1 - row) * measured.height, measured.width, measured.height);
-  const TextLayout layout = LayoutText(font_, style, text.text, size, box,
-                                       static_cast<HorizontalAlign>(static_cast<int>(text.alignment)),
-                                       VerticalAlign::Upper, false);
+  const TextLayout layout =
+      LayoutText(font_, style, text.text, size, box, static_cast<HorizontalAlign>(static_cast<int>(text.alignment)),
+                 VerticalAlign::Upper, false);
   const engine::Matrix4 m = text.transform()->localToWorldMatrix();
   auto world = [&](float x, float y) { return Vector3(m * engine::Vector4(x * k, y * k, 0, 1)); };
   // Soft edges of about half a screen pixel at the text's distance.
-  const float depth = std::max(0.01f, glm::dot(text.transform()->position() - camera.transform()->position(),
-                                               camera.transform()->forward()));
-  const float pixelsPerUnit = camera.orthographic
-                                  ? static_cast<float>(camera.pixelHeight()) / (2 * camera.orthographicSize)
-                                  : static_cast<float>(camera.pixelHeight()) /
-                                        (2 * depth * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
+  const float depth = std::max(
+      0.01f, glm::dot(text.transform()->position() - camera.transform()->position(), camera.transform()->forward()));
+  const float pixelsPerUnit =
+      camera.orthographic
+          ? static_cast<float>(camera.pixelHeight()) / (2 * camera.orthographicSize)
+          : static_cast<float>(camera.pixelHeight()) / (2 * depth * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
   const float glyphPx = size * k * glm::length(Vector3(m[1])) * pixelsPerUnit;
   const float softness =
       std::clamp(0.6f * (FontAtlas::kBakeSize / std::max(1.0f, glyphPx)) * font_.distancePerPixel(), 0.02f, 0.45f);
   for (const PlacedGlyph& g : layout.glyphs) {
     const engine::Rect& q = g.quad;
-    const Vector3 corners[4] = {world(q.x, q.y), world(q.xMax(), q.y), world(q.xMax(), q.yMax()),
-                                world(q.x, q.yMax())};
+    const Vector3 corners[4] = {world(q.x, q.y), world(q.xMax(), q.y), world(q.xMax(), q.yMax()), world(q.x, q.yMax())};
     const Vector2 uvs[4] = {{g.u0, g.v0}, {g.u1, g.v0}, {g.u1, g.v1}, {g.u0, g.v1}};
     batch_.Quad(corners, uvs, text.color, FlatKind::Text, softness);
   }

@@ -1,13 +1,14 @@
 // The window front end under a virtual X server: it opens, plays a few frames, saves its last
 // frame and exits cleanly.
-#include <gtest/gtest.h>
-#include <stb/stb_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
 
 namespace {
 

@@ -1,11 +1,12 @@
 // The command line of drawing: --size and --debug-draw, and a headless run that ends in a PNG.
-#include <gtest/gtest.h>
-#include <stb/stb_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
 
 #include "app/cli.h"
 

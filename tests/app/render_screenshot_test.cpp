@@ -1,21 +1,22 @@
 // Offscreen drawing of a small scene (boxes with materials, a translucent panel, an interface with
 // a text, a filled bar and a model inside it), checked by what the picture shows where.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "app/render/font.h"
 #include "app/render/offscreen.h"
-#include "render_test_support.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/material.h"
 #include "platform/mesh.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/render_data.h"
 #include "platform/ui/ui.h"
+#include "render_test_support.h"
 
 using namespace engine;
 using heist::render::Pixels;
@@ -149,6 +150,10 @@ TEST_F(RenderScreenshot, DebugViewOutlinesColliders) {
   cone->transform()->localPosition = {0, -2.5f, 0};
   auto* trigger = cone->AddComponent<BoxCollider>();
   trigger->isTrigger = true;
+  NavFloorRect floor;
+  floor.center = {0, -4, 0};
+  floor.size = {4, 4};
+  NavSurface::SetActive(NavSurface::Build({floor}, {}));
   const Pixels plain = Shoot(false);
   const Pixels debug = Shoot(true);
   auto notBackground = [](Pixel p) { return !IsBackground(p); };
@@ -157,9 +162,12 @@ TEST_F(RenderScreenshot, DebugViewOutlinesColliders) {
   const Vector2 left = ScreenOf({-1, 0, -1});
   EXPECT_GT(Share(debug, {left.x - 2, left.y - 10, 4, 20}, notBackground), 0.2);
   const Vector2 coneTop = ScreenOf({0, -2, -0.5f});
-  EXPECT_GT(Share(debug, {coneTop.x - 10, coneTop.y - 2, 20, 4}, [](Pixel p) { return p.r > 150 && p.b < 120; }),
-            0.2)
+  EXPECT_GT(Share(debug, {coneTop.x - 10, coneTop.y - 2, 20, 4}, [](Pixel p) { return p.r > 150 && p.b < 120; }), 0.2)
       << "triggers (vision cones) in their own warm colour";
+  // The walkable floor's front edge (half an agent radius in from the floor's edge at z = -2).
+  const Vector2 front = ScreenOf({0, -3.95f, -1.5f});
+  EXPECT_GT(Share(debug, {front.x - 20, front.y - 10, 40, 20}, [](Pixel p) { return p.b > 150 && p.r < 150; }), 0.02)
+      << "the navigation surface's outline";
 }
 
 TEST(RenderText, LayoutWrapsAlignsAndFits) {
@@ -168,33 +176,38 @@ TEST(RenderText, LayoutWrapsAlignsAndFits) {
   ASSERT_TRUE(atlas.LoadDefault(error)) << error;
   const Rect box(0, 0, 200, 100);
   using heist::render::FontStyle;
-  const auto one = heist::render::LayoutText(atlas, FontStyle::Regular, "Steal it all", 20, box,
-                                             heist::render::HorizontalAlign::Left, heist::render::VerticalAlign::Upper, true);
+  const auto one =
+      heist::render::LayoutText(atlas, FontStyle::Regular, "Steal it all", 20, box,
+                                heist::render::HorizontalAlign::Left, heist::render::VerticalAlign::Upper, true);
   EXPECT_EQ(one.lines, 1);
   EXPECT_EQ(one.glyphs.size(), 10u) << "spaces have no quad";
-  const auto wrapped = heist::render::LayoutText(atlas, FontStyle::Regular, "Steal it all, then run to the car", 20,
-                                                 box, heist::render::HorizontalAlign::Left, heist::render::VerticalAlign::Upper, true);
+  const auto wrapped =
+      heist::render::LayoutText(atlas, FontStyle::Regular, "Steal it all, then run to the car", 20, box,
+                                heist::render::HorizontalAlign::Left, heist::render::VerticalAlign::Upper, true);
   EXPECT_GE(wrapped.lines, 2);
   EXPECT_LE(wrapped.width, box.width);
-  const auto breaks = heist::render::LayoutText(atlas, FontStyle::Regular, "a\nb\n\nc", 20, box,
-                                                heist::render::HorizontalAlign::Left, heist::render::VerticalAlign::Upper, false);
+  const auto breaks =
+      heist::render::LayoutText(atlas, FontStyle::Regular, "a\nb\n\nc", 20, box, heist::render::HorizontalAlign::Left,
+                                heist::render::VerticalAlign::Upper, false);
   EXPECT_EQ(breaks.lines, 4);
   // Alignment moves the same line.
-  const auto right = heist::render::LayoutText(atlas, FontStyle::Bold, "x", 20, box, heist::render::HorizontalAlign::Right, heist::render::VerticalAlign::Lower, true);
+  const auto right =
+      heist::render::LayoutText(atlas, FontStyle::Bold, "x", 20, box, heist::render::HorizontalAlign::Right,
+                                heist::render::VerticalAlign::Lower, true);
   ASSERT_EQ(right.glyphs.size(), 1u);
   EXPECT_NEAR(right.glyphs[0].quad.xMax(), box.xMax(), 4);
   EXPECT_LT(right.glyphs[0].quad.y, 10);
   const float fit = heist::render::BestFitSize(atlas, FontStyle::Bold, "LEVEL 12", box, 10, 200);
   EXPECT_GT(fit, 20);
   EXPECT_LT(fit, 100);
-  const auto fitted = heist::render::LayoutText(atlas, FontStyle::Bold, "LEVEL 12", fit, box, heist::render::HorizontalAlign::Left, heist::render::VerticalAlign::Upper,
-                                                true);
+  const auto fitted =
+      heist::render::LayoutText(atlas, FontStyle::Bold, "LEVEL 12", fit, box, heist::render::HorizontalAlign::Left,
+                                heist::render::VerticalAlign::Upper, true);
   EXPECT_LE(fitted.width, box.width);
   EXPECT_LE(fitted.height, box.height);
-  EXPECT_EQ(heist::render::BestFitSize(atlas, FontStyle::Bold, "a very long text that never fits", {0, 0, 20, 10}, 12,
-                                       40),
-            12)
+  EXPECT_EQ(
+      heist::render::BestFitSize(atlas, FontStyle::Bold, "a very long text that never fits", {0, 0, 20, 10}, 12, 40),
+      12)
       << "the minimum when nothing fits";
-  EXPECT_EQ(heist::render::DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xFF"),
-            (std::vector<uint32_t>{'a', 0xE9, 0x20AC, 0xFFFD}));
+  EXPECT_EQ(heist::render::DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xFF"), (std::vector<uint32_t>{'a', 0xE9, 0x20AC, 0xFFFD}));
 }

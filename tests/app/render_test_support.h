@@ -2,10 +2,10 @@
 // What the offscreen picture tests share: a small world with a camera and a sun, and ways to read
 // the picture by screen position. Kept free of the interface headers so that world-text tests can
 // use it too.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/render/offscreen.h"
 #include "platform/camera.h"
@@ -94,6 +94,5 @@ class RenderScreenshot : public ::testing::Test {
   World world_;
   Camera* camera_ = nullptr;
 };
-
 
 }  // namespace heist::render::testing

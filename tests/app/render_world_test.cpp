@@ -42,8 +42,8 @@ TEST_F(RenderScreenshot, LinesParticlesAndWorldTextsShow) {
   EXPECT_GT(Share(image, {dot.x - 3, dot.y - 3, 6, 6}, [](Pixel p) { return p.g > 200 && p.r < 80; }), 0.9)
       << "the particle's core";
   const Vector2 a = ScreenOf({-1.5f, 2.2f, 0}), b = ScreenOf({1.5f, 3.8f, 0});
-  const double ink = Share(image, Rect::MinMax(a.x, a.y, b.x, b.y), [](Pixel p) { return p.r > 200 && p.g > 180 && p.b < 100; });
+  const double ink =
+      Share(image, Rect::MinMax(a.x, a.y, b.x, b.y), [](Pixel p) { return p.r > 200 && p.g > 180 && p.b < 100; });
   EXPECT_GT(ink, 0.05) << "the text's letters";
   EXPECT_LT(ink, 0.6);
 }
-

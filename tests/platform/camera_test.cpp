@@ -1,9 +1,10 @@
 // Cameras: which one is main, and the mapping between world points, screen pixels and rays.
-#include <gtest/gtest.h>
+#include "platform/camera.h"
 
 #include <cmath>
 
-#include "platform/camera.h"
+#include <gtest/gtest.h>
+
 #include "platform/engine.h"
 
 using namespace engine;
@@ -82,7 +83,12 @@ const ProjectionCase kProjectionCases[] = {
     {"looking down: +z is up the screen", false, {0, 10, 0}, {90, 0, 0}, {0, 0, 5.7735f}, {540, 1920, 10}},
     {"turned right: +x ahead", false, {0, 0, 0}, {0, 90, 0}, {4, 0, 0}, {540, 960, 4}},
     {"behind the camera has negative depth", false, {0, 0, 0}, {0, 0, 0}, {0, 0, -2}, {540, 960, -2}},
-    {"orthographic keeps sizes", true, {0, 0, 0}, {0, 0, 0}, {2, 3, 4}, {540 + 2 / (5 * 0.5625f) * 540, 960 + 3.0f / 5 * 960, 4}},
+    {"orthographic keeps sizes",
+     true,
+     {0, 0, 0},
+     {0, 0, 0},
+     {2, 3, 4},
+     {540 + 2 / (5 * 0.5625f) * 540, 960 + 3.0f / 5 * 960, 4}},
 };
 
 TEST(Camera, WorldToScreenPoint) {
