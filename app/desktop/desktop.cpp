@@ -9,10 +9,12 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "app/desktop/sdl_audio.h"
 #include "app/render/frame_renderer.h"
+#include "app/render/gpu.h"
 #include "app/render/offscreen.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -125,12 +127,15 @@ std::string WindowUnavailableReason() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!x11 || !*x11) && (!wayland || !*wayland)) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  render::DriverScope systemLibraries;  // SDL's start-up keeps memory in the system's own libraries
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("SDL video cannot start: ") + SDL_GetError();
   return "";
 }
 
 int RunWindow(engine::World& world, const WindowSettings& settings, const std::function<void()>& beforeFrame,
               const std::function<bool()>& finished) {
+  std::optional<render::DriverScope> setUp(std::in_place);
+  render::PrepareDriver();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "heist: SDL video cannot start: %s\n", SDL_GetError());
     return 1;
@@ -172,6 +177,7 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
 
   std::unique_ptr<SdlAudio> audio = SdlAudio::Open();
   if (audio) engine::AudioOutput::SetBackend(audio->MakeBackend());
+  setUp.reset();
 
   int drawableW = 0, drawableH = 0, windowW = 0, windowH = 0;
   auto updateSize = [&] {
@@ -299,6 +305,8 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
       if (settings.maxFrames > 0 && frames >= settings.maxFrames) running = false;
       if (settings.maxSeconds > 0 && world.timeState().unscaledTime >= settings.maxSeconds - 1e-9) running = false;
     }
+    renderer.overlayText = studioPaused ? "PAUSED  (N: one frame, P: go on)" : "";
+    std::optional<render::DriverScope> drawing(std::in_place);
     renderer.Render(drawableW, drawableH);
     if (screenshotRequested) {
       screenshotRequested = false;
@@ -310,6 +318,7 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
     if (!running && !settings.screenshotPath.empty() && !SaveFramebuffer(drawableW, drawableH, settings.screenshotPath))
       code = 1;
     SDL_GL_SwapWindow(w.window);
+    drawing.reset();
 
     // Vsync paces the loop where the driver offers it; the game's target frame rate caps it.
     const int target = engine::Time::targetFrameRate();

@@ -42,6 +42,8 @@ class FrameRenderer {
 
   /// Lines over the scene for colliders and registered views.
   bool debugDraw = false;
+  /// A line of the front end's own (e.g. the studio's pause) drawn in the upper-right corner.
+  std::string overlayText;
 
   const FontAtlas& font() const { return font_; }
 

@@ -1,8 +1,13 @@
 #pragma once
 // Small helpers over the GL calls the renderer makes: programs, buffers, textures.
+#include <cstdlib>
 #include <string>
 
 #include "app/render/gl.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace heist::render {
 
@@ -24,6 +29,23 @@ class Program {
  private:
   GLuint id_ = 0;
 };
+
+/// Wraps calls into the GL driver and its context set-up. The driver keeps memory until the process
+/// ends, in a library it unloads by then, so the leak checker of sanitizer builds would blame us
+/// for it; inside this scope it looks away. Elsewhere it does nothing.
+class DriverScope {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler disabler_;
+#endif
+};
+
+/// Settles how the GL driver runs before a context is made: in thread-sanitizer builds Mesa's
+/// software rasteriser draws on the calling thread, as its own threads are not instrumented.
+inline void PrepareDriver() {
+#if defined(__SANITIZE_THREAD__)
+  setenv("LP_NUM_THREADS", "0", 0);
+#endif
+}
 
 /// True when the current context reports no error; logs the first one it finds under `where`.
 bool CheckGl(const char* where);

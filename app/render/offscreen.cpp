@@ -7,6 +7,7 @@
 #include <stb/stb_image_write.h>
 
 #include "app/render/frame_renderer.h"
+#include "app/render/gpu.h"
 
 namespace heist::render {
 namespace {
@@ -56,6 +57,7 @@ OffscreenContext::~OffscreenContext() {
 bool OffscreenContext::Create(int width, int height, std::string& error) {
   width_ = width;
   height_ = height;
+  PrepareDriver();
   bool surfaceless = false;
   EGLDisplay display = OpenDisplay(&surfaceless);
   if (display == EGL_NO_DISPLAY) {
@@ -163,6 +165,7 @@ bool WritePng(const Pixels& image, const std::string& path, std::string& error) 
 }
 
 bool RenderWorldOffscreen(int width, int height, bool debugDraw, Pixels& out, std::string& error) {
+  DriverScope driver;
   OffscreenContext context;
   if (!context.Create(width, height, error)) return false;
   FrameRenderer renderer;

@@ -14,6 +14,7 @@ inline constexpr engine::Color kSolidCollider{0.35f, 0.95f, 0.55f, 0.9f};
 inline constexpr engine::Color kTriggerCollider{1.0f, 0.78f, 0.25f, 0.9f};
 inline constexpr engine::Color kNavigation{0.35f, 0.7f, 1.0f, 0.6f};
 inline constexpr engine::Color kSafeArea{1.0f, 0.35f, 0.55f, 0.9f};
+inline constexpr engine::Color kOverlay{1.0f, 0.85f, 0.3f, 1};
 inline constexpr engine::Color kLabelShadow{0.0f, 0.0f, 0.0f, 0.55f};
 
 }  // namespace heist::render::palette

@@ -90,6 +90,15 @@ void FrameRenderer::DrawUi(int width, int height) {
     }
   }
   SetClip(false, {});
+  if (!overlayText.empty()) {
+    UiDrawItem overlay;
+    overlay.kind = UiDrawItem::Kind::Label;
+    overlay.text = overlayText;
+    overlay.rect = Rect(w * 0.02f, h * 0.9f, w * 0.96f, h * 0.08f);
+    overlay.alignment = engine::TextAnchor::UpperRight;
+    overlay.color = palette::kOverlay;
+    DrawUiText(overlay, labelSize);
+  }
   if (debugDraw) {
     const Rect safe = engine::Screen::safeArea();
     const engine::Vector2 white = font_.whiteUv();

@@ -99,8 +99,24 @@ TEST_F(RenderScreenshot, InterfaceDrawsTextsImagesFillsAndModels) {
   model->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("Model", {0.1f, 0.8f, 0.2f}));
   SetLayerRecursively(model, kUiModelLayer);
 
+  // An immediate-mode label in the upper-left corner (measured from the top, y down).
+  struct Hud : GuiBehaviour {
+    void OnGUI() override {
+      GuiStyle style;
+      style.fontSize = 24;
+      style.textColor = Color::Cyan();
+      GuiLabel::Draw(Rect(8, 8, 0, 0), "FPS 60", style);
+    }
+  };
+  GameObject::Create("Hud")->AddComponent<Hud>();
+
   const Pixels image = Shoot();
   auto white = [](Pixel p) { return p.r > 240 && p.g > 240 && p.b > 240; };
+  auto cyan = [](Pixel p) { return p.r < 80 && p.g > 200 && p.b > 200; };
+  const double label = Share(image, {8, kHeight - 40.0f, 90, 32}, cyan);
+  EXPECT_GT(label, 0.05) << "the label's letters";
+  EXPECT_LT(label, 0.6);
+  EXPECT_EQ(Share(image, {8, kHeight - 120.0f, 90, 32}, cyan), 0.0) << "nothing below the label";
   auto orange = [](Pixel p) { return p.r > 240 && p.g > 110 && p.g < 145 && p.b < 15; };
   auto yellow = [](Pixel p) { return p.r > 200 && p.g > 200 && p.b < 120; };
   auto green = [](Pixel p) { return p.g > 80 && p.g > 2 * p.r && p.g > 2 * p.b; };
