@@ -170,10 +170,10 @@ FrameRenderer::Lighting FrameRenderer::SceneLighting() const {
   });
   if (!sun) {
     l.direction = glm::normalize(Vector3(-0.3f, -1.0f, 0.45f));
-    l.color = Rgb(palette::kSun) * 0.6f;
+    l.color = Rgb(palette::kSun) * 0.55f;
   }
-  l.sky = Rgb(palette::kSky) * 0.8f;
-  l.ground = Rgb(palette::kGround) * 0.8f;
+  l.sky = Rgb(palette::kSky) * 0.72f;
+  l.ground = Rgb(palette::kGround) * 0.75f;
   for (int i = points; i < 4; ++i) {
     l.pointPosition[i] = Vector4(0, 0, 0, 1);
     l.pointColor[i] = Vector3(0);

@@ -227,3 +227,84 @@ TEST(RenderText, LayoutWrapsAlignsAndFits) {
       << "the minimum when nothing fits";
   EXPECT_EQ(heist::render::DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xFF"), (std::vector<uint32_t>{'a', 0xE9, 0x20AC, 0xFFFD}));
 }
+
+// A small level as the game shows it: floor, walls, loot, a thief, a policeman with his vision
+// cone and patrol line, and the interface over it with named sprites (rounded cards and discs).
+TEST_F(RenderScreenshot, LevelWithVisionConeAndRoundedInterface) {
+  camera_->transform()->localPosition = {0, 11, -8};
+  camera_->transform()->LookAt({0, 0, 0.5f});
+  camera_->fieldOfView = 55;
+  camera_->backgroundColor = kBackground;
+  Box("Floor", {0, -0.1f, 0}, {0.86f, 0.8f, 0.7f})->transform()->localScale = {7, 0.2f, 10};
+  for (float x : {-3.6f, 3.6f})
+    Box("Wall", {x, 0.5f, 0}, {0.55f, 0.6f, 0.78f})->transform()->localScale = {0.2f, 1.2f, 10};
+  Box("Back wall", {0, 0.5f, 5}, {0.55f, 0.6f, 0.78f})->transform()->localScale = {7.4f, 1.2f, 0.2f};
+  Box("Sofa", {-2.2f, 0.3f, 3}, {0.75f, 0.3f, 0.35f})->transform()->localScale = {1.6f, 0.6f, 0.8f};
+  GameObject* gold = Box("Gold", {2, 0.25f, 2.5f}, {0.95f, 0.75f, 0.2f}, 0.5f);
+  Material* goldMaterial = gold->GetComponent<MeshRenderer>()->sharedMaterial().get();
+  goldMaterial->EnableKeyword("_EMISSION");
+  goldMaterial->SetColor("_EmissionColor", {0.35f, 0.25f, 0.0f});
+  auto shape = [](const std::string& name, PrimitiveType type, Vector3 at, Vector3 size, Color color) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->localPosition = at;
+    go->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(type, size);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(name, color));
+    return go;
+  };
+  shape("Thief", PrimitiveType::Capsule, {-1, 0.6f, -2.5f}, {0.6f, 1.2f, 0.6f}, {0.25f, 0.27f, 0.32f});
+  shape("Vase", PrimitiveType::Cylinder, {2.6f, 0.4f, -1}, {0.4f, 0.8f, 0.4f}, {0.3f, 0.7f, 0.65f});
+  shape("Ball", PrimitiveType::Sphere, {-2.5f, 0.3f, -0.5f}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.45f, 0.2f});
+  shape("Police", PrimitiveType::Capsule, {1, 0.6f, 0.5f}, {0.6f, 1.2f, 0.6f}, {0.2f, 0.35f, 0.85f});
+  // The cone lies flat on the floor, its tip at the policeman, opening towards -x: its own y (the
+  // tip) along +x, its width (x) along z, its thin z up.
+  GameObject* cone =
+      shape("Cone", PrimitiveType::Cone, {-0.8f, 0.06f, 0.5f}, {2.4f, 3.2f, 0.05f}, {1, 0.92f, 0.3f, 0.45f});
+  cone->transform()->localRotation = glm::quat_cast(glm::mat3(Vector3(0, 0, 1), Vector3(1, 0, 0), Vector3(0, 1, 0)));
+  cone->GetComponent<MeshRenderer>()->sharedMaterial()->transparent = true;
+
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<CanvasScaler>();
+  RectTransform* track = Widget(canvas, "Track", {0.5f, 1}, {0, -260}, {700, 70});
+  auto* trackImage = track->gameObject()->AddComponent<Image>();
+  trackImage->sprite = "UISprite";
+  trackImage->color = {0, 0, 0, 0.35f};
+  RectTransform* progress = Widget(canvas, "Progress", {0.5f, 1}, {0, -260}, {700, 70});
+  auto* progressImage = progress->gameObject()->AddComponent<Image>();
+  progressImage->sprite = "UISprite";
+  progressImage->type = ImageType::Filled;
+  progressImage->SetFillAmount(0.6f);
+  progressImage->color = {1, 0.62f, 0.15f};
+  RectTransform* knob = Widget(canvas, "Knob", {0.5f, 1}, {-420, -260}, {110, 110});
+  auto* knobImage = knob->gameObject()->AddComponent<Image>();
+  knobImage->sprite = "Knob";
+  knobImage->color = {1, 0.85f, 0.2f};
+  RectTransform* money = Widget(canvas, "Money", {0.5f, 1}, {0, -120}, {900, 120});
+  Text* moneyText = money->gameObject()->AddComponent<Text>();
+  moneyText->text = "$ 1,250";
+  moneyText->fontSize = 90;
+  RectTransform* button = Widget(canvas, "Play", {0.5f, 0}, {0, 220}, {600, 180});
+  auto* buttonImage = button->gameObject()->AddComponent<Image>();
+  buttonImage->sprite = "Background";
+  buttonImage->color = {0.2f, 0.78f, 0.45f};
+  RectTransform* label = Widget(button->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {600, 180});
+  Text* labelText = label->gameObject()->AddComponent<Text>();
+  labelText->text = "PLAY";
+  labelText->fontSize = 96;
+
+  const Pixels image = Shoot();
+  auto buttonGreen = [](Pixel p) { return p.g > 150 && p.r < 90 && p.b > 80 && p.b < 150; };
+  const Rect b = button->GetScreenRect();
+  EXPECT_GT(Share(image, {b.x + 20, b.y + 3, 8, 8}, buttonGreen), 0.99) << "a card's edge is filled";
+  EXPECT_EQ(Share(image, {b.x, b.y, 3, 3}, buttonGreen), 0.0) << "and its corners are round";
+  auto knobYellow = [](Pixel p) { return p.r > 230 && p.g > 190 && p.b < 90; };
+  const Rect k = knob->GetScreenRect();
+  EXPECT_GT(Share(image, {k.center().x - 3, k.center().y - 3, 6, 6}, knobYellow), 0.99);
+  EXPECT_EQ(Share(image, {k.x, k.y, 4, 4}, knobYellow), 0.0) << "a knob is a disc";
+  // The floor under the cone is tinted towards its yellow, the floor beside it is not.
+  const Vector2 inCone = ScreenOf({-1.5f, 0.08f, 0.5f}), beside = ScreenOf({-1.2f, 0.0f, -1.5f});
+  const Pixel tinted = At(image, static_cast<int>(inCone.x), static_cast<int>(inCone.y));
+  const Pixel plain = At(image, static_cast<int>(beside.x), static_cast<int>(beside.y));
+  EXPECT_LT(tinted.b + 20, plain.b) << "yellow takes blue away";
+  EXPECT_GE(tinted.r + 10, plain.r);
+}
