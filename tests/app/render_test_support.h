@@ -82,7 +82,8 @@ class RenderScreenshot : public ::testing::Test {
     EXPECT_TRUE(heist::render::RenderWorldOffscreen(kWidth, kHeight, debugDraw, image, error)) << error;
     if (const char* dir = std::getenv("HEIST_SCREENSHOT_DIR")) {
       const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-      heist::render::WritePng(image, std::string(dir) + "/" + info->name() + ".png", error);
+      heist::render::WritePng(image, std::string(dir) + "/" + info->name() + (debugDraw ? "-debug" : "") + ".png",
+                              error);
     }
     return image;
   }
