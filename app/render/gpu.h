@@ -34,6 +34,14 @@ class Program {
 /// ends, in a library it unloads by then, so the leak checker of sanitizer builds would blame us
 /// for it; inside this scope it looks away. Elsewhere it does nothing.
 class DriverScope {
+ public:
+  // Declared, so that a scope of it counts as used in every build.
+  DriverScope() {}
+  ~DriverScope() {}
+  DriverScope(const DriverScope&) = delete;
+  DriverScope& operator=(const DriverScope&) = delete;
+
+ private:
 #if defined(__SANITIZE_ADDRESS__)
   __lsan::ScopedDisabler disabler_;
 #endif
