@@ -166,7 +166,7 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
     std::fprintf(stderr, "heist: no OpenGL ES 2 context for the window: %s\n", SDL_GetError());
     return 1;
   }
-  const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+  SDL_GL_SetSwapInterval(1);
   render::FrameRenderer renderer;
   std::string error;
   if (!renderer.Init(error)) {
@@ -320,10 +320,11 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
     SDL_GL_SwapWindow(w.window);
     drawing.reset();
 
-    // Vsync paces the loop where the driver offers it; the game's target frame rate caps it.
+    // Vsync paces the loop where the driver really waits for it; the game's target frame rate
+    // (60 unless it sets one) caps it where it does not, as on a fast display or a virtual one.
     const int target = engine::Time::targetFrameRate();
-    const int fps = target > 0 ? target : (vsync ? 0 : 60);
-    if (fps > 0) {
+    const int fps = target > 0 ? target : 60;
+    {
       nextFrame += std::chrono::microseconds(1000000 / fps);
       const auto now = Clock::now();
       if (nextFrame > now)
