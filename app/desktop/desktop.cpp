@@ -180,10 +180,21 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
   setUp.reset();
 
   int drawableW = 0, drawableH = 0, windowW = 0, windowH = 0;
+  bool notch = false;
+  auto applySafeArea = [&] {
+    if (!notch) {
+      engine::Screen::ResetSafeArea();
+      return;
+    }
+    // A phone-like notch at the top (5 %) and a home bar at the bottom (3.5 %).
+    const float sw = static_cast<float>(drawableW), sh = static_cast<float>(drawableH);
+    engine::Screen::SetSafeArea({0, sh * 0.035f, sw, sh * (1 - 0.035f - 0.05f)});
+  };
   auto updateSize = [&] {
     SDL_GL_GetDrawableSize(w.window, &drawableW, &drawableH);
     SDL_GetWindowSize(w.window, &windowW, &windowH);
     if (drawableW > 0 && drawableH > 0) world.SetScreenSize(drawableW, drawableH);
+    if (notch) applySafeArea();
   };
   updateSize();
   // Window units to screen pixels, y up from the bottom.
@@ -194,7 +205,7 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
   };
 
   FingerIds fingers;
-  bool mouseDown = false, running = true, studioPaused = false, stepOnce = false, notch = false;
+  bool mouseDown = false, running = true, studioPaused = false, stepOnce = false;
   bool screenshotRequested = false;
   int frames = 0;
   using Clock = std::chrono::steady_clock;
@@ -268,13 +279,7 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
           }
           if (key == SDLK_F4) {
             notch = !notch;
-            if (notch) {
-              // A phone-like notch at the top and a home bar at the bottom.
-              const float sw = static_cast<float>(drawableW), sh = static_cast<float>(drawableH);
-              engine::Screen::SetSafeArea({0, sh * 0.035f, sw, sh * (1 - 0.035f - 0.05f)});
-            } else {
-              engine::Screen::ResetSafeArea();
-            }
+            applySafeArea();
             break;
           }
           if (!TypingIntoField() && (key == SDLK_p || key == SDLK_n)) {
