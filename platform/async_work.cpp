@@ -102,8 +102,10 @@ class Worker {
         cv_.wait(lock);
         continue;
       }
-      if (tasks_.front().deadline > Clock::now()) {
-        cv_.wait_until(lock, tasks_.front().deadline);
+      // A copy: the wait releases the lock, and a Post may move the tasks meanwhile.
+      const Clock::time_point next = tasks_.front().deadline;
+      if (next > Clock::now()) {
+        cv_.wait_until(lock, next);
         continue;
       }
       Task task = std::move(tasks_.front());
@@ -227,9 +229,9 @@ AsyncWork::JobId AsyncWork::Schedule(double delaySeconds, Work work, Work delive
       std::lock_guard lock(s.mutex);
       s.inFlight.push_back(id);
     }
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(delay));
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(delay));
     const double dueTime = world.timeState().time + delay;
     TheWorker().Post(deadline, id, [id, dueTime, work = std::move(work), deliver = std::move(deliver)] {
       if (work) {

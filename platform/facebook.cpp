@@ -60,9 +60,7 @@ void Sdk::Init(std::function<void()> onComplete) {
   });
 }
 
-void Sdk::ActivateApp() {
-  Record({{"call", "ActivateApp"}, {"accepted", g_state->initialized}});
-}
+void Sdk::ActivateApp() { Record({{"call", "ActivateApp"}, {"accepted", g_state->initialized}}); }
 
 void Sdk::SetAutoLogAppEventsEnabled(bool enabled) {
   g_state->autoLog = enabled;

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -62,6 +64,51 @@ struct RemoteConfigState {
   RemoteConfigSettings settings;
 };
 
+// Activated values outlive the run, as the real client keeps them: a later launch whose fetch
+// fails still reads them. They live in the data directory under a fixed name.
+std::filesystem::path ActivatedFile() {
+  const std::string dir = Outbox::Directory();
+  if (dir.empty()) return {};
+  return std::filesystem::path(dir) / "remote_config_activated.json";
+}
+
+std::map<std::string, json> LoadActivated() {
+  std::map<std::string, json> values;
+  const std::filesystem::path file = ActivatedFile();
+  if (file.empty()) return values;
+  std::ifstream in(file);
+  if (!in) return values;
+  const json stored = json::parse(in, nullptr, false);
+  if (stored.is_discarded() || !stored.is_object()) {
+    Log::Warning("remote configuration: " + file.string() + " is not a JSON object; starting without activated values");
+    return values;
+  }
+  for (auto it = stored.begin(); it != stored.end(); ++it) values[it.key()] = it.value();
+  return values;
+}
+
+// Written whole to a temporary file, then renamed over the old one, so a crash leaves either.
+void StoreActivated(const std::map<std::string, json>& values) {
+  const std::filesystem::path file = ActivatedFile();
+  if (file.empty()) return;
+  json object = json::object();
+  for (const auto& [name, value] : values) object[name] = value;
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path temp = file.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << object.dump() << '\n';
+    if (!out) {
+      Log::Warning("remote configuration: cannot write " + temp.string() +
+                   "; activated values are kept for this run only");
+      return;
+    }
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) Log::Warning("remote configuration: cannot replace " + file.string() + ": " + ec.message());
+}
+
 // One state per world. Worker-thread calls (inside a fetch completion) use the state of the
 // world that started the fetch, which is still the current one: jobs of ended worlds never run.
 std::shared_ptr<RemoteConfigState> Rc() {
@@ -73,7 +120,10 @@ std::shared_ptr<RemoteConfigState> Rc() {
     generation = World::Generation();
     state.reset();
   }
-  if (!state) state = std::make_shared<RemoteConfigState>();
+  if (!state) {
+    state = std::make_shared<RemoteConfigState>();
+    state->active = LoadActivated();
+  }
   return state;
 }
 
@@ -158,9 +208,9 @@ enum class FetchPlan { Success, Invalid, Throttled, Error, Pending, Cancelled, F
 FetchPlan ReadFetchPlan() {
   const std::string text = Lower(Services::Get<std::string>(kRemoteConfig, "fetchOutcome", "success"));
   static const std::pair<const char*, FetchPlan> kNames[] = {
-      {"success", FetchPlan::Success},     {"invalid", FetchPlan::Invalid}, {"throttled", FetchPlan::Throttled},
-      {"error", FetchPlan::Error},         {"pending", FetchPlan::Pending}, {"cancelled", FetchPlan::Cancelled},
-      {"canceled", FetchPlan::Cancelled},  {"faulted", FetchPlan::Faulted},
+      {"success", FetchPlan::Success},    {"invalid", FetchPlan::Invalid}, {"throttled", FetchPlan::Throttled},
+      {"error", FetchPlan::Error},        {"pending", FetchPlan::Pending}, {"cancelled", FetchPlan::Cancelled},
+      {"canceled", FetchPlan::Cancelled}, {"faulted", FetchPlan::Faulted},
   };
   for (const auto& [name, plan] : kNames)
     if (text == name) return plan;
@@ -192,10 +242,14 @@ bool ParseDependencyStatus(const std::string& text, DependencyStatus& status) {
   std::string t = Lower(text);
   if (t.rfind("unavailable", 0) == 0 && t != "unavailable") t = t.substr(11);
   static const std::pair<const char*, DependencyStatus> kNames[] = {
-      {"available", DependencyStatus::Available},       {"disabled", DependencyStatus::Disabled},
-      {"invalid", DependencyStatus::Invalid},           {"missing", DependencyStatus::Missing},
-      {"permission", DependencyStatus::NoPermission},   {"nopermission", DependencyStatus::NoPermission},
-      {"updaterequired", DependencyStatus::UpdateRequired}, {"updating", DependencyStatus::Updating},
+      {"available", DependencyStatus::Available},
+      {"disabled", DependencyStatus::Disabled},
+      {"invalid", DependencyStatus::Invalid},
+      {"missing", DependencyStatus::Missing},
+      {"permission", DependencyStatus::NoPermission},
+      {"nopermission", DependencyStatus::NoPermission},
+      {"updaterequired", DependencyStatus::UpdateRequired},
+      {"updating", DependencyStatus::Updating},
       {"other", DependencyStatus::Other},
   };
   for (const auto& [name, value] : kNames)
@@ -247,12 +301,10 @@ void App::CheckDependenciesAsync(std::function<void(DependencyStatus)> onComplet
     status = DependencyStatus::Other;
   }
   Record(kFirebase, {{"call", "CheckDependencies"}});
-  AsyncWork::Schedule(
-      delay,
-      [status, onComplete = std::move(onComplete)] {
-        Record(kFirebase, {{"call", "DependenciesChecked"}, {"status", DependencyStatusName(status)}});
-        if (onComplete) onComplete(status);
-      });
+  AsyncWork::Schedule(delay, [status, onComplete = std::move(onComplete)] {
+    Record(kFirebase, {{"call", "DependenciesChecked"}, {"status", DependencyStatusName(status)}});
+    if (onComplete) onComplete(status);
+  });
 }
 
 // ---------------------------------------------------------------- Analytics
@@ -367,9 +419,7 @@ void RemoteConfig::FetchAsync(std::function<void(FetchTaskOutcome)> onComplete) 
           info.lastFetchStatus = LastFetchStatus::Failure;
           info.lastFetchFailureReason = FetchFailureReason::Error;
           break;
-        case FetchPlan::Pending:
-          info.lastFetchStatus = LastFetchStatus::Pending;
-          break;
+        case FetchPlan::Pending: info.lastFetchStatus = LastFetchStatus::Pending; break;
         case FetchPlan::Cancelled:
           task = FetchTaskOutcome::Cancelled;  // the fetch information stays as it was
           break;
@@ -406,6 +456,7 @@ bool RemoteConfig::ActivateFetched() {
       s->active = s->fetched;
       s->fetchedPending = false;
       activated = true;
+      StoreActivated(s->active);
     }
   }
   Record(kRemoteConfig, {{"call", "ActivateFetched"}, {"activated", activated}});

@@ -93,7 +93,9 @@ class RemoteConfig {
   /// started. While throttled, a fetch fails at once with reason Throttled.
   static void FetchAsync(std::function<void(FetchTaskOutcome)> onComplete);
   static FetchInfo Info();
-  /// Makes the last successfully fetched values current; false when there were none new.
+  /// Makes the last successfully fetched values current; false when there were none new. With a
+  /// data directory (Outbox::Directory) they are kept in "remote_config_activated.json" there,
+  /// and the next world (the next launch) starts with them.
   static bool ActivateFetched();
 
   /// Numbers read as their shortest text, booleans as "true"/"false".

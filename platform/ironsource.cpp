@@ -57,11 +57,15 @@ FormatConfig ReadFormat(const char* format, double loadSeconds, double closeAfte
   c.rewardNoticeDelay = std::max(0.0, number("rewardNoticeDelay", c.rewardNoticeDelay));
   if (auto v = f.find("rewardNotice"); v != f.end() && v->is_string()) {
     const std::string n = v->get<std::string>();
-    if (n == "beforeClose") c.rewardNotice = RewardNotice::BeforeClose;
-    else if (n == "afterClose") c.rewardNotice = RewardNotice::AfterClose;
-    else if (n == "none") c.rewardNotice = RewardNotice::None;
-    else Log::Warning("ironsource." + std::string(format) + ".rewardNotice \"" + n +
-                      "\" is unknown (use beforeClose, afterClose or none); the notice comes before the close");
+    if (n == "beforeClose")
+      c.rewardNotice = RewardNotice::BeforeClose;
+    else if (n == "afterClose")
+      c.rewardNotice = RewardNotice::AfterClose;
+    else if (n == "none")
+      c.rewardNotice = RewardNotice::None;
+    else
+      Log::Warning("ironsource." + std::string(format) + ".rewardNotice \"" + n +
+                   "\" is unknown (use beforeClose, afterClose or none); the notice comes before the close");
   }
   return c;
 }
@@ -259,7 +263,8 @@ void StartShow(const std::shared_ptr<State>& s, Kind kind, const FormatConfig& c
 std::string Error::ToString() const { return description + " (code " + std::to_string(code) + ")"; }
 
 std::string Placement::ToString() const {
-  return "placement name: " + name + ", reward name: " + rewardName + ", reward amount: " + std::to_string(rewardAmount);
+  return "placement name: " + name + ", reward name: " + rewardName +
+         ", reward amount: " + std::to_string(rewardAmount);
 }
 
 // ---------------------------------------------------------------- receiver

@@ -75,6 +75,9 @@ struct Events {
 /// Raises the queued notifications in its per-frame update.
 class EventReceiver : public Behaviour {
  public:
+  /// The name of the object that carries it (CreateSubManager names objects after this).
+  static constexpr const char* kClassName = "IronSourceEventReceiver";
+
   void Awake() override;
   void OnDestroy() override;
   void Update() override;

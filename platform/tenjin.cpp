@@ -57,8 +57,14 @@ void Client::OptOut() {
 }
 
 void Client::SendEvent(const std::string& name, const std::string& value) {
-  const char* refused = !keyValid_ ? "invalid api key" : !connected_ ? "not connected" : !optedIn_ ? "opted out" : nullptr;
-  json record = {{"call", "SendEvent"}, {"apiKey", Outbox::Mask(apiKey_)}, {"name", name}, {"value", value},
+  const char* refused = !keyValid_    ? "invalid api key"
+                        : !connected_ ? "not connected"
+                        : !optedIn_   ? "opted out"
+                                      : nullptr;
+  json record = {{"call", "SendEvent"},
+                 {"apiKey", Outbox::Mask(apiKey_)},
+                 {"name", name},
+                 {"value", value},
                  {"accepted", refused == nullptr}};
   if (refused) record["refused"] = refused;
   Outbox::Append(kService, std::move(record), AsyncWork::SimulatedTime());

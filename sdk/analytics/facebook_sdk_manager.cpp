@@ -57,8 +57,8 @@ void FacebookSDKManager::SendEvent(const std::string& eventName, const Velto::Ev
     fbk::ParameterValue value = std::visit([](const auto& v) { return fbk::ParameterValue(v); }, p.value);
     // A dictionary holds a name once; the first value is kept rather than losing the event.
     if (!parameters.emplace(p.name, std::move(value)).second)
-      VeltoSDKLog::LogWarning("FacebookSDKManager : SendEvent : eventName = " + eventName +
-                              " : duplicate property " + p.name + " ignored");
+      VeltoSDKLog::LogWarning("FacebookSDKManager : SendEvent : eventName = " + eventName + " : duplicate property " +
+                              p.name + " ignored");
   }
   fbk::Sdk::LogAppEvent(eventName, std::nullopt, parameters);
 }

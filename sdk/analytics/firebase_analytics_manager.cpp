@@ -21,7 +21,7 @@ void FirebaseAnalyticsManager::InitializeAnalyticsManager() {
 
 void FirebaseAnalyticsManager::RecordOutcome(std::atomic<bool>& flag, bool success) {
   FirebaseUtility::LogFromAnyThread(std::string("FirebaseAnalyticsManager : OnInitialisationComplete : success = ") +
-                   EventProperty::BoolText(success));
+                                    EventProperty::BoolText(success));
   if (success) flag.store(true);
 }
 

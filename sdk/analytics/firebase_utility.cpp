@@ -44,8 +44,9 @@ std::shared_ptr<FirebaseState> State() {
 }
 
 void CallHandlers(const std::vector<FirebaseUtility::Handler>& handlers, bool success) {
-  FirebaseUtility::LogFromAnyThread(std::string("FirebaseUtility : CallInitialisationCompleteHandler : initialisationSuccess = ") +
-                   EventProperty::BoolText(success));
+  FirebaseUtility::LogFromAnyThread(
+      std::string("FirebaseUtility : CallInitialisationCompleteHandler : initialisationSuccess = ") +
+      EventProperty::BoolText(success));
   for (const auto& handler : handlers)
     if (handler) handler(success);
 }
@@ -59,7 +60,7 @@ void Complete(const std::shared_ptr<FirebaseState>& s, bool success) {
     handlers = s->onInitialisationComplete;  // they stay registered
   }
   FirebaseUtility::LogFromAnyThread(std::string("FirebaseUtility : OnInitialisationComplete : success = ") +
-                   EventProperty::BoolText(success));
+                                    EventProperty::BoolText(success));
   CallHandlers(handlers, success);
 }
 

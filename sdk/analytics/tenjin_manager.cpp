@@ -48,8 +48,7 @@ void TenjinManager::UpdatePrivacySettings() {
 
 void TenjinManager::SendEvent(const std::string& eventName, const Velto::EventProperties& eventProperties) {
   VeltoSDKLog::Log(EventProperty::AddToString("TenjinManager : SendEvent : eventName = " + eventName, eventProperties));
-  engine::tenjin::Client::ForApiKey(apiKey)->SendEvent(eventName,
-                                                       std::to_string(CurrentCohortVariantID()));
+  engine::tenjin::Client::ForApiKey(apiKey)->SendEvent(eventName, std::to_string(CurrentCohortVariantID()));
 }
 
 void TenjinManager::NotifyGameEnd(int gamesCount) {

@@ -89,8 +89,7 @@ void VeltoAnalyticsManager::TrackEvent(const std::string& eventName, bool sendTo
   Velto::EventProperties sent;
   sent.reserve(eventProperties.size() + 3);
   sent.emplace_back("veltoSDK_version", Velto::VeltoSDK::version);
-  sent.emplace_back("internetReachability",
-                    engine::Device::ReachabilityName(engine::Device::InternetReachability()));
+  sent.emplace_back("internetReachability", engine::Device::ReachabilityName(engine::Device::InternetReachability()));
   sent.emplace_back("ABTestVariantID", CurrentCohortVariantID());
   sent.insert(sent.end(), eventProperties.begin(), eventProperties.end());
 

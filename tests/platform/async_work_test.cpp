@@ -1,9 +1,10 @@
 // Deferred stand-in work: when results become visible, on which thread work runs, and that
 // jobs never outlive their world.
+#include "platform/async_work.h"
+
 #include <atomic>
 #include <thread>
 
-#include "platform/async_work.h"
 #include "service_fixture.h"
 
 using namespace engine;
@@ -97,7 +98,8 @@ TEST_F(AsyncWorkTest, CancelledAndPendingJobs) {
 
 TEST_F(AsyncWorkTest, JobsOfAnEndedWorldNeverRun) {
   bool ran = false;
-  AsyncWork::Schedule(0.1, [&] { ran = true; }, [&] { ran = true; });
+  AsyncWork::Schedule(
+      0.1, [&] { ran = true; }, [&] { ran = true; });
   NewWorld();
   EXPECT_EQ(AsyncWork::PendingCount(), 0u);
   bool fresh = false;
@@ -129,6 +131,18 @@ TEST_F(AsyncWorkTest, RealTimeWorldCompletesOnTheWorkerWithoutWaitingForFrames) 
   world->Step();
   EXPECT_TRUE(delivered);
   EXPECT_EQ(AsyncWork::PendingCount(), 0u);
+}
+
+TEST_F(AsyncWorkTest, RealTimeJobsPostedWhileTheWorkerSleepsAllComplete) {
+  WorldOptions options;
+  options.deterministic = false;
+  NewWorld(std::move(options));
+  AsyncWork::Schedule(60, [] {});  // the worker sleeps towards this one
+  std::atomic<int> done{0};
+  for (int i = 0; i < 200; ++i) AsyncWork::Schedule(0.001 * (i % 5), [&done] { ++done; });
+  for (int i = 0; i < 5000 && done < 200; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(done.load(), 200);
+  EXPECT_EQ(AsyncWork::PendingCount(), 1u);  // the far one
 }
 
 TEST(MainThreadQueueTest, DrainsEveryPushOfEveryThreadInOrderPerThread) {

@@ -1,5 +1,6 @@
 // Reachability: configured by the services file, overridden per world.
 #include "platform/device.h"
+
 #include "service_fixture.h"
 
 using namespace engine;

@@ -1,11 +1,16 @@
 // The Firebase stand-in: dependency check outcomes and timing, analytics records, and the remote
 // configuration's defaults, fetch outcomes, activation and typed reads.
+#include "platform/firebase.h"
+
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <thread>
 
 #include "platform/async_work.h"
-#include "platform/firebase.h"
 #include "service_fixture.h"
 
 using namespace engine;
@@ -95,8 +100,8 @@ TEST_F(FirebaseTest, AnalyticsRecordsPropertiesSwitchAndEventsWithTheirParameter
   const auto events = Calls("firebase", "LogEvent");
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0]["name"], "game_start");
-  EXPECT_EQ(events[0]["params"], nlohmann::json::parse(
-                                     R"([{"name":"veltoSDK_version","value":"v1"},{"name":"level","value":"3"}])"));
+  EXPECT_EQ(events[0]["params"],
+            nlohmann::json::parse(R"([{"name":"veltoSDK_version","value":"v1"},{"name":"level","value":"3"}])"));
   EXPECT_TRUE(events[0]["collected"].get<bool>());
   EXPECT_TRUE(events[1]["params"].empty());
   EXPECT_FALSE(events[1]["collected"].get<bool>());
@@ -144,14 +149,10 @@ TEST_F(RemoteConfigTest, ReadsConvertDefaultsToEachType) {
     bool boolean;
   };
   const Case cases[] = {
-      {"ABTestVariantID", "42", 42, 42.0, true},
-      {"count", "3", 3, 3.0, true},
-      {"delay", "45.5", 45, 45.5, true},
-      {"flag", "true", 1, 1.0, true},
-      {"text", "12", 12, 12.0, false},
-      {"word", "Yes", 0, 0.0, true},
-      {"color", "#FF0000FF", 0, 0.0, false},
-      {"absent", "", 0, 0.0, false},
+      {"ABTestVariantID", "42", 42, 42.0, true}, {"count", "3", 3, 3.0, true},
+      {"delay", "45.5", 45, 45.5, true},         {"flag", "true", 1, 1.0, true},
+      {"text", "12", 12, 12.0, false},           {"word", "Yes", 0, 0.0, true},
+      {"color", "#FF0000FF", 0, 0.0, false},     {"absent", "", 0, 0.0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -285,9 +286,46 @@ TEST_F(RemoteConfigTest, CompletionMayReadAndActivateOnTheWorker) {
   EXPECT_EQ(RemoteConfig::GetString("name"), "remote");
 }
 
+TEST_F(RemoteConfigTest, ActivatedValuesServeTheNextLaunchWhoseFetchFails) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("heist_rc_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  Outbox::SetDirectory(dir.string());
+  Configure(R"({"remoteConfig":{"values":{"ABTestVariantID":12}}})");
+  RemoteConfig::SetDefaults({{"ABTestVariantID", int64_t{0}}});
+  Fetch();
+  RemoteConfig::ActivateFetched();
+
+  NewWorld();  // the next launch, offline
+  Configure(R"({"remoteConfig":{"fetchOutcome":"error"}})");
+  RemoteConfig::SetDefaults({{"ABTestVariantID", int64_t{0}}});
+  Fetch();
+  EXPECT_EQ(RemoteConfig::GetLong("ABTestVariantID"), 12);
+
+  // A damaged file is not trusted.
+  { std::ofstream(dir / "remote_config_activated.json") << "{not json"; }
+  LogCapture log;
+  NewWorld();
+  RemoteConfig::SetDefaults({{"ABTestVariantID", int64_t{0}}});
+  EXPECT_EQ(RemoteConfig::GetLong("ABTestVariantID"), 0);
+  EXPECT_EQ(log.Lines().at(0).severity, LogSeverity::Warning);
+  Outbox::SetDirectory("");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(RemoteConfigTest, WithoutADataDirectoryNothingCarriesOver) {
+  Configure(R"({"remoteConfig":{"values":{"v":5}}})");
+  Fetch();
+  RemoteConfig::ActivateFetched();
+  NewWorld();
+  EXPECT_FALSE(RemoteConfig::HasValue("v"));
+}
+
 TEST_F(RemoteConfigTest, NumbersOutOfRangeAndOddTextsReadSafely) {
-  RemoteConfig::SetDefaults({{"huge", 1e300}, {"nan", std::string("nan")}, {"neg", std::string("-12.9")},
-                             {"plus", std::string("+5")}, {"junk", std::string("5x")}});
+  RemoteConfig::SetDefaults({{"huge", 1e300},
+                             {"nan", std::string("nan")},
+                             {"neg", std::string("-12.9")},
+                             {"plus", std::string("+5")},
+                             {"junk", std::string("5x")}});
   EXPECT_EQ(RemoteConfig::GetLong("huge"), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(RemoteConfig::GetLong("nan"), 0);
   EXPECT_EQ(RemoteConfig::GetLong("neg"), -12);

@@ -1,8 +1,9 @@
 // The ad-mediation stand-in: loads, shows and reward notices with their configured outcomes and
 // timing, notifications raised on the main thread through the receiver, and the outbox.
+#include "platform/ironsource.h"
+
 #include <thread>
 
-#include "platform/ironsource.h"
 #include "service_fixture.h"
 
 using namespace engine;
@@ -26,9 +27,7 @@ class IronSourceTest : public ServiceTest {
     seen.clear();
     if (withReceiver) GameObject::Create("IronSourceEvents")->AddComponent<EventReceiver>();
     Events& e = Agent::events();
-    auto on = [this](const char* name) {
-      return [this, name] { Note(name); };
-    };
+    auto on = [this](const char* name) { return [this, name] { Note(name); }; };
     auto onError = [this](const char* name) {
       return [this, name](const Error& error) { Note(std::string(name) + ":" + error.description); };
     };
@@ -107,7 +106,8 @@ TEST_F(IronSourceTest, InterstitialLoadOutcomesArriveAtTheirTime) {
       {"{}", {"interstitialReady"}, 60},
       {R"({"ironsource":{"interstitial":{"loadSeconds":2.9}}})", {"interstitialReady"}, 174},
       {R"({"ironsource":{"interstitial":{"fillRate":0,"loadSeconds":0.5}}})",
-       {"interstitialLoadFailed:No ad to show"}, 30},
+       {"interstitialLoadFailed:No ad to show"},
+       30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config);
@@ -349,7 +349,41 @@ TEST_F(IronSourceTest, PauseIsRecorded) {
 
 TEST(IronSourceTexts, ErrorsAndPlacementsReadAsText) {
   EXPECT_EQ((Error{509, "No ad to show"}).ToString(), "No ad to show (code 509)");
-  EXPECT_EQ(Placement{}.ToString(), "placement name: DefaultRewardedVideo, reward name: Virtual Item, reward amount: 1");
+  EXPECT_EQ(Placement{}.ToString(),
+            "placement name: DefaultRewardedVideo, reward name: Virtual Item, reward amount: 1");
+}
+
+}  // namespace
+
+namespace {
+
+// The window's world: the worker completes loads and shows on its own clock while the main thread
+// keeps stepping and asking.
+TEST_F(IronSourceTest, RealTimeWorldLoadsAndShowsWhileTheMainThreadRuns) {
+  WorldOptions options;
+  options.deterministic = false;
+  NewWorld(std::move(options));
+  Start();
+  Configure(R"({"ironsource":{"interstitial":{"loadSeconds":0.005,"closeAfterSeconds":0.005},
+                              "rewarded":{"loadSeconds":0.005,"closeAfterSeconds":0.005}}})");
+  Agent::Init("0123abcd");
+  Agent::LoadInterstitial();
+  auto stepUntil = [this](const std::function<bool()>& done) {
+    for (int i = 0; i < 4000 && !done(); ++i) {
+      world->Step();
+      (void)Agent::IsInterstitialReady();
+      (void)Agent::Overlay();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+  };
+  ASSERT_TRUE(stepUntil([this] { return FrameOf("interstitialReady") >= 0; }));
+  Agent::ShowInterstitial();
+  ASSERT_TRUE(stepUntil([this] { return FrameOf("interstitialClosed") >= 0; }));
+  ASSERT_TRUE(stepUntil([] { return Agent::IsRewardedVideoAvailable(); }));
+  Agent::ShowRewardedVideo();
+  ASSERT_TRUE(stepUntil([this] { return FrameOf("rewardedClosed") >= 0; }));
+  EXPECT_GE(FrameOf("rewarded:DefaultRewardedVideo"), 0);
 }
 
 }  // namespace

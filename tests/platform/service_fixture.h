@@ -1,11 +1,10 @@
 #pragma once
 // A world with a clean services configuration and an in-memory outbox, for the stand-in tests.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"

@@ -21,9 +21,8 @@ class StandInDeterminism : public ServiceTest {
                   "remoteConfig":{"values":{"v":3},"fetchDelay":0.4},
                   "firebase":{"dependencyDelay":0.3}})");
     GameObject::Create("Receiver")->AddComponent<ironsource::EventReceiver>();
-    ironsource::Agent::events().interstitialLoadFailed.Add([](const ironsource::Error&) {
-      ironsource::Agent::LoadInterstitial();
-    });
+    ironsource::Agent::events().interstitialLoadFailed.Add(
+        [](const ironsource::Error&) { ironsource::Agent::LoadInterstitial(); });
     ironsource::Agent::events().interstitialReady.Add([] { ironsource::Agent::ShowInterstitial(); });
     ironsource::Agent::events().interstitialClosed.Add([] { ironsource::Agent::LoadInterstitial(); });
     ironsource::Agent::Init("0123abcd");

@@ -1,12 +1,11 @@
 #pragma once
 // A world with the analytics router in it, the stand-ins at their defaults, and helpers to read
 // what reached each service.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/device.h"

@@ -7,11 +7,11 @@
 #include "platform/async_work.h"
 #include "platform/facebook.h"
 #include "platform/firebase.h"
+#include "sdk/analytics/engine_analytics_manager.h"
 #include "sdk/analytics/facebook_sdk_manager.h"
 #include "sdk/analytics/firebase_analytics_manager.h"
 #include "sdk/analytics/firebase_utility.h"
 #include "sdk/analytics/tenjin_manager.h"
-#include "sdk/analytics/engine_analytics_manager.h"
 #include "sdk/core/velto_utility.h"
 
 using namespace engine;
@@ -39,8 +39,8 @@ TEST_F(AnalyticsTest, TenjinCountsTheSecondTenthHundredthAndThousandthGame) {
   InitializeAndWait();
   SetVariant(9);
   for (int count : {1, 2, 3, 10, 11, 100, 1000, 1001}) router->TrackGameEnd(0, true, -1, 1.0f, count);
-  EXPECT_EQ(TenjinEvents(), (Names{"2_games_completed", "10_games_completed", "100_games_completed",
-                                   "1000_games_completed"}));
+  EXPECT_EQ(TenjinEvents(),
+            (Names{"2_games_completed", "10_games_completed", "100_games_completed", "1000_games_completed"}));
   EXPECT_EQ(Records("tenjin", "SendEvent")[0]["value"], "9");
 }
 
@@ -59,8 +59,7 @@ TEST_F(AnalyticsTest, WithdrawnConsentReachesEveryService) {
   world->Step();
   EXPECT_TRUE(facebook::Sdk::AutoLogAppEventsEnabled());
   EXPECT_TRUE(firebase::Analytics::CollectionEnabled());
-  EXPECT_EQ(firebase::Analytics::UserProperty(firebase::Analytics::kUserPropertyAllowAdPersonalizationSignals),
-            "True");
+  EXPECT_EQ(firebase::Analytics::UserProperty(firebase::Analytics::kUserPropertyAllowAdPersonalizationSignals), "True");
 }
 
 TEST_F(AnalyticsTest, FirebaseBackEndStampsTheVariantWhenItBecomesReady) {
@@ -92,8 +91,9 @@ TEST_F(AnalyticsTest, BackEndsLogTheBaseLineWithoutPropertiesThenTheirOwn) {
   InitializeAndWait();
   LogCapture log;
   router->TrackEvent("e", false, {{"flag", true}});
-  EXPECT_TRUE(log.Contains(
-      "AnalyticsManagerBase : this = FacebookSDKManager (VeltoInternal.FacebookSDKManager) : SendEvent : eventName = e"));
+  EXPECT_TRUE(
+      log.Contains("AnalyticsManagerBase : this = FacebookSDKManager (VeltoInternal.FacebookSDKManager) : SendEvent : "
+                   "eventName = e"));
   EXPECT_TRUE(log.Contains(
       "FacebookSDKManager : SendEvent : eventName = e [EventProperty] {veltoSDK_version,v0.1.8_IronSource} "
       "[EventProperty] {internetReachability,ReachableViaLocalAreaNetwork} [EventProperty] {ABTestVariantID,0} "
@@ -185,7 +185,8 @@ TEST_F(AnalyticsTest, HandlersRegisteredWhileTheCheckCompletesOnAnotherThreadHea
   }
   ASSERT_TRUE(FirebaseUtility::IsInitialized());
   // The completion is still calling the handlers it took; wait for the worker to finish it.
-  for (int i = 0; i < 5000 && AsyncWork::PendingCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && AsyncWork::PendingCount() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(AsyncWork::PendingCount(), 0u);
   for (size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i]->load(), 1) << "handler " << i;
 }
@@ -203,14 +204,15 @@ TEST_F(AnalyticsTest, TheEngineBackEndKeepsEveryDefault) {
   engineBackEnd->NotifyGameStart(3);
   engineBackEnd->NotifyGameEnd(7, false, 3, 2.5f, 4);
   const std::string self = "EngineAnalyticsManager (VeltoInternal.EngineAnalyticsManager)";
-  EXPECT_EQ(log.Texts(), (std::vector<std::string>{
-                             "AnalyticsManagerBase : InitializeAnalyticsManager : " + self,
-                             "AnalyticsManagerBase : this = " + self + " : SendEvent : eventName = e [EventProperty] {a,1}",
-                             "AnalyticsManagerBase : this = " + self + " : GameStart : level = 3",
-                             "AnalyticsManagerBase : this = " + self +
-                                 " : GameEnd : score = 7 | success = False | level = 3 | gameDurationInSeconds 2.5 | "
-                                 "gamesCount = 4",
-                         }));
+  EXPECT_EQ(log.Texts(),
+            (std::vector<std::string>{
+                "AnalyticsManagerBase : InitializeAnalyticsManager : " + self,
+                "AnalyticsManagerBase : this = " + self + " : SendEvent : eventName = e [EventProperty] {a,1}",
+                "AnalyticsManagerBase : this = " + self + " : GameStart : level = 3",
+                "AnalyticsManagerBase : this = " + self +
+                    " : GameEnd : score = 7 | success = False | level = 3 | gameDurationInSeconds 2.5 | "
+                    "gamesCount = 4",
+            }));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Text forms of event properties, as every analytics log line shows them.
-#include <gtest/gtest.h>
-
 #include "sdk/analytics/event_property.h"
+
+#include <gtest/gtest.h>
 
 using Velto::EventProperty;
 

@@ -57,8 +57,8 @@ TEST_F(AnalyticsTest, EventWithoutConsentIsDroppedForGood) {
   SetConsent(false);
   LogCapture log;
   router->TrackEvent("refused");
-  EXPECT_TRUE(
-      log.Contains("VeltoAnalyticsManager : TrackEvent : eventName = refused can't be send because of privacy settings"));
+  EXPECT_TRUE(log.Contains(
+      "VeltoAnalyticsManager : TrackEvent : eventName = refused can't be send because of privacy settings"));
   EXPECT_TRUE(router->storedEvents.empty());
   SetConsent(true);
   InitializeAndWait();
@@ -86,7 +86,8 @@ TEST_F(AnalyticsTest, SentEventCarriesTheCommonPropertiesFirstAndLogsThem) {
                                                       {"ABTestVariantID", "0"}}));
   EXPECT_TRUE(log.Contains(
       "VeltoAnalyticsManager : TrackEvent : eventName = plain [EventProperty] {veltoSDK_version,v0.1.8_IronSource} "
-      "[EventProperty] {internetReachability,NotReachable} [EventProperty] {ABTestVariantID,0} | sendToTenjin = False"));
+      "[EventProperty] {internetReachability,NotReachable} [EventProperty] {ABTestVariantID,0} | sendToTenjin = "
+      "False"));
   const Json fb = FacebookEvent("plain")["params"];
   EXPECT_EQ(fb["ABTestVariantID"], 0);
   EXPECT_EQ(fb.size(), 3u);
@@ -146,8 +147,8 @@ TEST_F(AnalyticsTest, GameStartAndEndWithoutConsentTellNoBackEnd) {
   router->TrackGameEnd(1, true, 2, 1.0f, 2);
   EXPECT_TRUE(log.Contains(
       "VeltoAnalyticsManager : TrackEvent : eventName = game_start can't be send because of privacy settings"));
-  EXPECT_TRUE(
-      log.Contains("VeltoAnalyticsManager : TrackEvent : eventName = game_end can't be send because of privacy settings"));
+  EXPECT_TRUE(log.Contains(
+      "VeltoAnalyticsManager : TrackEvent : eventName = game_end can't be send because of privacy settings"));
   EXPECT_EQ(log.Lines().size(), 2u);
   EXPECT_TRUE(FirebaseEvents().empty());
   EXPECT_TRUE(TenjinEvents().empty());
