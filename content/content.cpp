@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "content/sdk/sdk_content.h"
 #include "platform/scene.h"
 
 #ifndef HEIST_CONTENT_DIR
@@ -20,11 +21,12 @@ void RegisterAll() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterSdkAssets(ContentDir());
   // The first scene; the SDK bootstrap and the game scene are added to it as they are built.
   engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
 }
 
-std::vector<std::string> Validate() { return {}; }
+std::vector<std::string> Validate() { return ValidateSdkSettings(ContentDir()); }
 
 std::string FirstScene() { return "Boot"; }
 

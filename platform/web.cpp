@@ -1,5 +1,6 @@
 #include "platform/web.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +24,8 @@ struct WebState {
   std::vector<Completed> completed;
   std::vector<std::thread> workers;
   std::vector<std::thread::id> finishedWorkers;
+  int inFlight = 0;
+  std::condition_variable finished;
   ~WebState() {
     // Requests still running at exit are waited for (libcurl calls end by their time-out).
     for (std::thread& t : workers)
@@ -57,7 +60,10 @@ void Web::DeliverCompleted() {
   WebState& s = State();
   g_deliverBuffer.clear();
   {
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
+    // Headless runs repeat exactly: a request started in one frame is answered in the next,
+    // however long the answer takes.
+    if (World::Current().options().deterministic) s.finished.wait(lock, [&] { return s.inFlight == 0; });
     JoinFinishedWorkers(s);
     g_deliverBuffer.swap(s.completed);
   }
@@ -98,6 +104,7 @@ std::shared_ptr<WebRequest> Web::Get(const std::string& url, Callback onDone) {
   WebState& s = State();
   std::lock_guard lock(s.mutex);
   Responder responder = s.responder;
+  ++s.inFlight;
   s.workers.emplace_back([url, request, onDone = std::move(onDone), generation, responder = std::move(responder)] {
     WebResponse response;
     if (!IsWebAddress(url)) {
@@ -110,6 +117,8 @@ std::shared_ptr<WebRequest> Web::Get(const std::string& url, Callback onDone) {
     std::lock_guard done(st.mutex);
     st.completed.push_back({generation, request, onDone, std::move(response)});
     st.finishedWorkers.push_back(std::this_thread::get_id());
+    --st.inFlight;
+    st.finished.notify_all();
   });
   return request;
 }
