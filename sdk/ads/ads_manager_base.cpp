@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/game_object.h"
+#include "sdk/ads/ads_text.h"
 #include "sdk/ads/velto_ads_manager.h"
 #include "sdk/analytics/event_property.h"
 #include "sdk/core/main_thread_dispatcher.h"
@@ -26,7 +27,7 @@ void Queue(AdsManagerBase* self, Line line, Notify notify) {
   });
 }
 
-std::string DurationText(float seconds) { return EventProperty::FloatText(seconds); }
+std::string DurationText(float seconds) { return AdsNumberText(seconds); }
 
 }  // namespace
 

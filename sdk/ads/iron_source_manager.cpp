@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/world.h"
+#include "sdk/ads/ads_text.h"
 #include "sdk/analytics/event_property.h"
 #include "sdk/core/velto_sdk.h"
 #include "sdk/core/velto_sdk_log.h"
@@ -14,7 +15,7 @@ namespace VeltoInternal {
 namespace {
 
 namespace is = engine::ironsource;
-using Velto::EventProperty;
+
 
 // The network identifies neither the ad nor the network that served it.
 constexpr const char* kGuid = "notSet";
@@ -38,7 +39,7 @@ engine::WallClock::time_point& IronSourceManager::lastRewardedFetchStartTime() {
 const IronSourceIDs& IronSourceManager::IronSourceIDs() { return SettingsOrDefaults().IronSourceIDs(); }
 
 float IronSourceManager::WholeSecondsSince(engine::WallClock::time_point then) {
-  return std::trunc(std::chrono::duration<float>(engine::Time::Now() - then).count());
+  return static_cast<float>(std::trunc(std::chrono::duration<double>(engine::Time::Now() - then).count()));
 }
 
 template <class... Args, class Handler>
@@ -121,7 +122,7 @@ void IronSourceManager::FetchInterstitial() {
 }
 
 void IronSourceManager::ResetInterstitialRefetchTimer(float refetchPeriod) {
-  Log("IronSourceManager : ResetInterstitialRefetchTimer : refetchPeriod = " + EventProperty::FloatText(refetchPeriod));
+  Log("IronSourceManager : ResetInterstitialRefetchTimer : refetchPeriod = " + AdsNumberText(refetchPeriod));
   CancelInvoke(kRefetchTimer);
   Invoke(kRefetchTimer, refetchPeriod, [this] { RefetchInterstitial(); });
 }
@@ -188,7 +189,7 @@ void IronSourceManager::BannerAdLeftApplicationEvent() { Log("IronSourceManager 
 
 void IronSourceManager::InterstitialAdReadyEvent() {
   const float duration = WholeSecondsSince(lastInterstitialFetchStartTime());
-  Log("IronSourceManager : InterstitialAdReadyEvent : loadDurationInSeconds = " + EventProperty::FloatText(duration));
+  Log("IronSourceManager : InterstitialAdReadyEvent : loadDurationInSeconds = " + AdsNumberText(duration));
   OnInterstitialLoaded(duration, kGuid, kNetwork);
 }
 
@@ -196,7 +197,7 @@ void IronSourceManager::InterstitialAdLoadFailedEvent(const is::Error& error) {
   const float duration = WholeSecondsSince(lastInterstitialFetchStartTime());
   const std::string text = error.ToString();
   Log("IronSourceManager : InterstitialAdLoadFailedEvent : loadDurationInSeconds = " +
-      EventProperty::FloatText(duration) + " | error = " + text);
+      AdsNumberText(duration) + " | error = " + text);
   OnInterstitialLoadingFailure(duration, text, kGuid);
   ResetInterstitialRefetchTimer(refetchPeriodAfterError);
 }
@@ -230,7 +231,7 @@ void IronSourceManager::RewardedVideoAvailabilityChangedEvent(bool available) {
   const float duration = WholeSecondsSince(lastRewardedFetchStartTime());
   lastRewardedFetchStartTime() = engine::Time::Now();
   Log("IronSourceManager : RewardedVideoAvailabilityChangedEvent : rewardedVideoAvailability = " +
-      std::string(VeltoSDKLog::BoolText(available)) + " | loadDurationInSeconds = " + EventProperty::FloatText(duration));
+      std::string(VeltoSDKLog::BoolText(available)) + " | loadDurationInSeconds = " + AdsNumberText(duration));
   if (available) OnRewardedLoaded(duration, kGuid, kNetwork);
 }
 

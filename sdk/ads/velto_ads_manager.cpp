@@ -6,6 +6,7 @@
 #include "platform/game_object.h"
 #include "platform/world.h"
 #include "sdk/ads/ads_manager_base.h"
+#include "sdk/ads/ads_text.h"
 #include "sdk/ads/iron_source_manager.h"
 #include "sdk/core/main_thread_dispatcher.h"
 #include "sdk/core/velto_sdk.h"
@@ -20,11 +21,12 @@ using Velto::EventProperty;
 
 engine::WorldStatic<engine::Ref<VeltoAdsManager>> g_instance;
 
+// Through double, so whole and binary-exact durations (30 s) come out exact.
 float SecondsSince(engine::WallClock::time_point then) {
-  return std::chrono::duration<float>(engine::Time::Now() - then).count();
+  return static_cast<float>(std::chrono::duration<double>(engine::Time::Now() - then).count());
 }
 
-std::string Seconds(float value) { return EventProperty::FloatText(value); }
+std::string Seconds(float value) { return AdsNumberText(value); }
 const char* Bool(bool value) { return VeltoSDKLog::BoolText(value); }
 
 const char* ReachabilitySuffix() {
