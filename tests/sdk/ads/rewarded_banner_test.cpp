@@ -164,3 +164,21 @@ TEST_F(AdsTest, InitializeSetsConsentBeforeStartingTheNetwork) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdsTest, ASecondPolicyDestroysItsOwnObjectSilently) {
+  auto* second = engine::GameObject::Create("SecondAds")->AddComponent<VeltoInternal::VeltoAdsManager>();
+  EXPECT_FALSE(second->gameObject()->IsAlive());
+  world->Step();
+  EXPECT_EQ(VeltoInternal::VeltoAdsManager::Instance(), policy);
+  EXPECT_EQ(VeltoInternal::AdsManagerHooks::Current(), policy);
+  EXPECT_EQ(log.Lines().size(), 0u);
+  // Destroying the policy frees its slot.
+  engine::Destroy(policy->gameObject());
+  world->Step();
+  EXPECT_EQ(VeltoInternal::VeltoAdsManager::Instance(), nullptr);
+  EXPECT_EQ(VeltoInternal::AdsManagerHooks::Current(), nullptr);
+}
+
+}  // namespace
