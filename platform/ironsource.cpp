@@ -103,6 +103,7 @@ struct State {
   int consent = -1;  // -1: never set
   int receivers = 0;
   bool rewardedLoading = false;
+  bool bannerScreenOpen = false;  // a banner click took the player away
   uint64_t nextShowId = 1;
   AsyncWork::JobId closeJob = 0;
 };
@@ -431,7 +432,15 @@ void Agent::ValidateIntegration() {
   Record({{"call", "ValidateIntegration"}, {"appKey", key}, {"consent", consent}, {"eventReceiver", receiver}});
 }
 
-void Agent::OnApplicationPause(bool paused) { Record({{"call", "OnApplicationPause"}, {"paused", paused}}); }
+void Agent::OnApplicationPause(bool paused) {
+  auto s = Current();
+  Record({{"call", "OnApplicationPause"}, {"paused", paused}});
+  // Back from the page a banner click opened: its screen closes.
+  if (!paused && s->bannerScreenOpen) {
+    s->bannerScreenOpen = false;
+    Notify(*s, [](Events& e) { e.bannerScreenDismissed.Invoke(); });
+  }
+}
 
 void Agent::SetInteractive(bool interactive) { g_interactive.store(interactive); }
 
@@ -480,7 +489,13 @@ bool Agent::ClickShownAd() {
   }
   if (s->bannerLoaded && s->bannerVisible) {
     Record({{"call", "ClickShownAd"}, {"format", "banner"}});
-    Notify(*s, [](Events& e) { e.bannerClicked.Invoke(); });
+    // A banner click opens the advertiser's page, which takes the player out of the game.
+    s->bannerScreenOpen = true;
+    Notify(*s, [](Events& e) {
+      e.bannerClicked.Invoke();
+      e.bannerScreenPresented.Invoke();
+      e.bannerLeftApplication.Invoke();
+    });
     return true;
   }
   return false;

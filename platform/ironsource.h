@@ -132,6 +132,8 @@ class Agent {
   /// Closes the interstitial or rewarded video on screen; false when none is.
   static bool CloseShownAd();
   /// A click on the ad on screen (or on the banner when none is); false when nothing is shown.
+  /// A banner click presents the advertiser's screen and leaves the application; the screen is
+  /// dismissed when the application resumes (OnApplicationPause(false)).
   static bool ClickShownAd();
 };
 

@@ -34,6 +34,9 @@ class IronSourceTest : public ServiceTest {
     e.bannerLoaded.Add(on("bannerLoaded"));
     e.bannerLoadFailed.Add(onError("bannerLoadFailed"));
     e.bannerClicked.Add(on("bannerClicked"));
+    e.bannerScreenPresented.Add(on("bannerScreenPresented"));
+    e.bannerScreenDismissed.Add(on("bannerScreenDismissed"));
+    e.bannerLeftApplication.Add(on("bannerLeftApplication"));
     e.interstitialReady.Add(on("interstitialReady"));
     e.interstitialLoadFailed.Add(onError("interstitialLoadFailed"));
     e.interstitialShowSucceeded.Add(on("interstitialShowSucceeded"));
@@ -316,7 +319,12 @@ TEST_F(IronSourceTest, BannerVisibilityFollowsDisplayAndHide) {
   EXPECT_FALSE(Agent::Overlay().bannerVisible);
   EXPECT_FALSE(Agent::ClickShownAd());
   world->Step();
-  EXPECT_EQ(Take(), (Seen{"bannerLoaded", "bannerClicked"}));
+  EXPECT_EQ(Take(), (Seen{"bannerLoaded", "bannerClicked", "bannerScreenPresented", "bannerLeftApplication"}));
+  Agent::OnApplicationPause(true);
+  Agent::OnApplicationPause(false);
+  Agent::OnApplicationPause(false);
+  world->Step();
+  EXPECT_EQ(Take(), Seen{"bannerScreenDismissed"});
   const auto load = Calls("ironsource", "LoadBanner");
   ASSERT_EQ(load.size(), 1u);
   EXPECT_EQ(load[0]["size"], "smart");
