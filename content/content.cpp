@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "content/level_loader.h"
 #include "content/sdk/sdk_content.h"
 #include "platform/scene.h"
 
@@ -11,12 +12,12 @@ void RegisterAll() {
   static bool done = false;
   if (done) return;
   done = true;
-  RegisterSdkAssets(ContentDir());
+  RegisterSdkAssets(ContentDirectory());
   // The first scene; the SDK bootstrap and the game scene are added to it as they are built.
   engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
 }
 
-std::vector<std::string> Validate() { return ValidateSdkSettings(ContentDir()); }
+std::vector<std::string> Validate() { return ValidateSdkSettings(ContentDirectory()); }
 
 std::string FirstScene() { return "Boot"; }
 

@@ -57,7 +57,8 @@ class Web {
 };
 
 namespace detail {
-/// The platform's blocking GET (libcurl natively). Called on a worker thread.
+/// The platform's blocking GET (libcurl natively). Called on a worker thread; in a browser build
+/// without threads, on the main thread at the next frame's input phase.
 WebResponse PlatformHttpGet(const std::string& url);
 }  // namespace detail
 

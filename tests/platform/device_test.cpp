@@ -1,7 +1,8 @@
 // The device: reachability and where it comes from, opening web addresses, the application id.
+#include "platform/device.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/services.h"
 #include "platform/world.h"
@@ -39,6 +40,15 @@ TEST_F(DeviceTest, ReachabilityComesFromTheOverrideThenTheServicesFile) {
   }
   Device::SetInternetReachability(NetworkReachability::NotReachable);
   EXPECT_EQ(Device::InternetReachability(), NetworkReachability::NotReachable);
+}
+
+TEST_F(DeviceTest, TheOverrideEndsWithItsWorld) {
+  {
+    World world;
+    Device::SetInternetReachability(NetworkReachability::NotReachable);
+  }
+  World world;
+  EXPECT_EQ(Device::InternetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
 }
 
 TEST_F(DeviceTest, RealTimeRunsAskTheMachineUnlessConfigured) {

@@ -1,8 +1,8 @@
 // JSON into records by field name: defaults kept, nesting, lists, colours, and faults that name
 // the field.
-#include <gtest/gtest.h>
-
 #include "platform/json_record.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 

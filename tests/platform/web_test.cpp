@@ -1,10 +1,11 @@
 // Web GET: answers arrive on the main thread in the next frame, never inside the call; addresses
 // other than http(s) never leave the process; answers for a world that ended are dropped.
-#include <gtest/gtest.h>
+#include "platform/web.h"
 
 #include <thread>
 
-#include "platform/web.h"
+#include <gtest/gtest.h>
+
 #include "platform/world.h"
 
 using namespace engine;

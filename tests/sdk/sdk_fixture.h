@@ -44,8 +44,10 @@ inline std::vector<TrackedEvent>& Events() {
 class FakeAnalytics : public VeltoInternal::AnalyticsManagerHooks {
  public:
   void Awake() override {
-    if (!Current()) RegisterAsCurrent();
-    else engine::Destroy(gameObject());
+    if (!Current())
+      RegisterAsCurrent();
+    else
+      engine::Destroy(gameObject());
   }
   void OnDestroy() override { ReleaseCurrent(); }
   void Initialize() override { Calls().push_back("analytics.Initialize"); }
@@ -171,8 +173,10 @@ class SharedPrefsBackend : public engine::PrefsBackend {
   std::map<std::string, engine::PrefsValue> LoadAll() override { return *store_; }
   bool Commit(const std::map<std::string, std::optional<engine::PrefsValue>>& changes) override {
     for (const auto& [key, value] : changes) {
-      if (value) (*store_)[key] = *value;
-      else store_->erase(key);
+      if (value)
+        (*store_)[key] = *value;
+      else
+        store_->erase(key);
     }
     return true;
   }

@@ -17,8 +17,12 @@ class PrivacyTest : public SdkTest {
     world().Step();
   }
   VeltoPrivacyManager& manager() { return *VeltoPrivacyManager::Instance(); }
-  bool WelcomeShown() const { return privacy->popUp->IsOpen() && privacy->welcome->activeSelf() && !privacy->dataSettings->activeSelf(); }
-  bool DataSettingsShown() const { return privacy->popUp->IsOpen() && privacy->dataSettings->activeSelf() && !privacy->welcome->activeSelf(); }
+  bool WelcomeShown() const {
+    return privacy->popUp->IsOpen() && privacy->welcome->activeSelf() && !privacy->dataSettings->activeSelf();
+  }
+  bool DataSettingsShown() const {
+    return privacy->popUp->IsOpen() && privacy->dataSettings->activeSelf() && !privacy->welcome->activeSelf();
+  }
   static std::string Stored() {
     std::string s;
     for (const char* key : {VeltoPrivacyManager::analyticsEnabled_saveKey, VeltoPrivacyManager::adsEnabled_saveKey,
@@ -134,7 +138,8 @@ TEST_F(PrivacyTest, LaterChangesPropagateAndBackChangesNothing) {
   SetToggles(true, false, true);
   EXPECT_TRUE(privacy->dataOK->Press());
   EXPECT_EQ(Stored(), "10111");
-  EXPECT_EQ(Calls(), std::vector<std::string>({"ads.UpdateAdNetworkPrivacySettings", "analytics.UpdatePrivacySettings"}));
+  EXPECT_EQ(Calls(),
+            std::vector<std::string>({"ads.UpdateAdNetworkPrivacySettings", "analytics.UpdatePrivacySettings"}));
   EXPECT_EQ(PrivacyEvents(), std::vector<std::string>({"1010"}));
   EXPECT_TRUE(VeltoPrivacyManager::IsAllowedToTrackData());
   EXPECT_FALSE(VeltoPrivacyManager::IsAllowedToPersonalizedAds());
@@ -199,10 +204,10 @@ TEST_F(PrivacyTest, PermissionsFollowConsentAgeAndForceSettings) {
   };
   // Anything but exactly 1 reads as refused.
   const Case cases[] = {
-      {1, 1, 1, false, false, true, true},   {1, 1, 0, false, false, false, false},
-      {1, 0, 1, false, false, true, false},  {0, 1, 1, false, false, false, true},
+      {1, 1, 1, false, false, true, true},    {1, 1, 0, false, false, false, false},
+      {1, 0, 1, false, false, true, false},   {0, 1, 1, false, false, false, true},
       {2, 1, -1, false, false, false, false}, {2, 7, 1, false, false, false, false},
-      {0, 0, 0, true, false, true, false},   {0, 0, 0, false, true, false, true},
+      {0, 0, 0, true, false, true, false},    {0, 0, 0, false, true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.analytics << c.ads << c.age << c.forceAnalytics << c.forceAds);
@@ -243,7 +248,8 @@ TEST_F(PrivacyTest, CountryRuleTurnsAGeolocationAnswerIntoTheDecision) {
   Relaunch();
   Bootstrap();
   manager().OnGeolocalisationFetchFail();
-  EXPECT_TRUE(log.Contains("VeltoPrivacyManager : SelectToManagePrivacy : managePrivacy = True | countryCode = undefined"));
+  EXPECT_TRUE(
+      log.Contains("VeltoPrivacyManager : SelectToManagePrivacy : managePrivacy = True | countryCode = undefined"));
   EXPECT_TRUE(privacy->popUp->IsOpen());
 }
 

@@ -49,7 +49,7 @@ TEST_F(RatingTest, WhichGameEndsCount) {
     int level;
     bool counts;
   };
-  const Case cases[] = {{false, true, 4, true},  {true, false, 4, false}, {true, false, -1, true},
+  const Case cases[] = {{false, true, 4, true},   {true, false, 4, false}, {true, false, -1, true},
                         {false, true, -1, false}, {true, true, 0, true},   {false, false, -1, false}};
   int counted = 0;
   for (const Case& c : cases) {
@@ -128,6 +128,19 @@ TEST_F(RatingTest, AWindowShowsTheDialogAndThePlayerAnswers) {
   engine::Prefs::SetString(RateBox::kLastPostponeKey, "0");
   rating().NotifyShowRatingOpportunity(false, true, 7);
   EXPECT_EQ(Count("rating_show"), 1);  // refused for good
+}
+
+TEST_F(RatingTest, AScriptAnswersAWaitingDialogByButtonName) {
+  engine::Services::Set(nlohmann::json::parse(R"({"ratebox": {"answer": "none"}})"));
+  for (int i = 0; i < 5; ++i) rating().NotifyShowRatingOpportunity(false, true, i);
+  WaitSeconds(61);
+  rating().NotifyShowRatingOpportunity(false, true, 5);
+  ASSERT_TRUE(RateBox::Instance().dialogOpen());
+  EXPECT_FALSE(RateBox::Instance().AnswerByName("Maybe"));
+  EXPECT_TRUE(RateBox::Instance().dialogOpen());
+  EXPECT_TRUE(RateBox::Instance().AnswerByName("Later"));
+  EXPECT_FALSE(RateBox::Instance().dialogOpen());
+  EXPECT_TRUE(RateBox::Instance().lastPostponeTime().has_value());
 }
 
 TEST_F(RatingTest, StatisticsSurviveARestart) {

@@ -168,7 +168,8 @@ TEST(VeltoSDKSettingsBehaviour, SelectedTestPlacementPicksByNameFallsBackAndIsKe
     const char* name;
     const char* expectedAndroid;
   };
-  const Case cases[] = {{{a, b}, "B", "b-and"}, {{a, b}, "b", "a-and"}, {{a, b}, "C", "a-and"}, {{}, "A", "live-android"}};
+  const Case cases[] = {
+      {{a, b}, "B", "b-and"}, {{a, b}, "b", "a-and"}, {{a, b}, "C", "a-and"}, {{}, "A", "live-android"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     s.selectedIronSourceTestPlacement.reset();
