@@ -1,24 +1,39 @@
 #include "content/content.h"
 
 #include <cstdlib>
+#include <exception>
 
+#include "content/authored.h"
 #include "content/level_loader.h"
-#include "content/sdk/sdk_content.h"
+#include "content/scenes.h"
+#include "sdk/core/velto_sdk_settings.h"
 #include "platform/scene.h"
 
 namespace heist::content {
+
+std::string SettingsPath() { return ContentDirectory() + "/sdk/VeltoSDKSettings.json"; }
 
 void RegisterAll() {
   static bool done = false;
   if (done) return;
   done = true;
-  RegisterSdkAssets(ContentDirectory());
-  // The first scene; the SDK bootstrap and the game scene are added to it as they are built.
-  engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
+  VeltoInternal::VeltoSDKSettings::RegisterAsset(SettingsPath());
+  engine::SceneManager::Register(kBootScene, BuildBootScene);
+  engine::SceneManager::Register(kGameScene, BuildGameScene);
 }
 
-std::vector<std::string> Validate() { return ValidateSdkSettings(ContentDirectory()); }
+std::vector<std::string> Validate() {
+  std::vector<std::string> out;
+  for (const ContentFault& f : Authored().faults()) out.push_back(f.ToString());
+  // The settings asset is read when the SDK first asks; a broken one must stop the start instead.
+  try {
+    VeltoInternal::VeltoSDKSettings::LoadFromFile(SettingsPath());
+  } catch (const std::exception& e) {
+    out.push_back(e.what());
+  }
+  return out;
+}
 
-std::string FirstScene() { return "Boot"; }
+std::string FirstScene() { return kBootScene; }
 
 }  // namespace heist::content
