@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "platform/engine.h"
+#include "sdk/ads/velto_ads_manager.h"
 #include "sdk/analytics/velto_analytics_manager.h"
 #include "sdk/core/velto_sdk_manager.h"
 #include "sdk/privacy/velto_privacy_manager.h"
@@ -33,6 +34,7 @@ void BuildBootScene() {
   auto* sdk = bootstrap->AddComponent<VeltoInternal::VeltoSDKManager>();
   sdk->privacyManager = ManagerTemplate<VeltoInternal::VeltoPrivacyManager>();
   sdk->analyticsManager = ManagerTemplate<VeltoInternal::VeltoAnalyticsManager>();
+  sdk->adsManager = ManagerTemplate<VeltoInternal::VeltoAdsManager>();
   sdk->ratingManager = ManagerTemplate<VeltoInternal::VeltoRatingManager>();
   GameObject::Create("SceneLoader")->AddComponent<BootLoader>();
 }
