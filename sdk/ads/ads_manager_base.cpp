@@ -35,7 +35,9 @@ std::string AdsManagerBase::ToString() const {
   return (gameObject() ? gameObject()->name : std::string("null")) + " (VeltoInternal." + TypeName() + ")";
 }
 
-void AdsManagerBase::InitializeAdsManager() { VeltoSDKLog::Log("AdsManagerBase : InitializeAdsManager : " + ToString()); }
+void AdsManagerBase::InitializeAdsManager() {
+  VeltoSDKLog::Log("AdsManagerBase : InitializeAdsManager : " + ToString());
+}
 void AdsManagerBase::UpdatePrivacySettings() {
   VeltoSDKLog::Log("AdsManagerBase : OnPrivacySrettingsUpdate : " + ToString());
 }
@@ -103,8 +105,8 @@ void AdsManagerBase::OnInterstitialLoaded(float loadDurationInSeconds, const std
   Queue(
       this,
       [=](const engine::Ref<AdsManagerBase>&) {
-        return "AdsManagerBase : OnInterstitialLoaded : loadDurationInSeconds = " + DurationText(loadDurationInSeconds) +
-               " | guid = " + guid + " | network = " + network;
+        return "AdsManagerBase : OnInterstitialLoaded : loadDurationInSeconds = " +
+               DurationText(loadDurationInSeconds) + " | guid = " + guid + " | network = " + network;
       },
       [=](VeltoAdsManager& p) { p.NotifyInterstitialLoaded(loadDurationInSeconds, guid, network); });
 }

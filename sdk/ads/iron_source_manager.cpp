@@ -16,7 +16,6 @@ namespace {
 
 namespace is = engine::ironsource;
 
-
 // The network identifies neither the ad nor the network that served it.
 constexpr const char* kGuid = "notSet";
 constexpr const char* kNetwork = "cantGetNetwork";
@@ -196,13 +195,15 @@ void IronSourceManager::InterstitialAdReadyEvent() {
 void IronSourceManager::InterstitialAdLoadFailedEvent(const is::Error& error) {
   const float duration = WholeSecondsSince(lastInterstitialFetchStartTime());
   const std::string text = error.ToString();
-  Log("IronSourceManager : InterstitialAdLoadFailedEvent : loadDurationInSeconds = " +
-      AdsNumberText(duration) + " | error = " + text);
+  Log("IronSourceManager : InterstitialAdLoadFailedEvent : loadDurationInSeconds = " + AdsNumberText(duration) +
+      " | error = " + text);
   OnInterstitialLoadingFailure(duration, text, kGuid);
   ResetInterstitialRefetchTimer(refetchPeriodAfterError);
 }
 
-void IronSourceManager::InterstitialAdShowSucceededEvent() { Log("IronSourceManager : InterstitialAdShowSucceededEvent"); }
+void IronSourceManager::InterstitialAdShowSucceededEvent() {
+  Log("IronSourceManager : InterstitialAdShowSucceededEvent");
+}
 
 void IronSourceManager::InterstitialAdShowFailedEvent(const is::Error& error) {
   Log("IronSourceManager : InterstitialAdShowFailedEvent : error = " + error.ToString());
@@ -249,14 +250,18 @@ void IronSourceManager::RewardedVideoAdShowFailedEvent(const is::Error& error) {
 
 void IronSourceManager::RewardedVideoAdRewardedEvent(const is::Placement& placement) {
   Log("IronSourceManager : RewardedVideoAdRewardedEvent : placement = " + placement.ToString());
-  if (waitToReceiveReward) StopWaitToReceiveReward(true);
-  else rewardedAdSuccessBeforeClose = true;
+  if (waitToReceiveReward)
+    StopWaitToReceiveReward(true);
+  else
+    rewardedAdSuccessBeforeClose = true;
 }
 
 void IronSourceManager::RewardedVideoAdClosedEvent() {
   Log("IronSourceManager : RewardedVideoAdClosedEvent");
-  if (rewardedAdSuccessBeforeClose) OnRewardedEnd(true, kGuid);
-  else StartWaitToReceiveReward();
+  if (rewardedAdSuccessBeforeClose)
+    OnRewardedEnd(true, kGuid);
+  else
+    StartWaitToReceiveReward();
 }
 
 void IronSourceManager::StartWaitToReceiveReward() {

@@ -44,9 +44,7 @@ constexpr const char* kNoFill = "No ad to show";
 
 VeltoAdsManager* VeltoAdsManager::Instance() { return g_instance->get(); }
 
-const AdsAdvancedSettings& VeltoAdsManager::AdsAdvancedSettings() {
-  return SettingsOrDefaults().AdsAdvancedSettings();
-}
+const AdsAdvancedSettings& VeltoAdsManager::AdsAdvancedSettings() { return SettingsOrDefaults().AdsAdvancedSettings(); }
 
 std::string VeltoAdsManager::ToString() const {
   return (gameObject() ? gameObject()->name : std::string("null")) + " (VeltoInternal.VeltoAdsManager)";
@@ -98,8 +96,8 @@ void VeltoAdsManager::Initialize() {
     NotifyInterstitialLaunchOpportunity(s.launchInterstitialDelay);
   } else {
     interstitialAtLaunchUsualOpportunityTime = engine::Time::Now();
-    settingsListener_ =
-        VeltoSDKSettings::onSettingsChange_AdsAdvancedSettings().Add([this] { OnSettingsChange_InterstitialAtLaunch(); });
+    settingsListener_ = VeltoSDKSettings::onSettingsChange_AdsAdvancedSettings().Add(
+        [this] { OnSettingsChange_InterstitialAtLaunch(); });
     listeningToSettings_ = true;
   }
 }
@@ -137,8 +135,10 @@ void VeltoAdsManager::NotifyInterstitialOpportunity() {
                    Seconds(elapsed) + "s/" + Seconds(delay) + "s");
   SendEvent("interstitial_opportunity");
   const bool ready = adsManager->InterstitialAvailable();
-  if (ready) SendEvent("inter_opportunity_available");
-  else SendEventWithReachability("inter_opportunity_notAvailable");
+  if (ready)
+    SendEvent("inter_opportunity_available");
+  else
+    SendEventWithReachability("inter_opportunity_notAvailable");
   if (elapsed < delay) {
     VeltoSDKLog::Log("VeltoAdsManager : NotifyInterstitialOpportunity : Interstitial can only be displayed every " +
                      Seconds(delay) + "s. Time since last interstitial : " + Seconds(elapsed) + "s.");
@@ -162,8 +162,10 @@ void VeltoAdsManager::NotifyInterstitialLaunchOpportunity(float delay) {
   SendEvent("inter_launch_opportunity");
   SendEvent("inter_launch_opportunity_taken", false, {EventProperty("delay", delay)});
   VeltoSDKLog::Log("VeltoAdsManager : NotifyInterstitialLaunchOpportunity : delay = " + Seconds(delay));
-  if (delay > 0) Invoke(kLaunchAskTimer, delay, [this] { AskInterstitialAtLaunch(); });
-  else AskInterstitialAtLaunch();
+  if (delay > 0)
+    Invoke(kLaunchAskTimer, delay, [this] { AskInterstitialAtLaunch(); });
+  else
+    AskInterstitialAtLaunch();
 }
 
 void VeltoAdsManager::OnSettingsChange_InterstitialAtLaunch() {
@@ -374,8 +376,10 @@ void VeltoAdsManager::NotifyInterstitialLoaded(float loadDurationInSeconds, cons
             {EventProperty("loadDurationInSeconds", loadDurationInSeconds), EventProperty("guid", guid),
              EventProperty("network", network)});
   // A launch wait takes precedence over a resume wait.
-  if (showLaunchInterstitialAsSoonAsFetched) ShowInterstitialAtLaunch();
-  else if (showResumeInterstitialAsSoonAsFetched) ShowInterstitialAtResume();
+  if (showLaunchInterstitialAsSoonAsFetched)
+    ShowInterstitialAtLaunch();
+  else if (showResumeInterstitialAsSoonAsFetched)
+    ShowInterstitialAtResume();
 }
 
 void VeltoAdsManager::NotifyInterstitialLoadingFailure(float loadDurationInSeconds, const std::string& error,

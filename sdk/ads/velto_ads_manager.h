@@ -75,8 +75,7 @@ class VeltoAdsManager : public AdsManagerHooks {
   void NotifyBannerClick(const std::string& guid);
   void NotifyInterstitialRequest();
   void NotifyInterstitialLoaded(float loadDurationInSeconds, const std::string& guid, const std::string& network);
-  void NotifyInterstitialLoadingFailure(float loadDurationInSeconds, const std::string& error,
-                                        const std::string& guid);
+  void NotifyInterstitialLoadingFailure(float loadDurationInSeconds, const std::string& error, const std::string& guid);
   void NotifyInterstitialStart(const std::string& guid);
   void NotifyInterstitialEnd(const std::string& guid);
   void NotifyInterstitialClick(const std::string& guid);

@@ -1,7 +1,6 @@
 // The IronSource adapter: each network notification reaches the policy through the dispatcher
 // (never inside the notification), load durations, refetching, and the reward decision.
 #include "ads_fixture.h"
-
 #include "sdk/core/main_thread_dispatcher.h"
 
 using namespace adstest;
@@ -17,21 +16,46 @@ TEST_F(AdsTest, NotificationsReachThePolicyOnlyAtTheDispatchersNextStep) {
     bool toTenjin;  // of the first expected event
   };
   const Case cases[] = {
-      {"banner loaded", [](is::Events& e) { e.bannerLoaded.Invoke(); }, {"banner_fetch_success", "banner_start"}, false},
-      {"banner failed", [](is::Events& e) { e.bannerLoadFailed.Invoke({is::kNoFill, "No ad to show"}); },
-       {"banner_fetch_failure"}, false},
+      {"banner loaded",
+       [](is::Events& e) { e.bannerLoaded.Invoke(); },
+       {"banner_fetch_success", "banner_start"},
+       false},
+      {"banner failed",
+       [](is::Events& e) {
+         e.bannerLoadFailed.Invoke({is::kNoFill, "No ad to show"});
+       },
+       {"banner_fetch_failure"},
+       false},
       {"banner clicked", [](is::Events& e) { e.bannerClicked.Invoke(); }, {"banner_click"}, true},
-      {"interstitial ready", [](is::Events& e) { e.interstitialReady.Invoke(); }, {"interstitial_fetch_success"}, false},
-      {"interstitial no fill", [](is::Events& e) { e.interstitialLoadFailed.Invoke({is::kNoFill, "No ad to show"}); },
-       {"interstitial_fetch_failure", "interstitial_fetch_failure_noFill"}, false},
-      {"interstitial other failure", [](is::Events& e) { e.interstitialLoadFailed.Invoke({520, "no ad to show"}); },
-       {"interstitial_fetch_failure"}, false},
+      {"interstitial ready",
+       [](is::Events& e) { e.interstitialReady.Invoke(); },
+       {"interstitial_fetch_success"},
+       false},
+      {"interstitial no fill",
+       [](is::Events& e) {
+         e.interstitialLoadFailed.Invoke({is::kNoFill, "No ad to show"});
+       },
+       {"interstitial_fetch_failure", "interstitial_fetch_failure_noFill"},
+       false},
+      {"interstitial other failure",
+       [](is::Events& e) {
+         e.interstitialLoadFailed.Invoke({520, "no ad to show"});
+       },
+       {"interstitial_fetch_failure"},
+       false},
       {"interstitial opened", [](is::Events& e) { e.interstitialOpened.Invoke(); }, {"interstitial_start"}, true},
       {"interstitial clicked", [](is::Events& e) { e.interstitialClicked.Invoke(); }, {"interstitial_click"}, true},
       {"interstitial closed", [](is::Events& e) { e.interstitialClosed.Invoke(); }, {"interstitial_end"}, false},
-      {"interstitial show failed", [](is::Events& e) { e.interstitialShowFailed.Invoke({1036, "failed"}); }, {}, false},
-      {"rewarded available", [](is::Events& e) { e.rewardedVideoAvailabilityChanged.Invoke(true); },
-       {"rewarded_fetch_success"}, false},
+      {"interstitial show failed",
+       [](is::Events& e) {
+         e.interstitialShowFailed.Invoke({1036, "failed"});
+       },
+       {},
+       false},
+      {"rewarded available",
+       [](is::Events& e) { e.rewardedVideoAvailabilityChanged.Invoke(true); },
+       {"rewarded_fetch_success"},
+       false},
       {"rewarded unavailable", [](is::Events& e) { e.rewardedVideoAvailabilityChanged.Invoke(false); }, {}, false},
       {"rewarded opened", [](is::Events& e) { e.rewardedVideoOpened.Invoke(); }, {"rewarded_start"}, true},
   };
@@ -85,8 +109,9 @@ TEST_F(AdsTest, LoadDurationsAreWholeSeconds) {
   is::Agent::events().rewardedVideoAvailabilityChanged.Invoke(true);
   world->Step();
   EXPECT_EQ(Event("rewarded_fetch_success").Property("loadDurationInSeconds"), "12");
-  EXPECT_TRUE(log.Contains("IronSourceManager : RewardedVideoAvailabilityChangedEvent : rewardedVideoAvailability = "
-                           "False | loadDurationInSeconds = 3"));
+  EXPECT_TRUE(
+      log.Contains("IronSourceManager : RewardedVideoAvailabilityChangedEvent : rewardedVideoAvailability = "
+                   "False | loadDurationInSeconds = 3"));
 }
 
 TEST_F(AdsTest, FailedInterstitialLoadsAreRetriedEverySecondWithoutLimit) {
@@ -184,15 +209,19 @@ TEST_F(AdsTest, RewardIsDecidedWhateverTheOrderOfNoticeAndClose) {
 TEST_F(AdsTest, AdapterLinesNameTheAdapterAndTheOutcome) {
   Initialize();
   RunFor(3);
-  EXPECT_TRUE(log.Contains("AdsManagerBase : InitializeAdsManager : IronSourceManager (VeltoInternal.IronSourceManager)"));
+  EXPECT_TRUE(
+      log.Contains("AdsManagerBase : InitializeAdsManager : IronSourceManager (VeltoInternal.IronSourceManager)"));
   EXPECT_TRUE(log.Contains("AdsManagerBase : OnBannerCreated : IronSourceManager (VeltoInternal.IronSourceManager)"));
   EXPECT_TRUE(log.Contains("AdsManagerBase : OnInterstitialRequest"));
-  EXPECT_TRUE(log.Contains("AdsManagerBase : OnInterstitialLoaded : loadDurationInSeconds = 1 | guid = notSet | "
-                           "network = cantGetNetwork"));
-  EXPECT_TRUE(log.Contains("VeltoAdsManager : NotifyInterstitialLoaded : loadDurationInSeconds = 1 | guid = notSet | "
-                           "network = cantGetNetwork"));
+  EXPECT_TRUE(
+      log.Contains("AdsManagerBase : OnInterstitialLoaded : loadDurationInSeconds = 1 | guid = notSet | "
+                   "network = cantGetNetwork"));
+  EXPECT_TRUE(
+      log.Contains("VeltoAdsManager : NotifyInterstitialLoaded : loadDurationInSeconds = 1 | guid = notSet | "
+                   "network = cantGetNetwork"));
   EXPECT_TRUE(log.Contains("IronSourceManager : Start : FetchBanner"));
-  EXPECT_TRUE(log.Contains("AdsManagerBase : OnPrivacySrettingsUpdate : IronSourceManager (VeltoInternal.IronSourceManager)"));
+  EXPECT_TRUE(
+      log.Contains("AdsManagerBase : OnPrivacySrettingsUpdate : IronSourceManager (VeltoInternal.IronSourceManager)"));
 }
 
 TEST_F(AdsTest, PauseAndResumeReachTheNetwork) {

@@ -2,14 +2,13 @@
 // A world with the SDK settings, an analytics recorder in the router's place, the ad stand-in
 // configured by the test, and the ads policy. Frames of 0.25 s, exact in binary, so the timing
 // rules can be checked at their exact edges.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/device.h"

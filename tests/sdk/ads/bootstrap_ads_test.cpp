@@ -1,11 +1,10 @@
 // The ads policy in the SDK as the first scene holds it: created by the bootstrap, initialised
 // by the privacy manager once consent is settled (before the analytics router), and its events
 // reaching the analytics services through the router.
-#include "sdk/sdk_fixture.h"
-
 #include "sdk/ads/iron_source_manager.h"
 #include "sdk/ads/velto_ads_manager.h"
 #include "sdk/analytics/velto_analytics_manager.h"
+#include "sdk/sdk_fixture.h"
 
 namespace {
 

@@ -22,12 +22,17 @@ TEST_F(AdsTest, RegularOpportunityFollowsTheDelayRule) {
       {"10 s after start, ready", "{}", 10, kBlockedAvailable, false},
       {"29.75 s after start, ready", "{}", 29.75, kBlockedAvailable, false},
       {"exactly at the delay, ready", "{}", 30, kTriggeredAvailable, true},
-      {"past the delay, none ready", R"({"ironsource":{"interstitial":{"fillRate":0}}})", 45,
+      {"past the delay, none ready",
+       R"({"ironsource":{"interstitial":{"fillRate":0}}})",
+       45,
        {"interstitial_opportunity", "inter_opportunity_notAvailable", "inter_opportunity_notAvailable_wifi",
         "interstitial_trigger", "inter_trigger_notAvailable", "inter_trigger_notAvailable_wifi"},
        false},
-      {"before the delay, none ready", R"({"ironsource":{"interstitial":{"fillRate":0}}})", 10,
-       {"interstitial_opportunity", "inter_opportunity_notAvailable", "inter_opportunity_notAvailable_wifi"}, false},
+      {"before the delay, none ready",
+       R"({"ironsource":{"interstitial":{"fillRate":0}}})",
+       10,
+       {"interstitial_opportunity", "inter_opportunity_notAvailable", "inter_opportunity_notAvailable_wifi"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -48,9 +53,11 @@ TEST_F(AdsTest, BlockedOpportunityLogsTheDelay) {
   Initialize();
   RunFor(10);
   policy->NotifyInterstitialOpportunity();
-  EXPECT_TRUE(log.Contains("VeltoAdsManager : NotifyInterstitialOpportunity : elapsedTimeSinceLastInterstitial = 10s/30s"));
-  EXPECT_TRUE(log.Contains("VeltoAdsManager : NotifyInterstitialOpportunity : Interstitial can only be displayed every "
-                           "30s. Time since last interstitial : 10s."));
+  EXPECT_TRUE(
+      log.Contains("VeltoAdsManager : NotifyInterstitialOpportunity : elapsedTimeSinceLastInterstitial = 10s/30s"));
+  EXPECT_TRUE(
+      log.Contains("VeltoAdsManager : NotifyInterstitialOpportunity : Interstitial can only be displayed every "
+                   "30s. Time since last interstitial : 10s."));
   EXPECT_FALSE(log.Contains("VeltoAdsManager : NotifyInterstitialOpportunity : Interstitial Trigger"));
 }
 
@@ -131,11 +138,11 @@ TEST_F(AdsTest, ReachabilityNamesTheNotAvailableVariants) {
     policy->NotifyRewardedOpportunity([](bool) {});
     policy->ShowRewarded([](bool) {});
     const std::string s = c.suffix;
-    EXPECT_EQ(Sent(), (Names{"interstitial_opportunity", "inter_opportunity_notAvailable",
-                             "inter_opportunity_notAvailable" + s, "interstitial_trigger",
-                             "inter_trigger_notAvailable", "inter_trigger_notAvailable" + s, "reward_opportunity",
-                             "reward_opportunity_notAvailable", "reward_opportunity_notAvailable" + s,
-                             "rewarded_trigger", "reward_trigger_notAvailable", "reward_trigger_notAvailable" + s}));
+    EXPECT_EQ(Sent(),
+              (Names{"interstitial_opportunity", "inter_opportunity_notAvailable", "inter_opportunity_notAvailable" + s,
+                     "interstitial_trigger", "inter_trigger_notAvailable", "inter_trigger_notAvailable" + s,
+                     "reward_opportunity", "reward_opportunity_notAvailable", "reward_opportunity_notAvailable" + s,
+                     "rewarded_trigger", "reward_trigger_notAvailable", "reward_trigger_notAvailable" + s}));
   }
 }
 

@@ -13,13 +13,16 @@ TEST_F(AdsTest, LaunchAskWaitsForALoadUntilItsTimeOut) {
     Names launchEvents;  // every "inter_launch..." event over 20 s, in order
   };
   const Case cases[] = {
-      {"ready at the ask", "{}",
+      {"ready at the ask",
+       "{}",
        {"inter_launch_opportunity", "inter_launch_opportunity_taken", "inter_launch_ask", "inter_launch_ask_available",
         "inter_launch"}},
-      {"loads 4 s after the ask", R"({"ironsource":{"interstitial":{"loadSeconds":7}}})",
+      {"loads 4 s after the ask",
+       R"({"ironsource":{"interstitial":{"loadSeconds":7}}})",
        {"inter_launch_opportunity", "inter_launch_opportunity_taken", "inter_launch_ask",
         "inter_launch_ask_notAvailable", "inter_launch"}},
-      {"never loads", R"({"ironsource":{"interstitial":{"fillRate":0}}})",
+      {"never loads",
+       R"({"ironsource":{"interstitial":{"fillRate":0}}})",
        {"inter_launch_opportunity", "inter_launch_opportunity_taken", "inter_launch_ask",
         "inter_launch_ask_notAvailable", "inter_launch_timeout"}},
   };
@@ -60,10 +63,10 @@ TEST_F(AdsTest, CohortSwitchingTheLaunchInterstitialOnLate) {
     double askAt;
   };
   const Case cases[] = {
-      {1, "2", 3},           // still before the usual moment: ask at 3 s
-      {4, "-1", 4},          // late but within the extra 2 s: ask at once
-      {5, "-2", 5},          // exactly at the limit
-      {6, "<none>", -1},     // too late
+      {1, "2", 3},        // still before the usual moment: ask at 3 s
+      {4, "-1", 4},       // late but within the extra 2 s: ask at once
+      {5, "-2", 5},       // exactly at the limit
+      {6, "<none>", -1},  // too late
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.switchAt);
@@ -117,10 +120,12 @@ TEST_F(ResumeTest, ResumeOpportunityNeedsTheMinimumDelay) {
   const Case cases[] = {
       {20, {"inter_resume_opportunity"}},
       {29.75, {"inter_resume_opportunity"}},
-      {30, {"inter_resume_opportunity", "inter_resume_opportunity_taken", "inter_resume_ask",
-            "inter_resume_ask_available", "inter_resume"}},
-      {40, {"inter_resume_opportunity", "inter_resume_opportunity_taken", "inter_resume_ask",
-            "inter_resume_ask_available", "inter_resume"}},
+      {30,
+       {"inter_resume_opportunity", "inter_resume_opportunity_taken", "inter_resume_ask", "inter_resume_ask_available",
+        "inter_resume"}},
+      {40,
+       {"inter_resume_opportunity", "inter_resume_opportunity_taken", "inter_resume_ask", "inter_resume_ask_available",
+        "inter_resume"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.resumeAt);

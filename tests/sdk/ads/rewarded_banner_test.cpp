@@ -11,8 +11,8 @@ TEST_F(AdsTest, RewardedOpportunityAnswersByAvailability) {
   Take();
   std::vector<bool> answers;
   policy->NotifyRewardedOpportunity([&](bool can) { answers.push_back(can); });
-  EXPECT_EQ(Take(), (Names{"reward_opportunity", "reward_opportunity_notAvailable",
-                           "reward_opportunity_notAvailable_wifi"}));
+  EXPECT_EQ(Take(),
+            (Names{"reward_opportunity", "reward_opportunity_notAvailable", "reward_opportunity_notAvailable_wifi"}));
   RunUntil([&] { return WasSent("rewarded_fetch_success"); });
   Take();
   policy->NotifyRewardedOpportunity([&](bool can) { answers.push_back(can); });
@@ -65,8 +65,9 @@ TEST_F(AdsTest, RewardedShowFailureEndsNothing) {
   RunFor(10);
   EXPECT_EQ(ends, 0);
   EXPECT_FALSE(WasSent("rewarded_end"));
-  EXPECT_TRUE(log.Contains("IronSourceManager : RewardedVideoAdShowFailedEvent : error = The rewarded video could "
-                           "not be shown (code 1036)"));
+  EXPECT_TRUE(
+      log.Contains("IronSourceManager : RewardedVideoAdShowFailedEvent : error = The rewarded video could "
+                   "not be shown (code 1036)"));
 }
 
 TEST_F(AdsTest, BannerShowsWhenCreatedUnlessHiddenBefore) {
@@ -84,7 +85,8 @@ TEST_F(AdsTest, BannerShowsWhenCreatedUnlessHiddenBefore) {
     RunFor(2);
     EXPECT_EQ(OutboxCalls("DisplayBanner"), c.displays);
     EXPECT_EQ(engine::ironsource::Agent::Overlay().bannerVisible, c.displays == 1);
-    EXPECT_EQ(SentWithPrefix("banner"), (Names{"banner_created", "banner_fetch", "banner_fetch_success", "banner_start"}));
+    EXPECT_EQ(SentWithPrefix("banner"),
+              (Names{"banner_created", "banner_fetch", "banner_fetch_success", "banner_start"}));
     EXPECT_EQ(Event("banner_fetch_success").Property("network"), "cantGetNetwork");
   }
   EXPECT_FALSE(log.Contains("VeltoAdsManager : HideBanner : No ads manager set up"));
@@ -121,7 +123,8 @@ TEST_F(AdsTest, BeforeInitializeCallsOnlyWarnAndSendNothing) {
        "VeltoAdsManager : NotifyInterstitialOpportunity : No ads manager set up"},
       {[&](auto& p) { p.NotifyRewardedOpportunity([&](bool) { called = true; }); },
        "VeltoAdsManager : NotifyRewardedOpportunity : No ads manager set up"},
-      {[&](auto& p) { p.ShowRewarded([&](bool) { called = true; }); }, "VeltoAdsManager : ShowRewarded : No ads manager set up"},
+      {[&](auto& p) { p.ShowRewarded([&](bool) { called = true; }); },
+       "VeltoAdsManager : ShowRewarded : No ads manager set up"},
       {[](auto& p) { p.ShowMediationTestSuite(); }, "VeltoAdsManager : ShowMediationTestSuite : No ads manager set up"},
   };
   for (const Case& c : cases) {
@@ -153,9 +156,11 @@ TEST_F(AdsTest, InitializeSetsConsentBeforeStartingTheNetwork) {
   std::vector<std::string> calls;
   for (const auto& r : engine::Outbox::Records("ironsource")) calls.push_back(r.value("call", ""));
   ASSERT_GE(calls.size(), 4u);
-  EXPECT_EQ((std::vector<std::string>(calls.begin(), calls.begin() + 2)), (std::vector<std::string>{"SetConsent", "Init"}));
+  EXPECT_EQ((std::vector<std::string>(calls.begin(), calls.begin() + 2)),
+            (std::vector<std::string>{"SetConsent", "Init"}));
   EXPECT_EQ(engine::Outbox::Records("ironsource")[0]["consent"], false);
-  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "LoadBanner") < std::find(calls.begin(), calls.end(), "LoadInterstitial"));
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "LoadBanner") <
+              std::find(calls.begin(), calls.end(), "LoadInterstitial"));
   // The key never appears in clear in the log.
   for (const auto& line : log.Texts()) EXPECT_EQ(line.find("0123abcd"), std::string::npos) << line;
   EXPECT_EQ(policy->transform()->childCount(), 1);

@@ -72,12 +72,15 @@ TEST_F(AdsTest, StandInWorkInARealTimeWorldReachesThePolicyOnTheMainThread) {
   engine::WorldOptions options;
   options.deterministic = false;
   world = std::make_unique<engine::World>(std::move(options));
-  engine::Resources::Add(VeltoInternal::VeltoSDKSettings::kAssetName, std::make_unique<VeltoInternal::VeltoSDKSettings>());
+  engine::Resources::Add(VeltoInternal::VeltoSDKSettings::kAssetName,
+                         std::make_unique<VeltoInternal::VeltoSDKSettings>());
   recorder = engine::GameObject::Create("VeltoAnalyticsManager")->AddComponent<AnalyticsRecorder>();
   policy = engine::GameObject::Create("VeltoAdsManager")->AddComponent<VeltoInternal::VeltoAdsManager>();
   policy->Initialize();
   ASSERT_TRUE(world->StepUntil(
-      [&] { return WasSent("banner_start") && WasSent("interstitial_fetch_success") && WasSent("rewarded_fetch_success"); },
+      [&] {
+        return WasSent("banner_start") && WasSent("interstitial_fetch_success") && WasSent("rewarded_fetch_success");
+      },
       100000));
 }
 
