@@ -1,11 +1,10 @@
 #include "content/scenes.h"
+#include "content/sdk/sdk_templates.h"
 
 #include "platform/engine.h"
 #include "sdk/ads/velto_ads_manager.h"
 #include "sdk/analytics/velto_analytics_manager.h"
 #include "sdk/core/velto_sdk_manager.h"
-#include "sdk/privacy/velto_privacy_manager.h"
-#include "sdk/rating/velto_rating_manager.h"
 
 namespace heist::content {
 namespace {
@@ -32,10 +31,10 @@ class BootLoader : public engine::Behaviour {
 void BuildBootScene() {
   GameObject* bootstrap = GameObject::Create("VeltoSDKManager");
   auto* sdk = bootstrap->AddComponent<VeltoInternal::VeltoSDKManager>();
-  sdk->privacyManager = ManagerTemplate<VeltoInternal::VeltoPrivacyManager>();
+  sdk->privacyManager = MakeVeltoPrivacyManagerTemplate();
   sdk->analyticsManager = ManagerTemplate<VeltoInternal::VeltoAnalyticsManager>();
   sdk->adsManager = ManagerTemplate<VeltoInternal::VeltoAdsManager>();
-  sdk->ratingManager = ManagerTemplate<VeltoInternal::VeltoRatingManager>();
+  sdk->ratingManager = MakeVeltoRatingManagerTemplate();
   GameObject::Create("SceneLoader")->AddComponent<BootLoader>();
 }
 

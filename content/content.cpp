@@ -1,23 +1,18 @@
 #include "content/content.h"
 
-#include <cstdlib>
-#include <exception>
-
 #include "content/authored.h"
 #include "content/level_loader.h"
 #include "content/scenes.h"
-#include "sdk/core/velto_sdk_settings.h"
+#include "content/sdk/sdk_content.h"
 #include "platform/scene.h"
 
 namespace heist::content {
-
-std::string SettingsPath() { return ContentDirectory() + "/sdk/VeltoSDKSettings.json"; }
 
 void RegisterAll() {
   static bool done = false;
   if (done) return;
   done = true;
-  VeltoInternal::VeltoSDKSettings::RegisterAsset(SettingsPath());
+  RegisterSdkAssets(ContentDirectory());
   engine::SceneManager::Register(kBootScene, BuildBootScene);
   engine::SceneManager::Register(kGameScene, BuildGameScene);
 }
@@ -26,11 +21,7 @@ std::vector<std::string> Validate() {
   std::vector<std::string> out;
   for (const ContentFault& f : Authored().faults()) out.push_back(f.ToString());
   // The settings asset is read when the SDK first asks; a broken one must stop the start instead.
-  try {
-    VeltoInternal::VeltoSDKSettings::LoadFromFile(SettingsPath());
-  } catch (const std::exception& e) {
-    out.push_back(e.what());
-  }
+  for (std::string& f : ValidateSdkSettings(ContentDirectory())) out.push_back(std::move(f));
   return out;
 }
 

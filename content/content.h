@@ -9,8 +9,6 @@ namespace heist::content {
 void RegisterAll();
 /// Content faults (one line each: file, what, how to mend); empty when the content is sound.
 std::vector<std::string> Validate();
-/// The SDK settings file.
-std::string SettingsPath();
 /// The scene a run starts in.
 std::string FirstScene();
 
