@@ -29,7 +29,7 @@ class BootLoader : public engine::Behaviour {
 
 }  // namespace
 
-void BuildBootScene() {
+GameObject* AddSdkBootstrap() {
   GameObject* bootstrap = GameObject::Create("VeltoSDKManager");
   auto* sdk = bootstrap->AddComponent<VeltoInternal::VeltoSDKManager>();
   sdk->privacyManager = MakeVeltoPrivacyManagerTemplate();
@@ -37,6 +37,11 @@ void BuildBootScene() {
   sdk->adsManager = ManagerTemplate<VeltoInternal::VeltoAdsManager>();
   sdk->abTestManager = ManagerTemplate<VeltoInternal::VeltoABTestManager>();
   sdk->ratingManager = MakeVeltoRatingManagerTemplate();
+  return bootstrap;
+}
+
+void BuildBootScene() {
+  AddSdkBootstrap();
   GameObject::Create("SceneLoader")->AddComponent<BootLoader>();
 }
 

@@ -15,6 +15,7 @@ void RegisterAll() {
   RegisterSdkAssets(ContentDirectory());
   engine::SceneManager::Register(kBootScene, BuildBootScene);
   engine::SceneManager::Register(kGameScene, BuildGameScene);
+  engine::SceneManager::Register("SDKSample", BuildSdkSampleScene);
 }
 
 std::vector<std::string> Validate() {
