@@ -20,10 +20,11 @@ using namespace VeltoSDKSample;
 const Color kInk(0.13f, 0.13f, 0.16f, 1);
 const Color kButton(0.93f, 0.94f, 0.96f, 1);
 const Color kField(1, 1, 1, 1);
+const Color kLight(0.95f, 0.96f, 0.98f, 1);
 
 // Rows of the button column, top to bottom, in reference units from the canvas centre.
-constexpr float kRowTop = 520;
-constexpr float kRowStep = 150;
+constexpr float kRowTop = 440;
+constexpr float kRowStep = 140;
 const Vector2 kRowSize{860, 120};
 
 engine::RectTransform* Place(GameObject* go, Vector2 center, Vector2 size) {
@@ -81,7 +82,8 @@ void AddCameraAndModel() {
 
   // Something that moves, so a frozen frame shows at a glance.
   GameObject* cube = GameObject::Create("Cube");
-  cube->transform()->localPosition = {0, 3, 0};
+  cube->transform()->localPosition = {0, 3.9f, 0};
+  cube->transform()->localScale = {0.6f, 0.6f, 0.6f};
   cube->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Primitive(engine::PrimitiveType::Box);
   cube->AddComponent<engine::MeshRenderer>();
   cube->AddComponent<Rotate>();
@@ -100,12 +102,13 @@ void AddCanvas() {
   Place(best, {0, 820}, {960, 90});
   auto* bestScore = best->AddComponent<Button_BestScore>();
   bestScore->textComponent = AddText(best, "Text", bestScore->prefix + "0", {0, 0}, {960, 90}, 52);
+  bestScore->textComponent->color = kLight;
 
   GameObject* variant = GameObject::Create("VariantIDLabel", safe->transform());
   Place(variant, {0, 720}, {960, 80});
   engine::Text* variantText = variant->AddComponent<engine::Text>();
   variantText->fontSize = 40;
-  variantText->color = kInk;
+  variantText->color = kLight;
   variantText->raycastTarget = false;
   variant->AddComponent<VariantIDLabel>()->text = variantText;
 
