@@ -127,7 +127,7 @@ void AddCanvas() {
   auto* rewarded = AddButton<Button_ShowRewarded>(safe, "Button_ShowRewarded", "Show rewarded", 6);
   AddButton<Button_NotifyRewardedOpportunity>(safe, "Button_NotifyRewardedOpportunity",
                                               "Notify rewarded opportunity", 5)
-      ->showRewardedButton = rewarded->button;
+      ->showRewardedButton = rewarded->gameObject()->GetComponent<engine::Button>();  // its script wakes later
   AddButton<Button_ShowPrivacySettings>(safe, "Button_ShowPrivacySettings", "Privacy settings", 7);
   AddButton<Button_ShowMediationTestSuite>(safe, "Button_ShowMediationTestSuite", "Mediation test suite", 8);
   AddButton<Button_Reload>(safe, "Button_Reload", "Reload scene", 9);
