@@ -1,6 +1,5 @@
 // "SDKSample": the SDK on its own, for trying each facade operation by hand on a phone-sized screen.
 #include "content/scenes.h"
-
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/mesh.h"
@@ -120,13 +119,14 @@ void AddCanvas() {
   engine::RectTransform* gameEndRect = engine::RectTransform::Of(gameEnd->gameObject());
   gameEndRect->sizeDelta = {600, kRowSize.y};
   gameEndRect->anchoredPosition = {-130, Row(3)};
-  engine::RectTransform::Of(gameEnd->gameObject()->transform()->GetChild(0)->gameObject())->sizeDelta = {600, kRowSize.y};
+  engine::RectTransform::Of(gameEnd->gameObject()->transform()->GetChild(0)->gameObject())->sizeDelta = {600,
+                                                                                                         kRowSize.y};
   gameEnd->nextScoreInputField = AddScoreField(safe, {310, Row(3)}, {240, kRowSize.y});
   AddButton<Button_NotifyInterstitialOpportunity>(safe, "Button_NotifyInterstitialOpportunity",
                                                   "Notify interstitial opportunity", 4);
   auto* rewarded = AddButton<Button_ShowRewarded>(safe, "Button_ShowRewarded", "Show rewarded", 6);
-  AddButton<Button_NotifyRewardedOpportunity>(safe, "Button_NotifyRewardedOpportunity",
-                                              "Notify rewarded opportunity", 5)
+  AddButton<Button_NotifyRewardedOpportunity>(safe, "Button_NotifyRewardedOpportunity", "Notify rewarded opportunity",
+                                              5)
       ->showRewardedButton = rewarded->gameObject()->GetComponent<engine::Button>();  // its script wakes later
   AddButton<Button_ShowPrivacySettings>(safe, "Button_ShowPrivacySettings", "Privacy settings", 7);
   AddButton<Button_ShowMediationTestSuite>(safe, "Button_ShowMediationTestSuite", "Mediation test suite", 8);

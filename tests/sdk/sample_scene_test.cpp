@@ -1,7 +1,7 @@
 // The SDKSample scene as shipped: the real bootstrap and managers, each button pressed by name.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "content/content.h"
 #include "platform/engine.h"
@@ -137,8 +137,8 @@ TEST(SampleReadScore, ReadsWhole32BitIntegersOnly) {
     const char* text;
     int expected;  // 0: a random score is expected
   };
-  const Case cases[] = {{"42", 42},   {"-7", -7}, {" 13 ", 13}, {"2147483647", 2147483647},
-                        {"abc", 0},   {"", 0},    {"12x", 0},   {"2147483648", 0}};
+  const Case cases[] = {{"42", 42}, {"-7", -7}, {" 13 ", 13}, {"2147483647", 2147483647},
+                        {"abc", 0}, {"", 0},    {"12x", 0},   {"2147483648", 0}};
   for (const Case& c : cases) {
     const int score = Button_NotifyGameEnd::ReadScore(c.text);
     if (c.expected != 0) {
