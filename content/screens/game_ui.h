@@ -15,6 +15,7 @@
 #include "game/ui/ui_loading_screen.h"
 #include "game/ui/ui_main_scene.h"
 #include "game/ui/ui_shops.h"
+#include "game/ui/ui_sub_canvas.h"
 
 namespace heist::screens {
 
