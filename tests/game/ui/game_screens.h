@@ -160,10 +160,12 @@ class GameScreens : public testing::Test {
     engine::InputFeed::PointerUp(at.x, at.y);
     world.Steps(2);
   }
-  /// An active object by name anywhere under the main canvas.
+  /// An active object by name under the main canvas, on a screen that is showing.
   engine::GameObject* Find(const std::string& name) const { return FindUnder(ui.mainCanvas->transform(), name); }
   static engine::GameObject* FindUnder(engine::Transform* t, const std::string& name) {
-    if (t->gameObject()->name == name && t->gameObject()->activeInHierarchy()) return t->gameObject();
+    if (!t->gameObject()->activeInHierarchy()) return nullptr;
+    if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>(); canvas && !canvas->enabled()) return nullptr;
+    if (t->gameObject()->name == name) return t->gameObject();
     for (engine::Transform* c : t->children())
       if (engine::GameObject* found = FindUnder(c, name)) return found;
     return nullptr;
