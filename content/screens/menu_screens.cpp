@@ -77,18 +77,23 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
   Label("Title", opt->transform(), "OPTIONS", {0.5f, 1}, {0, -50}, {760, 110}, 76);
   menu->optParent = opt;
 
-  engine::Button* haptic = MakeButton("HapticButton", opt->transform(), "VIBRATION", {0.5f, 1}, {0, -230}, {640, 150},
-                                      palette::kButtonAlt, menu, [menu, sounds] {
-                                        Click(sounds);
-                                        menu->InverseHaptic();
-                                      });
-  menu->hapticButton = haptic->gameObject();
+  // The switch the player uses, in the options. The screen also knows a quick vibration button
+  // beside the options button, which it keeps hidden at every opening.
+  auto inverse = [menu, sounds] {
+    Click(sounds);
+    menu->InverseHaptic();
+  };
+  engine::Button* haptic =
+      MakeButton("HapticSwitch", opt->transform(), "VIBRATION", {0.5f, 1}, {0, -230}, {640, 150}, palette::kButtonAlt, menu, inverse);
   GameObject* on = Widget("HaptOn", haptic->transform(), {1, 0.5f}, {-30, 0}, {90, 90});
   AddImage(on, palette::kReward, "check");
   GameObject* off = Widget("HaptOff", haptic->transform(), {1, 0.5f}, {-30, 0}, {90, 90});
   AddImage(off, {0.8f, 0.2f, 0.2f, 1}, "cross");
   menu->haptOn = on;
   menu->haptOff = off;
+  engine::Button* quick =
+      MakeButton("HapticButton", safe, "~", {0, 1}, {350, -30}, {130, 130}, palette::kButtonAlt, menu, inverse);
+  menu->hapticButton = quick->gameObject();
   menu->hapticVar = _ui.hapticOn;
 
   // Sound and music follow their saved switches.

@@ -1,0 +1,108 @@
+// The main screen: money, the boss badge, the shop buttons, the options with the switches, the
+// leaderboard button.
+#include "platform/game_service.h"
+#include "platform/haptics.h"
+#include "tests/game/ui/game_screens.h"
+
+using namespace engine;
+
+namespace {
+
+class MainMenu : public GameScreens {
+ protected:
+  UI_MainScene* menu() { return ui.mainMenu; }
+};
+
+TEST_F(MainMenu, ShowsMoneyBossBadgeAndTheShopsFromTheSecondLevel) {
+  struct Case {
+    int level;
+    bool boss, shops;
+  } cases[] = {{0, false, false}, {1, false, true}, {5, true, true}, {6, false, true}, {14, true, true}};
+  money->runtimeValue = 1234;
+  for (const Case& c : cases) {
+    level->runtimeValue = c.level;
+    ui.sets.mainMenu->OpenScene();
+    EXPECT_EQ(TextOf(menu()->totalGoldText), "1234");
+    EXPECT_EQ(Shown(menu()->bonusLevelObject), c.boss) << c.level;
+    EXPECT_EQ(Shown(menu()->bagSkinButton), c.shops) << c.level;
+    EXPECT_EQ(Shown(menu()->charSkinButton), c.shops) << c.level;
+    EXPECT_TRUE(Find("CarShopButton")) << "the car shop's button is not touched";
+  }
+  bossSwitch->runtimeValue = false;
+  level->runtimeValue = 5;
+  ui.sets.mainMenu->OpenScene();
+  EXPECT_FALSE(Shown(menu()->bonusLevelObject));
+}
+
+TEST_F(MainMenu, TheShopButtonsOpenTheirShopsAndBackReturns) {
+  level->runtimeValue = 1;
+  ui.sets.mainMenu->OpenScene();
+  for (const char* button : {"CharShopButton", "BagShopButton", "CarShopButton"}) {
+    Tap(button);
+    EXPECT_FALSE(IsOpen(heist::screens::names::kMainMenu)) << button;
+    world.RunFor(0.6);
+    Tap("BackButton");
+    EXPECT_TRUE(IsOpen(heist::screens::names::kMainMenu)) << button;
+    world.RunFor(0.6);
+  }
+}
+
+TEST_F(MainMenu, TheHapticSwitchSavesAtOnceSwapsItsIconsAndSilencesVibrations) {
+  ui.sets.mainMenu->OpenScene();
+  EXPECT_TRUE(ui.hapticOn->runtimeValue);
+  EXPECT_TRUE(menu()->haptOn->activeSelf());
+  EXPECT_FALSE(menu()->haptOff->activeSelf());
+  Tap("OptionsButton");
+  EXPECT_TRUE(Shown(menu()->optParent));
+  EXPECT_FALSE(Shown(menu()->hapticButton)) << "the quick button stays hidden";
+  LogCapture log;
+  Tap("HapticSwitch");
+  EXPECT_FALSE(ui.hapticOn->runtimeValue);
+  EXPECT_TRUE(log.Contains("SAVED"));
+  EXPECT_NE(Prefs::GetString("STO", "").find("HapticOn"), std::string::npos) << "saved with the game";
+  EXPECT_TRUE(Shown(menu()->haptOff));
+  EXPECT_FALSE(Shown(menu()->haptOn));
+  EXPECT_FALSE(ui.haptics->enabled());
+  Haptics::ClearHistory();
+  Holder_Haptic heavy;
+  heavy.typeOfHaptic = 3;
+  heavy.PlayHaptic();
+  EXPECT_TRUE(Haptics::History().empty());
+  Tap("CloseOptions");
+  EXPECT_FALSE(Shown(menu()->optParent));
+}
+
+TEST_F(MainMenu, SoundAndMusicSwitchesAreSavedAndTheMusicFollowsIts) {
+  ui.sets.mainMenu->OpenScene();
+  Tap("OptionsButton");
+  Tap("MusicToggle");
+  EXPECT_FALSE(ui.musicOn->runtimeValue);
+  EXPECT_FALSE(*Holder_Audio::_musicSource) << "off before any music played";
+  Tap("MusicToggle");
+  ASSERT_TRUE(*Holder_Audio::_musicSource);
+  EXPECT_TRUE((*Holder_Audio::_musicSource)->isPlaying());
+  EXPECT_TRUE((*Holder_Audio::_musicSource)->loop);
+  Tap("SoundToggle");
+  EXPECT_FALSE(ui.soundOn->runtimeValue);
+  EXPECT_NE(Prefs::GetString("STO", "").find("SoundOn"), std::string::npos);
+}
+
+TEST_F(MainMenu, TheRankingButtonShowsOnceSignedIn) {
+  ui.sets.mainMenu->OpenScene();
+  EXPECT_FALSE(Shown(ui.gameCenter->rankingButton));
+  world.Steps(2);
+  ASSERT_TRUE(GameService::IsAuthenticated());
+  EXPECT_TRUE(Shown(ui.gameCenter->rankingButton));
+  Tap("RankingButton");
+  EXPECT_TRUE(GameService::leaderboardVisible());
+  EXPECT_EQ(GameService::leaderboardId(), "heist.best_money");
+}
+
+TEST_F(MainMenu, TheControllerDisablesTheButtonsWhileItRebuildsTheThief) {
+  menu()->DisableButtons();
+  for (const auto& b : menu()->menuButtons) EXPECT_FALSE(b->interactable);
+  menu()->EnableButtons();
+  for (const auto& b : menu()->menuButtons) EXPECT_TRUE(b->interactable);
+}
+
+}  // namespace
