@@ -23,12 +23,10 @@ engine::Routine UI_ScaleOnEnable::ScaleRoutine() {
   for (float e = 0; e < _upTimer; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
     t->localScale = engine::Vector3(_scale * Ratio(e, _upTimer));
-    if (e >= _upTimer) break;
   }
   for (float e = 0; e < _downTimer; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
     t->localScale = engine::Vector3(_scale + (1 - _scale) * Ratio(e, _downTimer));
-    if (e >= _downTimer) break;
   }
   t->localScale = {1, 1, 1};
 }
@@ -45,15 +43,13 @@ void ManualAnim_PopOnEnable::CallScaleUpRoutine() { currRoutine = StartRoutine(P
 engine::Routine ManualAnim_PopOnEnable::PopRoutine() {
   engine::Transform* t = transform();
   const engine::Vector3 big = initScale * 1.2f;
-  for (float e = 0;; co_await engine::NextFrame{}) {
+  for (float e = 0; e < 0.15f; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
     t->localScale = big * Ratio(e, 0.15f);
-    if (e >= 0.15f) break;
   }
-  for (float e = 0;; co_await engine::NextFrame{}) {
+  for (float e = 0; e < 0.1f; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
     t->localScale = big + (initScale - big) * Ratio(e, 0.1f);
-    if (e >= 0.1f) break;
   }
   t->localScale = initScale;
 }
@@ -95,11 +91,10 @@ engine::Routine UI_ShineParent::Shine(engine::Ref<engine::Transform> _obj, float
     engine::RectTransform* r = engine::RectTransform::Of(_obj->gameObject());
     r->anchoredPosition = {-ampX, 0};
     co_await engine::WaitSeconds{1.0f};
-    for (float e = 0;; co_await engine::NextFrame{}) {
+    for (float e = 0; e < 0.75f; co_await engine::NextFrame{}) {
       if (!_obj) co_return;
       e += engine::Time::deltaTime();
       r->anchoredPosition = {-ampX + 2 * ampX * Ratio(e, 0.75f), 0};
-      if (e >= 0.75f) break;
     }
     co_await engine::WaitSeconds{1.0f};
   }

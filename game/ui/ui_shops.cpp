@@ -123,15 +123,13 @@ void UI_Shop_SkinButton::CallButtonAnim() {
 engine::Routine UI_Shop_SkinButton::AnimOnClick() {
   engine::Transform* t = transform();
   t->localScale = {1, 1, 1};
-  for (float e = 0;; co_await engine::NextFrame{}) {
+  for (float e = 0; e < 0.1f; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
     t->localScale = engine::Vector3(1 + 0.2f * std::min(e / 0.1f, 1.0f));
-    if (e >= 0.1f) break;
   }
-  for (float e = 0;; co_await engine::NextFrame{}) {
+  for (float e = 0; e < 0.1f; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
     t->localScale = engine::Vector3(1.2f - 0.2f * std::min(e / 0.1f, 1.0f));
-    if (e >= 0.1f) break;
   }
   t->localScale = {1, 1, 1};
 }
@@ -365,10 +363,9 @@ engine::Routine UI_Shop_Functions::MoveMenuRoutine(bool _left) {
   if (randomButton) randomButton->interactable = false;
   const float from = slideMovingRect->anchoredPosition.x;
   const float to = from + (_left ? slideUnitMove : -slideUnitMove);
-  for (float e = 0;; co_await engine::NextFrame{}) {
+  for (float e = 0; e < 0.4f; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
-    if (e >= 0.4f) break;
-    if (slideMovingRect) slideMovingRect->anchoredPosition.x = from + (to - from) * (e / 0.4f);
+    if (slideMovingRect) slideMovingRect->anchoredPosition.x = from + (to - from) * std::min(e / 0.4f, 1.0f);
   }
   if (slideMovingRect) slideMovingRect->anchoredPosition.x = to;
   co_await engine::WaitSeconds{0.1f};
