@@ -7,6 +7,7 @@
 #include "app/runner.h"
 #include "content/level_loader.h"
 #include "content/level_validator.h"
+#include "content/skin_catalogue.h"
 #include "platform/log.h"
 
 namespace heist::app {
@@ -54,8 +55,9 @@ std::string HelpText() {
          "  -h, --help          print this help\n"
          "\n"
          "Commands:\n"
-         "  validate-levels [DIR]  check every authored level (of content DIR) and exit\n"
-         "                      (0: all good, 2: faults, each naming file, level and field)\n"
+         "  validate-levels [DIR]\n"
+         "                      check every authored level (of the content in DIR) and exit:\n"
+         "                      0 when all are valid, 2 with each fault's file, level and field\n"
          "  report              summarise what the outbox holds\n";
 }
 
@@ -161,7 +163,10 @@ int Main(int argc, char** argv) {
     return 1;
   }
   // Broken content would fail mid-game; refuse to start and say what to mend.
-  if (const CheckedContent content = LoadCheckedContent(ContentDirectory()); !content.ok()) {
+  CheckedContent content = LoadCheckedContent(ContentDirectory());
+  SkinCatalogueData skins;
+  ReadSkinCatalogues(ContentDirectory() + "/catalogues/skins.json", skins, content.faults);
+  if (!content.ok()) {
     for (const ContentFault& fault : content.faults) std::fprintf(stderr, "heist: %s\n", fault.ToString().c_str());
     std::fprintf(stderr, "heist: the content has faults; run heist validate-levels after mending them\n");
     return 2;

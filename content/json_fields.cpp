@@ -121,8 +121,9 @@ bool JsonFields::Vec3Value(const json& v, const std::string& path, engine::Vecto
   if (ok)
     for (const json& n : v) ok = ok && FiniteNumber(n);
   if (!ok) {
-    Fault(path, std::string(allowFloorPair ? "must be [x, y, z] or [x, z] (numbers)" : "must be [x, y, z] (three numbers)") +
-                    ", got " + v.dump());
+    Fault(path,
+          std::string(allowFloorPair ? "must be [x, y, z] or [x, z] (numbers)" : "must be [x, y, z] (three numbers)") +
+              ", got " + v.dump());
     return false;
   }
   out = pair ? engine::Vector3(v[0].get<float>(), 0, v[1].get<float>())
@@ -147,6 +148,7 @@ bool JsonFields::Colour(const json& obj, const std::string& path, const char* ke
     Fault(Join(path, key), "must be [r, g, b] or [r, g, b, a] with each from 0 to 1, got " + v->dump());
     return false;
   }
-  out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
+  out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(),
+         v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
   return true;
 }

@@ -20,8 +20,7 @@ class JsonFields {
   int faultCount() const { return count_; }
 
   /// An object's member by name; a missing required member is a fault. Null when absent.
-  const nlohmann::json* Member(const nlohmann::json& object, const std::string& path, const char* key,
-                               bool required);
+  const nlohmann::json* Member(const nlohmann::json& object, const std::string& path, const char* key, bool required);
   /// Reports members of `object` not in `known`.
   void RejectUnknown(const nlohmann::json& object, const std::string& path, std::initializer_list<const char*> known);
   bool IsObject(const nlohmann::json& value, const std::string& path);

@@ -87,15 +87,20 @@ bool ParseLevel(const std::string& jsonText, const std::string& file, LevelData&
   out.file = file;
   if (!f.IsObject(doc, "(top level)")) return false;
   if (f.String(doc, "", "name", out.name, true)) f.SetLevelName(out.name);
-  f.RejectUnknown(doc, "", {"name", "kind", "order", "floor", "rooms", "walls", "roofAndWalls", "loot", "specialLoot",
-                            "policePaths", "keySpots", "cameras", "policeVehicle", "carSpot"});
+  f.RejectUnknown(doc, "",
+                  {"name", "kind", "order", "floor", "rooms", "walls", "roofAndWalls", "loot", "specialLoot",
+                   "policePaths", "keySpots", "cameras", "policeVehicle", "carSpot"});
 
   std::string kind;
   if (f.String(doc, "", "kind", kind, true)) {
-    if (kind == "tutorial") out.kind = LevelKind::Tutorial;
-    else if (kind == "regular") out.kind = LevelKind::Regular;
-    else if (kind == "boss") out.kind = LevelKind::Boss;
-    else f.Fault("kind", "must be \"tutorial\", \"regular\" or \"boss\", got \"" + kind + "\"");
+    if (kind == "tutorial")
+      out.kind = LevelKind::Tutorial;
+    else if (kind == "regular")
+      out.kind = LevelKind::Regular;
+    else if (kind == "boss")
+      out.kind = LevelKind::Boss;
+    else
+      f.Fault("kind", "must be \"tutorial\", \"regular\" or \"boss\", got \"" + kind + "\"");
   }
   f.Integer(doc, "", "order", out.order, true);
 
@@ -220,8 +225,10 @@ bool ReadMaterialLibrary(const std::string& path, MaterialLibrary& out, std::vec
     MaterialData m;
     const bool named = f.String(v, p, "name", m.name, true);
     const bool coloured = f.Colour(v, p, "color", m.color, true);
-    if (named && out.Has(m.name)) f.Fault(JsonFields::Join(p, "name"), "\"" + m.name + "\" is defined twice");
-    else if (named && coloured) out.Add(m);
+    if (named && out.Has(m.name))
+      f.Fault(JsonFields::Join(p, "name"), "\"" + m.name + "\" is defined twice");
+    else if (named && coloured)
+      out.Add(m);
   }
   return f.faultCount() == 0;
 }

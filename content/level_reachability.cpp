@@ -56,7 +56,8 @@ LevelWalkGrid::LevelWalkGrid(const LevelData& level) {
       const int z1 = std::min(depth_ - 1, static_cast<int>((std::max(a.y, b.y) + clearance - origin_.y) / kCell) + 1);
       for (int iz = z0; iz <= z1; ++iz)
         for (int ix = x0; ix <= x1; ++ix)
-          if (SegmentDistance(CellCentre(ix, iz), a, b) < clearance) blocked_[static_cast<size_t>(iz * width_ + ix)] = true;
+          if (SegmentDistance(CellCentre(ix, iz), a, b) < clearance)
+            blocked_[static_cast<size_t>(iz * width_ + ix)] = true;
     }
   }
 
@@ -118,6 +119,18 @@ bool LevelWalkGrid::CanPickUp(const LevelPiece& item) const {
       if (!reached_[static_cast<size_t>(iz * width_ + ix)]) continue;
       const Vector2 d = CellCentre(ix, iz) - centre;
       if (std::abs(glm::dot(d, right)) <= half.x && std::abs(glm::dot(d, forward)) <= half.y) return true;
+    }
+  return false;
+}
+
+bool LevelWalkGrid::ReachesEdge(Vector3* where) const {
+  for (int iz = 0; iz < depth_; ++iz)
+    for (int ix = 0; ix < width_; ++ix) {
+      const bool edge = ix == 0 || iz == 0 || ix == width_ - 1 || iz == depth_ - 1;
+      if (!edge || !reached_[static_cast<size_t>(iz * width_ + ix)]) continue;
+      const Vector2 c = CellCentre(ix, iz);
+      if (where) *where = {c.x, 0, c.y};
+      return true;
     }
   return false;
 }

@@ -24,6 +24,9 @@ class LevelWalkGrid {
   /// Some reached cell lies inside the item's pickup collider.
   bool CanPickUp(const LevelPiece& item) const;
   bool startWalkable() const { return startWalkable_; }
+  /// Whether the thief can reach the floor's edge (and walk off it, where nothing stops him);
+  /// `where` is the first such place found.
+  bool ReachesEdge(engine::Vector3* where) const;
 
  private:
   int CellIndex(const engine::Vector3& p) const;  // -1 off the grid

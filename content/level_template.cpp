@@ -4,10 +4,12 @@
 #include <map>
 #include <memory>
 
+#include "content/level_navigation.h"
 #include "content/level_reachability.h"
 #include "game/actors/police_camera_script.h"
 #include "game/actors/wall_roof_disappear.h"
 #include "game/level/global_level.h"
+#include "platform/animation.h"
 #include "platform/mesh.h"
 #include "platform/path.h"
 #include "platform/physics.h"
@@ -105,6 +107,7 @@ class HouseBuilder {
     police->transform()->SetLocalPositionAndRotation(level_.policeVehicle.position,
                                                      engine::Euler(0, level_.policeVehicle.rotationY, 0));
     GameObject* body = Node("Model", police);
+    body->AddComponent<engine::Animator>()->controller = "PoliceCar";  // "Police" drives it up at a bust
     Shape("Body", body, "box", {1.8f, 0.8f, 3.6f}, {0, 0.6f, 0}, 0, "BluePlastic");
     Shape("Cabin", body, "box", {1.6f, 0.6f, 1.8f}, {0, 1.3f, -0.2f}, 0, "Ceramic");
     Shape("Siren", body, "box", {0.8f, 0.2f, 0.3f}, {0, 1.7f, -0.2f}, 0, "Plastic");
@@ -114,6 +117,10 @@ class HouseBuilder {
     car->transform()->SetLocalPositionAndRotation(level_.carSpot.position,
                                                   engine::Euler(0, level_.carSpot.rotationY, 0));
     global->playerCarInitPosition = car->transform();
+
+    LevelNavGeometry nav = NavGeometryOf(level_);
+    global->navFloors = std::move(nav.floors);
+    global->navObstacles = std::move(nav.obstacles);
     return root;
   }
 
@@ -174,7 +181,8 @@ engine::PrefabRef BuildLevelTemplate(const LevelData& level, const MaterialLibra
 LevelTemplates BuildLevelTemplates(const std::vector<LevelData>& levels, const MaterialLibrary& materials) {
   std::vector<const LevelData*> sorted;
   for (const LevelData& l : levels) sorted.push_back(&l);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const LevelData* a, const LevelData* b) { return a->order < b->order; });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const LevelData* a, const LevelData* b) { return a->order < b->order; });
   LevelTemplates t;
   for (const LevelData* l : sorted) {
     engine::PrefabRef prefab = BuildLevelTemplate(*l, materials);

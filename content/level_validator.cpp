@@ -1,10 +1,12 @@
 #include "content/level_validator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <ostream>
 
+#include "content/level_navigation.h"
 #include "content/level_reachability.h"
 #include "game/level/level_rules.h"
 
@@ -22,6 +24,42 @@ std::string Num(float v) {
 
 std::string Point(const Vector3& p) { return "(" + Num(p.x) + ", " + Num(p.y) + ", " + Num(p.z) + ")"; }
 
+// Two rectangles on the floor, each a centre, half sizes and a yaw, overlap unless an edge
+// direction of one separates them.
+struct FloorRect {
+  Vector2 centre, half;
+  float yawDegrees;
+};
+
+bool Overlap(const FloorRect& a, const FloorRect& b) {
+  auto axes = [](const FloorRect& r) {
+    const float t = glm::radians(r.yawDegrees);
+    return std::pair<Vector2, Vector2>{{std::cos(t), -std::sin(t)}, {std::sin(t), std::cos(t)}};
+  };
+  const auto [ax, az] = axes(a);
+  const auto [bx, bz] = axes(b);
+  const Vector2 d = b.centre - a.centre;
+  for (const Vector2& n : {ax, az, bx, bz}) {
+    const float ra = a.half.x * std::abs(glm::dot(ax, n)) + a.half.y * std::abs(glm::dot(az, n));
+    const float rb = b.half.x * std::abs(glm::dot(bx, n)) + b.half.y * std::abs(glm::dot(bz, n));
+    if (std::abs(glm::dot(d, n)) >= ra + rb) return false;
+  }
+  return true;
+}
+
+bool OverlapsWall(const LevelPiece& item, const LevelWall& wall) {
+  const float length = glm::length(wall.to - wall.from);
+  if (length <= 0) return false;
+  const Vector2 dir = (wall.to - wall.from) / length;
+  const FloorRect box{{item.position.x, item.position.z}, {item.size.x / 2, item.size.z / 2}, item.rotationY};
+  const float yaw = glm::degrees(std::atan2(dir.x, dir.y)) - 90.0f;
+  for (auto [s, e] : WallSolidSpans(wall)) {
+    const FloorRect span{wall.from + dir * ((s + e) / 2), {(e - s) / 2, wall.thickness / 2}, yaw};
+    if (Overlap(box, span)) return true;
+  }
+  return false;
+}
+
 class LevelChecker {
  public:
   LevelChecker(const LevelData& level, const MaterialLibrary& materials, std::vector<ContentFault>& faults)
@@ -30,8 +68,7 @@ class LevelChecker {
   void Run() {
     if (level_.name.empty()) Fault("name", "is empty; give the level a name");
     if (level_.order < 0) Fault("order", "must be 0 or more, got " + std::to_string(level_.order));
-    if (level_.floor.size.x <= 0 || level_.floor.size.y <= 0)
-      Fault("floor.size", "must be positive on both axes");
+    if (level_.floor.size.x <= 0 || level_.floor.size.y <= 0) Fault("floor.size", "must be positive on both axes");
     Material("floor.material", level_.floor.material);
 
     for (size_t i = 0; i < level_.rooms.size(); ++i) CheckRoom(level_.rooms[i], Idx("rooms", i));
@@ -59,6 +96,8 @@ class LevelChecker {
       if (!grid().OnFloor(cam.position)) Fault(at + ".position", Point(cam.position) + " is off the floor");
     }
 
+    if (!grid().OnFloor(level_.policeVehicle.position))
+      Fault("policeVehicle.position", Point(level_.policeVehicle.position) + " is off the floor");
     if (!grid().OnFloor(level_.carSpot.position))
       Fault("carSpot.position", Point(level_.carSpot.position) + " is off the floor");
     else if (!grid().startWalkable())
@@ -66,6 +105,9 @@ class LevelChecker {
                                     ", which is off the floor or inside a wall; move the car spot");
     else if (!grid().Reached(level_.carSpot.position))
       Fault("carSpot.position", "the car is unreachable from where the thief steps out; move the car spot");
+    if (Vector3 at; grid().ReachesEdge(&at))
+      Fault("walls", "the thief can walk off the floor near " + Point(at) +
+                         ", and round the outside of the house; close the floor's edge with walls");
   }
 
  private:
@@ -87,7 +129,8 @@ class LevelChecker {
   }
 
   void Reach(const std::string& field, const Vector3& p, const char* what) {
-    if (!grid().OnFloor(p)) Fault(field, Point(p) + " is off the floor");
+    if (!grid().OnFloor(p))
+      Fault(field, Point(p) + " is off the floor");
     else if (grid().startWalkable() && !grid().Reached(p))
       Fault(field, std::string("the ") + what + " at " + Point(p) + " is unreachable from the car");
   }
@@ -110,9 +153,10 @@ class LevelChecker {
     for (size_t i = 0; i < doors.size(); ++i) {
       const LevelDoor& d = doors[i];
       const std::string dat = at + ".doors[" + std::to_string(i) + "]";
-      if (d.width < 2 * LevelWalkGrid::kThiefRadius + 2 * LevelWalkGrid::kCell)
-        Fault(dat + ".width", "must be at least " + Num(2 * LevelWalkGrid::kThiefRadius + 2 * LevelWalkGrid::kCell) +
-                                  " for the thief to pass, got " + Num(d.width));
+      // The thief's body must fit between the wall ends with a grid cell to spare.
+      const float minimum = wall.thickness + 2 * LevelWalkGrid::kThiefRadius + LevelWalkGrid::kCell;
+      if (d.width < minimum)
+        Fault(dat + ".width", "must be at least " + Num(minimum) + " for the thief to pass, got " + Num(d.width));
       if (d.at - d.width / 2 < 0 || d.at + d.width / 2 > length)
         Fault(dat + ".at", "the opening " + Num(d.at - d.width / 2) + ".." + Num(d.at + d.width / 2) +
                                " must lie within the wall (0.." + Num(length) + ")");
@@ -131,7 +175,12 @@ class LevelChecker {
       Fault(at + ".size", "must be positive on every axis, got " + Point(piece.size));
     Material(at + ".material", piece.material);
     if (!loot) return;
-    if (!grid().OnFloor(piece.position)) Fault(at + ".position", Point(piece.position) + " is off the floor");
+    for (size_t w = 0; w < level_.walls.size(); ++w)
+      if (OverlapsWall(piece, level_.walls[w]))
+        Fault(at + ".position",
+              "\"" + piece.name + "\" at " + Point(piece.position) + " stands inside walls[" + std::to_string(w) + "]");
+    if (!grid().OnFloor(piece.position))
+      Fault(at + ".position", Point(piece.position) + " is off the floor");
     else if (grid().startWalkable() && !grid().CanPickUp(piece))
       Fault(at + ".position", "\"" + piece.name + "\" at " + Point(piece.position) + " is unreachable from the car");
   }
@@ -143,13 +192,26 @@ class LevelChecker {
       const std::string pat = at + ".points[" + std::to_string(i) + "]";
       if (!grid().Walkable(path.points[i]))
         Fault(pat, Point(path.points[i]) + " is off the floor or inside a wall; a policeman cannot stand there");
+      else if (i > 0 && grid().Walkable(path.points[0]) && !police().Connected(path.points[0], path.points[i]))
+        Fault(pat, Point(path.points[i]) +
+                       " cannot be walked to from the path's first point (a policeman needs a wider way)");
     }
+  }
+
+  // The police walk on the navigation surface, which keeps them further from walls than the thief.
+  const engine::NavSurface& police() {
+    if (!police_) {
+      const LevelNavGeometry g = NavGeometryOf(level_);
+      police_ = engine::NavSurface::Build(g.floors, g.obstacles);
+    }
+    return *police_;
   }
 
   const LevelData& level_;
   const MaterialLibrary& materials_;
   std::vector<ContentFault>& faults_;
   std::optional<LevelWalkGrid> grid_;
+  std::shared_ptr<engine::NavSurface> police_;
 };
 
 }  // namespace
@@ -162,25 +224,29 @@ void CheckLevelSet(const std::vector<LevelData>& levels, std::vector<ContentFaul
   std::vector<const LevelData*> byKind[3];
   for (const LevelData& l : levels) byKind[static_cast<int>(l.kind)].push_back(&l);
   for (auto& list : byKind)
-    std::stable_sort(list.begin(), list.end(), [](const LevelData* a, const LevelData* b) { return a->order < b->order; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const LevelData* a, const LevelData* b) { return a->order < b->order; });
 
   const auto& tutorials = byKind[static_cast<int>(LevelKind::Tutorial)];
   const auto& regular = byKind[static_cast<int>(LevelKind::Regular)];
   const auto& boss = byKind[static_cast<int>(LevelKind::Boss)];
-  if (tutorials.empty()) faults.push_back({"levels", "", "kind", "no tutorial level (one level needs \"kind\": \"tutorial\")"});
+  if (tutorials.empty())
+    faults.push_back({"levels", "", "kind", "no tutorial level (one level needs \"kind\": \"tutorial\")"});
   for (size_t i = 1; i < tutorials.size(); ++i)
     faults.push_back({tutorials[i]->file, tutorials[i]->name, "kind",
                       "a second tutorial level (the first is " + tutorials[0]->file + ")"});
   if (regular.empty())
-    faults.push_back({"levels", "", "kind", "the regular level list is empty (add a level with \"kind\": \"regular\")"});
+    faults.push_back(
+        {"levels", "", "kind", "the regular level list is empty (add a level with \"kind\": \"regular\")"});
   if (boss.empty())
     faults.push_back({"levels", "", "kind", "the boss level list is empty (add a level with \"kind\": \"boss\")"});
 
   for (int k = 1; k < 3; ++k)
     for (size_t i = 1; i < byKind[k].size(); ++i)
       if (byKind[k][i]->order == byKind[k][i - 1]->order)
-        faults.push_back({byKind[k][i]->file, byKind[k][i]->name, "order",
-                          "order " + std::to_string(byKind[k][i]->order) + " is also used by " + byKind[k][i - 1]->file});
+        faults.push_back(
+            {byKind[k][i]->file, byKind[k][i]->name, "order",
+             "order " + std::to_string(byKind[k][i]->order) + " is also used by " + byKind[k][i - 1]->file});
 
   // A key can lie on any level the generator may play at a key level number, with the boss switch
   // either way; one whole cycle of both lists and the 3- and 9-level rhythms covers every case.

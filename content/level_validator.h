@@ -29,4 +29,3 @@ CheckedContent LoadCheckedContent(const std::string& contentDir);
 /// `heist validate-levels [CONTENT_DIR]`: prints each fault, then a summary; 0 when all is well, 2
 /// otherwise.
 int RunValidateLevels(const std::string& contentDir, std::ostream& out, std::ostream& err);
-

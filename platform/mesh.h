@@ -1,7 +1,9 @@
 #pragma once
 // Meshes: every model is built from primitive shapes with sizes, so a mesh is its kind and its
 // dimensions rather than a vertex list.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/bounds.h"
 #include "platform/component.h"
@@ -13,6 +15,14 @@ namespace engine {
 enum class PrimitiveType { Box, Cylinder, Sphere, Capsule, Cone, Quad };
 
 const char* PrimitiveName(PrimitiveType type);
+
+/// Triangles of a mesh in its own units: counter-clockwise seen from outside, with outward unit
+/// normals per vertex.
+struct MeshGeometry {
+  std::vector<Vector3> positions;
+  std::vector<Vector3> normals;
+  std::vector<uint32_t> indices;  // three per triangle
+};
 
 /// A primitive of a given size in its own units, centred on `center`.
 struct Mesh {
@@ -26,6 +36,8 @@ struct Mesh {
   }
   /// Local bounds: the box that holds the shape.
   Bounds bounds() const { return Bounds(center, primitive == PrimitiveType::Quad ? Vector3(size.x, size.y, 0) : size); }
+  /// The triangles that fill bounds(); round shapes use `segments` steps around (at least 3).
+  MeshGeometry Geometry(int segments = 16) const;
   friend bool operator==(const Mesh&, const Mesh&) = default;
 };
 

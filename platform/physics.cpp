@@ -47,7 +47,13 @@ class PhysicsScene {
     bool oversize = false;
     uint32_t stamp = 0;
     Bounds local;
-    std::vector<Link> chain;  // the transform chain the box was computed from
+    const Transform* transform = nullptr;  // the collider's, fixed for its life
+    // The transform chain the box was computed from; inline for the usual shallow hierarchies,
+    // which keeps the per-query check to a few cache lines per collider.
+    static constexpr int kInline = 4;
+    Link near[kInline];
+    int depth = 0;
+    std::vector<Link> far;  // links past kInline
   };
   struct Contact {
     uint64_t idA, idB;  // idA < idB
@@ -105,20 +111,29 @@ PhysicsScene& Scene() {
   return g_scene->scene;
 }
 
-void Snapshot(const Transform* t, std::vector<PhysicsScene::Link>& chain) {
-  chain.clear();
-  for (; t; t = t->parent()) chain.push_back({t, t->localPosition, t->localRotation, t->localScale});
+void Snapshot(PhysicsScene::Entry& e) {
+  e.far.clear();
+  int i = 0;
+  for (const Transform* t = e.transform; t; t = t->parent(), ++i) {
+    const PhysicsScene::Link link{t, t->localPosition, t->localRotation, t->localScale};
+    if (i < PhysicsScene::Entry::kInline)
+      e.near[i] = link;
+    else
+      e.far.push_back(link);
+  }
+  e.depth = i;
 }
 
-bool ChainChanged(const Transform* t, const std::vector<PhysicsScene::Link>& chain) {
-  size_t i = 0;
-  for (; t; t = t->parent(), ++i) {
-    if (i >= chain.size()) return true;
-    const auto& l = chain[i];
+bool ChainChanged(const PhysicsScene::Entry& e) {
+  int i = 0;
+  for (const Transform* t = e.transform; t; t = t->parent(), ++i) {
+    if (i >= e.depth) return true;
+    const auto& l =
+        i < PhysicsScene::Entry::kInline ? e.near[i] : e.far[static_cast<size_t>(i - PhysicsScene::Entry::kInline)];
     if (l.t != t || l.position != t->localPosition || l.rotation != t->localRotation || l.scale != t->localScale)
       return true;
   }
-  return i != chain.size();
+  return i != e.depth;
 }
 }  // namespace
 
@@ -139,7 +154,8 @@ void PhysicsScene::Register(Collider* c) {
   e.collider = c;
   e.id = c->GetInstanceID();
   e.stamp = 0;
-  e.chain.clear();
+  e.transform = c->transform();
+  e.depth = 0;
   c->slot_ = slot;
   ++liveCount;
   Sync(e);
@@ -153,10 +169,12 @@ void PhysicsScene::Unregister(Collider* c) {
   Entry& e = entries[static_cast<size_t>(slot)];
   const uint64_t id = e.id;
   e.collider = nullptr;
-  e.chain.clear();
+  e.transform = nullptr;
+  e.depth = 0;
+  e.far.clear();
   c->slot_ = -1;
   freeSlots.push_back(slot);
-  --liveCount;
+  if (--liveCount == 0) gridX0 = gridZ0 = 0, gridX1 = gridZ1 = -1;  // the used area only grows while in use
   // Its contacts end now, while both sides can still be named.
   std::vector<Event> exits;
   std::erase_if(contacts, [&](const Contact& k) {
@@ -168,12 +186,11 @@ void PhysicsScene::Unregister(Collider* c) {
 }
 
 bool PhysicsScene::Sync(Entry& e) {
-  const Transform* t = e.collider->transform();
   const Bounds local = e.collider->LocalBox();
-  if (!e.chain.empty() && local == e.local && !ChainChanged(t, e.chain)) return false;
+  if (e.depth > 0 && local == e.local && !ChainChanged(e)) return false;
   e.local = local;
-  Snapshot(t, e.chain);
-  e.box = OrientedBox::FromTransform(*t, local.center, local.size());
+  Snapshot(e);
+  e.box = OrientedBox::FromTransform(*e.transform, local.center, local.size());
   e.aabb = e.box.AxisAligned();
   return true;
 }

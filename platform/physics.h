@@ -3,7 +3,9 @@
 //
 // There is no dynamics: colliders sit where their transforms put them. What the engine offers is
 // queries against them and trigger contacts, both computed from each collider's current world box,
-// so a collider moved, created or re-parented a moment ago is seen by the very next query.
+// so a collider moved, created or re-parented a moment ago is seen by the very next query. Each
+// query checks every active collider's transform chain for changes (a few compares each) and
+// then tests only the colliders in the grid cells it touches.
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -38,6 +40,14 @@ struct OrientedBox {
 
 /// Base of every collider. Enabled and active colliders take part in ray casts and contacts; the
 /// game object's layer decides which others they meet.
+///
+/// Contacts: in each fixed step, after FixedUpdate, a trigger that starts to overlap another
+/// collider (trigger or not, on another object, on a colliding layer) sends OnTriggerEnter(other)
+/// to every behaviour (disabled ones too) of each of the two colliders' own objects, never their
+/// parents. OnTriggerExit follows when they stop overlapping, or at once when one of the two is
+/// switched off, deactivated or destroyed (the side that is going away is not called). A collider
+/// switched off and on again inside a trigger makes a new contact. A collider scaled to nothing
+/// (all sizes 0) takes no part in contacts or casts.
 class Collider : public Component {
  public:
   /// A trigger is not hit by ray casts and reports contacts instead of blocking.

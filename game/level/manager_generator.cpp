@@ -54,7 +54,8 @@ void Manager_Generator::GenerationSetup() {
   if (main.IsBossLevel()) {
     assert(!bossLevelList.empty());
     if (bossLevelList.empty()) return;
-    GlobalLevelSetup(bossLevelList[static_cast<size_t>(BossTemplateIndex(level, static_cast<int>(bossLevelList.size())))]);
+    GlobalLevelSetup(
+        bossLevelList[static_cast<size_t>(BossTemplateIndex(level, static_cast<int>(bossLevelList.size())))]);
   } else {
     assert(!levelList.empty());
     if (levelList.empty()) return;
@@ -96,6 +97,7 @@ void Manager_Generator::GlobalLevelSetup(const engine::PrefabRef& _levelToSetup)
   }
   Global_Level& level = *currentLevel;
   if (level.roofAndWallsParents) level.roofAndWallsParents->SetActive(true);
+  BuildNavigation(level);
 
   totalProps.clear();
   if (level.propsParents)
@@ -131,11 +133,29 @@ void Manager_Generator::GlobalLevelSetup(const engine::PrefabRef& _levelToSetup)
   }
 }
 
+void Manager_Generator::BuildNavigation(const Global_Level& _level) {
+  // The geometry is authored in the template's space; the copy may stand elsewhere.
+  const engine::Transform* root = _level.transform();
+  std::vector<engine::NavFloorRect> floors = _level.navFloors;
+  std::vector<engine::NavObstacle> obstacles = _level.navObstacles;
+  const float yaw = root->eulerAngles().y;
+  for (auto& f : floors) {
+    f.center = root->TransformPoint(f.center);
+    f.yawDegrees += yaw;
+  }
+  for (auto& o : obstacles) {
+    o.center = root->TransformPoint(o.center);
+    o.rotation = root->rotation() * o.rotation;
+  }
+  engine::NavSurface::SetActive(engine::NavSurface::Build(floors, obstacles));
+}
+
 void Manager_Generator::KeyGeneration() {
   Global_Level* level = currentLevel.get();
   if (!level) return;
   for (engine::Transform* spot : level->keyTransform)
-    if (auto* marker = spot->gameObject()->GetComponent<engine::SpriteRenderer>()) marker->SetEnabled(false);
+    if (auto* marker = spot ? spot->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
+      marker->SetEnabled(false);
 
   Manager_Main& main = Main();
   const int n = main.playerLevel->runtimeValue;

@@ -23,7 +23,7 @@ class Manager_Generator : public engine::Behaviour {
   std::vector<engine::PrefabRef> levelList;      // regular levels, in play order
   std::vector<engine::PrefabRef> bossLevelList;  // boss levels, in play order
   engine::PrefabRef tutoLevel;
-  engine::PrefabRef testLevel;  // carried, not used
+  engine::PrefabRef testLevel;     // carried, not used
   engine::MaterialPtr classicMat;  // carried, not used
   engine::MaterialPtr goldenMat;
   engine::PrefabRef psGolden;
@@ -42,7 +42,7 @@ class Manager_Generator : public engine::Behaviour {
   engine::Ref<Global_Level> currentLevel;
   std::vector<engine::Ref<WallRoofDisappear>> animList;
   std::vector<engine::Ref<PropScript>> totalProps;  // ordinary loot first, in child order
-  int difficultyState = 0;  // 1 from level 5 on: more than one policeman may appear
+  int difficultyState = 0;                          // 1 from level 5 on: more than one policeman may appear
 
   void Awake() override;
 
@@ -61,6 +61,8 @@ class Manager_Generator : public engine::Behaviour {
   engine::GameObject* GetCurrentLevel() const { return currentActiveLevel.get(); }
 
  private:
+  /// Makes the level's floor and walls the police's navigation surface.
+  void BuildNavigation(const Global_Level& _level);
   /// Gives an item its pickup collider and a private copy of its material.
   PropScript* SetUpProp(engine::GameObject* _item, std::vector<engine::MaterialPtr>& _authored,
                         std::vector<engine::MaterialPtr>& _copies, bool _isSpecial);

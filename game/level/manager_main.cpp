@@ -192,14 +192,14 @@ void Manager_Main::PopUpScore(int _itemValue, bool _bigText, const engine::Vecto
                               const engine::Color& _textColor) {
   GameObject* text = Manager_Storage::NewInstantiate(scoreObjectInGame);
   if (!text) return;
-  LevelLinks::SetFloatingText(text, "+ $ " + std::to_string(_itemValue), _bigText ? 8.0f : 5.0f, _textColor);
+  LevelLinks::SetFloatingText(text, "+ $ " + std::to_string(_itemValue), _bigText ? 8 : 5, _textColor);
   text->transform()->SetPosition(_pos);
 }
 
 void Manager_Main::PopUpKeyText(const engine::Vector3& _pos) {
   GameObject* text = Manager_Storage::NewInstantiate(scoreObjectInGame);
   if (!text) return;
-  LevelLinks::SetFloatingText(text, "KEY!", 8.0f, engine::Color::Cyan());
+  LevelLinks::SetFloatingText(text, "KEY!", 8, engine::Color::Cyan());
   text->transform()->SetPosition(_pos);
 }
 

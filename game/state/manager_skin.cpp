@@ -18,7 +18,8 @@ int32_t Manager_Skin::GetCategoryPrice(SkinCategory _required) const {
     if (s.relatedVar && s.relatedVar->runtimeValue) ++unlocked;
   }
   // An empty category has nothing unlocked: its price is the base price.
-  const float ratio = total > 0 ? std::clamp(static_cast<float>(unlocked) / static_cast<float>(total), 0.0f, 1.0f) : 0.0f;
+  const float ratio =
+      total > 0 ? std::clamp(static_cast<float>(unlocked) / static_cast<float>(total), 0.0f, 1.0f) : 0.0f;
   const float base = static_cast<float>(GetBasePrice(_required));
   const float end = static_cast<float>(GetEndPrice(_required));
   const auto price = static_cast<int32_t>(base + (end - base) * ratio);

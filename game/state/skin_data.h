@@ -7,7 +7,7 @@ enum class SkinCategory { normal = 0, rare = 1 };
 
 struct Skin_Data {
   engine::PrefabRef skin;
-  engine::PrefabRef skinVariant;  // for a female thief; null when the skin has none
+  engine::PrefabRef skinVariant;        // for a female thief; null when the skin has none
   Variable_Bool* relatedVar = nullptr;  // true when unlocked
   SkinCategory currentCategory = SkinCategory::normal;
   bool cantBuyWithMoney = false;  // neither the random unlock nor the chest may give it

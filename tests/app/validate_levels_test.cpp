@@ -1,6 +1,6 @@
 // The content validator: each broken fixture is reported with its file, level and field, the set
 // of levels is checked as a whole, and `heist validate-levels` answers with its exit code.
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "content/level_loader.h"
 #include "content/level_validator.h"
@@ -40,7 +40,9 @@ std::string Describe(const std::vector<ContentFault>& faults) {
   return s;
 }
 
-TEST(LevelValidator, TheFixtureHouseIsValid) { EXPECT_TRUE(FaultsOf("valid.json").empty()) << Describe(FaultsOf("valid.json")); }
+TEST(LevelValidator, TheFixtureHouseIsValid) {
+  EXPECT_TRUE(FaultsOf("valid.json").empty()) << Describe(FaultsOf("valid.json"));
+}
 
 TEST(LevelValidator, EachBrokenFixtureNamesItsField) {
   struct Case {
@@ -61,11 +63,15 @@ TEST(LevelValidator, EachBrokenFixtureNamesItsField) {
       {"sealed_room.json", "loot[1].position", "\"Vase\" at (3, 0.3, 6.5) is unreachable"},
       {"car_in_wall.json", "carSpot.position", "inside a wall"},
       {"car_off_floor.json", "carSpot.position", "off the floor"},
+      {"police_car_off_floor.json", "policeVehicle.position", "off the floor"},
+      {"open_yard.json", "walls", "can walk off the floor near"},
+      {"loot_in_wall.json", "loot[0].position", "\"TV\" at (-3, 0.9, 7.9) stands inside walls[1]"},
       {"door_outside_wall.json", "walls[0].doors[0].at", "must lie within the wall"},
-      {"narrow_door.json", "walls[0].doors[0].width", "for the thief to pass"},
+      {"narrow_door.json", "walls[0].doors[0].width", "at least 1.15 for the thief to pass"},
       {"camera_angle.json", "cameras[0].maxAngle", "at most 180"},
       {"short_path.json", "policePaths[0].points", "at least 2 points"},
       {"path_in_wall.json", "policePaths[0].points[2]", "inside a wall"},
+      {"police_blocked.json", "policePaths[0].points[2]", "cannot be walked to from the path's first point"},
       {"key_unreachable.json", "keySpots[0].position", "unreachable"},
       {"unnamed_level.json", "name", "is empty"},
   };
@@ -143,8 +149,8 @@ TEST(LevelSet, KeySpotsWhereverAKeyCanLie) {
   for (const ContentFault& f : faults) files.push_back(f.file);
   EXPECT_EQ(files, (std::vector<std::string>{"r4"})) << Describe(faults);
 
-  const auto bossWithoutKey = SetFaults({Level("t", LevelKind::Tutorial, 0, 0), Level("r", LevelKind::Regular, 1),
-                                         Level("b", LevelKind::Boss, 1, 0)});
+  const auto bossWithoutKey = SetFaults(
+      {Level("t", LevelKind::Tutorial, 0, 0), Level("r", LevelKind::Regular, 1), Level("b", LevelKind::Boss, 1, 0)});
   ASSERT_EQ(bossWithoutKey.size(), 1u) << Describe(bossWithoutKey);
   EXPECT_EQ(bossWithoutKey[0].file, "b");
 }

@@ -240,6 +240,38 @@ TEST_F(Physics_, GridAgreesWithTestingEveryCollider) {
   }
 }
 
+// The contact pass must count exactly the pairs that testing every pair counts, with huge
+// triggers, trigger pairs, ignored layers and colliders that jump about.
+TEST_F(Physics_, ContactPassAgreesWithTestingEveryPair) {
+  RandomSource rng(11);
+  auto range = [&](float lo, float hi) { return lo + (hi - lo) * rng.Value(); };
+  Physics::IgnoreLayerCollision(1, 2);
+  std::vector<BoxCollider*> boxes;
+  for (int i = 0; i < 150; ++i) {
+    const float big = i % 40 == 0 ? 300.0f : 4.0f;
+    boxes.push_back(MakeBox("B" + std::to_string(i), {.position = {range(-40, 40), range(-2, 2), range(-40, 40)},
+                                                      .size = {range(0.2f, big), range(0.2f, 3), range(0.2f, big)},
+                                                      .layer = static_cast<int>(rng.NextU32() % 3),
+                                                      .trigger = i % 3 == 0,
+                                                      .rotation = Euler(0, range(0, 360), range(-20, 20))}));
+  }
+  for (int round = 0; round < 5; ++round) {
+    world.StepUntil([&, before = world.timeState().fixedTime] { return world.timeState().fixedTime > before; }, 10);
+    int expected = 0;
+    for (size_t a = 0; a < boxes.size(); ++a)
+      for (size_t b = a + 1; b < boxes.size(); ++b) {
+        const BoxCollider* p = boxes[a];
+        const BoxCollider* q = boxes[b];
+        if (!p->isTrigger && !q->isTrigger) continue;
+        if (Physics::GetIgnoreLayerCollision(p->gameObject()->layer, q->gameObject()->layer)) continue;
+        if (p->WorldBox().Overlaps(q->WorldBox())) ++expected;
+      }
+    EXPECT_EQ(Physics::contactCount(), expected) << "round " << round;
+    for (BoxCollider* b : boxes)
+      if (rng.Value() < 0.3f) b->transform()->localPosition = {range(-40, 40), range(-2, 2), range(-40, 40)};
+  }
+}
+
 // ---------------------------------------------------------------- trigger contacts
 
 std::vector<std::string>* g_log = nullptr;

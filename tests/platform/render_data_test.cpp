@@ -1,6 +1,9 @@
 // Materials as the level generator and the loot glows use them: shared, copied, made private.
 #include "platform/render_data.h"
 
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
@@ -42,6 +45,36 @@ TEST(Material, EmissionGlowsOnlyWithTheKeyword) {
   EXPECT_EQ(m->emission(), Color::Black());
   m->EnableKeyword("_EMISSION");
   EXPECT_EQ(m->emission(), Color(1, 1, 0, 1));
+}
+
+// What the renderer draws must fill exactly the bounds that colliders are fitted to, and face out.
+TEST(MeshGeometry, EveryPrimitiveFillsItsBoundsAndFacesOutwards) {
+  const PrimitiveType kinds[] = {PrimitiveType::Box,     PrimitiveType::Cylinder, PrimitiveType::Sphere,
+                                 PrimitiveType::Capsule, PrimitiveType::Cone,     PrimitiveType::Quad};
+  const Vector3 sizes[] = {{2, 1, 0.5f}, {0.5f, 3, 0.5f}, {1, 0.2f, 1}};
+  for (PrimitiveType kind : kinds)
+    for (const Vector3& size : sizes) {
+      SCOPED_TRACE(std::string(PrimitiveName(kind)) + " " + std::to_string(size.x) + "x" + std::to_string(size.y));
+      const Mesh mesh = Mesh::Primitive(kind, size, {1, 2, 3});
+      const MeshGeometry g = mesh.Geometry(12);
+      ASSERT_EQ(g.positions.size(), g.normals.size());
+      ASSERT_FALSE(g.indices.empty());
+      ASSERT_EQ(g.indices.size() % 3, 0u);
+      Bounds filled(g.positions[0], Vector3(0));
+      for (const Vector3& p : g.positions) filled.Encapsulate(p);
+      EXPECT_NEAR(glm::length(filled.min() - mesh.bounds().min()), 0, 1e-4f);
+      EXPECT_NEAR(glm::length(filled.max() - mesh.bounds().max()), 0, 1e-4f);
+      for (const Vector3& n : g.normals) ASSERT_NEAR(glm::length(n), 1, 1e-4f);
+      for (size_t t = 0; t < g.indices.size(); t += 3) {
+        ASSERT_LT(std::max({g.indices[t], g.indices[t + 1], g.indices[t + 2]}), g.positions.size());
+        const Vector3 a = g.positions[g.indices[t]], b = g.positions[g.indices[t + 1]],
+                      c = g.positions[g.indices[t + 2]];
+        const Vector3 face = glm::cross(b - a, c - a);
+        if (glm::length(face) < 1e-7f) continue;  // the tip of a cone
+        const Vector3 n = g.normals[g.indices[t]] + g.normals[g.indices[t + 1]] + g.normals[g.indices[t + 2]];
+        ASSERT_GT(glm::dot(face, n), 0) << "triangle " << t / 3 << " is wound inwards";
+      }
+    }
 }
 
 class RendererTest : public testing::Test {

@@ -1,7 +1,8 @@
 // The start-up of the game scene: curtain, saved game, then the two start-up events a frame apart.
+#include "game/level/in_game_launcher.h"
+
 #include <gtest/gtest.h>
 
-#include "game/level/in_game_launcher.h"
 #include "game/ui/ui_loading_screen.h"
 #include "platform/engine.h"
 
@@ -22,9 +23,11 @@ TEST(Launcher, LoadsThenRaisesItsEventsAFrameApartAndLiftsTheCurtain) {
   host->SetActive(false);
   auto* launcher = host->AddComponent<InGame_Launcher>();
   launcher->managerSavable = Resources::Add("Savable", std::make_unique<Manager_Savable>());
-  launcher->startRoutinePhase1.AddListener([&] { events.push_back("phase1 at " + std::to_string(Time::frameCount())); });
+  launcher->startRoutinePhase1.AddListener(
+      [&] { events.push_back("phase1 at " + std::to_string(Time::frameCount())); });
   launcher->startRoutinePhase2.AddListener([&] { events.push_back("phase2"); });
-  launcher->startRoutinePhase3.AddListener([&] { events.push_back("phase3 at " + std::to_string(Time::frameCount())); });
+  launcher->startRoutinePhase3.AddListener(
+      [&] { events.push_back("phase3 at " + std::to_string(Time::frameCount())); });
   host->SetActive(true);
 
   world.Step();  // Start: curtain up, save loaded

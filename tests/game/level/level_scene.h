@@ -1,11 +1,11 @@
 #pragma once
 // A small game scene for the level flow: the controller and generator with their variables,
 // screen sets, switches, three skin catalogues, and houses built from level data.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "content/level_template.h"
 #include "game/actors/arrow_tuto_script.h"
@@ -22,9 +22,12 @@
 #include "game/ui/ui_in_game.h"
 #include "game/ui/ui_main_scene.h"
 #include "game/ui/ui_shops.h"
+#include "platform/animation.h"
 #include "platform/engine.h"
+#include "platform/haptics.h"
 #include "platform/physics.h"
 #include "platform/render_data.h"
+#include "platform/text3d.h"
 
 class LevelScene : public testing::Test {
  protected:
@@ -93,7 +96,11 @@ class LevelScene : public testing::Test {
     main->endGameScene = endGameScene;
     main->chestGameScene = chestGameScene;
     main->cameraTransformBase = engine::GameObject::Create("CameraBase")->transform();
-    main->scoreObjectInGame = engine::MakePrefab("ScoreText", [] { return engine::GameObject::Create("ScoreText"); });
+    main->scoreObjectInGame = engine::MakePrefab("ScoreText", [] {
+      engine::GameObject* root = engine::GameObject::Create("ScoreText");
+      engine::GameObject::Create("Text", root->transform())->AddComponent<engine::TextMesh>();
+      return root;
+    });
 
     generator = managers->AddComponent<Manager_Generator>();
     generator->cameraTransform0 = engine::GameObject::Create("CameraMount0")->transform();
@@ -141,6 +148,7 @@ class LevelScene : public testing::Test {
   static engine::PrefabRef Model(const std::string& name, bool thief) {
     return engine::MakePrefab(name, [name, thief] {
       engine::GameObject* root = engine::GameObject::Create(name);
+      root->AddComponent<engine::Animator>();
       if (thief) {
         auto* control = root->AddComponent<Player_Control>();
         control->SetEnabled(false);
@@ -171,16 +179,21 @@ class LevelScene : public testing::Test {
     d.roofAndWalls.push_back({"Roof", "box", {12, 0.2f, 10}, "Wall", {0, 2.7f, 5}, 0});
     d.roofAndWalls.push_back({"Facade", "box", {12, 2.5f, 0.2f}, "Wall", {0, 1.25f, -0.2f}, 0});
     for (int i = 0; i < loot; ++i)
-      d.loot.push_back({"Item" + std::to_string(i), "box", {0.5f, 0.5f, 0.5f},
+      d.loot.push_back({"Item" + std::to_string(i),
+                        "box",
+                        {0.5f, 0.5f, 0.5f},
                         lootMaterials[static_cast<size_t>(i) % lootMaterials.size()],
-                        {-5.0f + static_cast<float>(i % 10), 0.25f, 2.0f + static_cast<float>(i / 10)}, 0});
+                        {-5.0f + static_cast<float>(i % 10), 0.25f, 2.0f + static_cast<float>(i / 10)},
+                        0});
     if (special > 0) {
       d.specialLoot.emplace();
-      for (int i = 0; i < special; ++i) d.specialLoot->push_back({"Gem", "sphere", {0.3f, 0.3f, 0.3f}, "Jewel", {3, 1, 8}, 0});
+      for (int i = 0; i < special; ++i)
+        d.specialLoot->push_back({"Gem", "sphere", {0.3f, 0.3f, 0.3f}, "Jewel", {3, 1, 8}, 0});
     }
     for (int i = 0; i < paths; ++i)
       d.policePaths.push_back({{{-4, 0, 3.0f + static_cast<float>(i)}, {4, 0, 3.0f + static_cast<float>(i)}}, false});
-    for (int i = 0; i < keySpots; ++i) d.keySpots.push_back({{-3.0f + 3.0f * static_cast<float>(i), 0.5f, 8}, "KeyMarker"});
+    for (int i = 0; i < keySpots; ++i)
+      d.keySpots.push_back({{-3.0f + 3.0f * static_cast<float>(i), 0.5f, 8}, "KeyMarker"});
     d.policeVehicle = {{8, 0, -5}, 90};
     d.carSpot = {{0, 0, -3}, 0};
     return d;

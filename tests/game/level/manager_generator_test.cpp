@@ -2,6 +2,7 @@
 // the order in which a level comes to life.
 #include <set>
 
+#include "platform/navigation.h"
 #include "tests/game/level/level_scene.h"
 
 using namespace engine;
@@ -59,6 +60,12 @@ TEST_F(Generator, SetupHandsTheLevelToTheController) {
   EXPECT_EQ(generator->animList.size(), 2u);
   EXPECT_FLOAT_EQ(generator->cameraTransform0->position().z, -14.0f);
   EXPECT_FLOAT_EQ(generator->cameraTransform0->position().y, 12.0f);
+
+  // The police walk the level's own floor, kept clear of its walls.
+  ASSERT_NE(NavSurface::Active(), nullptr);
+  EXPECT_TRUE(NavSurface::Active()->IsOnSurface({0, 0, 3}));
+  EXPECT_FALSE(NavSurface::Active()->IsOnSurface({-3, 0, 0}));
+  EXPECT_TRUE(NavSurface::Active()->Connected({0, 0, -3}, {0, 0, 3})) << "through the door";
 
   // Every item gets a pickup trigger 3 units larger than its mesh.
   auto* collider = generator->totalProps[0]->GetComponent<BoxCollider>();
@@ -120,8 +127,10 @@ TEST_F(Generator, PoliceCountFollowsDifficultyAndNoTwoShareAPath) {
       std::set<int> paths;
       for (const auto& p : police) paths.insert(p->GetComponent<Policeman>()->splineIndex);
       EXPECT_EQ(paths.size(), police.size()) << "two policemen on one path";
-      if (n == 4) EXPECT_EQ(police.size(), 1u);
-      else countsFromFive.insert(police.size());
+      if (n == 4)
+        EXPECT_EQ(police.size(), 1u);
+      else
+        countsFromFive.insert(police.size());
       for (const auto& p : police) Destroy(p.get());
       world.Step();
     }
@@ -143,7 +152,7 @@ TEST_F(Generator, KeysLieOnEveryThirdLevelUnlessTakenOrSwitchedOff) {
   struct Case {
     int level, lastKey;
     bool keySwitch, placed;
-  } cases[] = {{2, -1, true, true}, {5, 2, true, true}, {2, 2, true, false},
+  } cases[] = {{2, -1, true, true},   {5, 2, true, true},   {2, 2, true, false},
                {2, -1, false, false}, {3, -1, true, false}, {1, -1, true, false}};
   for (const Case& c : cases) {
     level->runtimeValue = c.level;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/state/storage.h"
+#include "sdk/core/velto_sdk.h"
 #include "tests/game/level/level_scene.h"
 
 using namespace engine;
@@ -36,14 +37,14 @@ TEST_F(Controller, MoneyOfARunWithBagBonusAllItemsAndDoubling) {
     bool doubled;
     int money;
   } cases[] = {
-      {45, 1, 10, 9, false, 49},    // bonus 4.5 rounds to the even 4
-      {45, 1, 10, 10, false, 94},   // plus the whole loot again for taking everything
-      {45, 1, 10, 10, true, 188},   //
-      {100, 2, 10, 10, false, 220}, //
-      {100, 2, 10, 10, true, 440},  //
-      {35, 1, 10, 9, false, 39},    // bonus 3.5 rounds to the even 4
-      {100, 0, 10, 5, false, 100},  // the starting bag earns no bonus
-      {100, 3, 10, 5, false, 130},  //
+      {45, 1, 10, 9, false, 49},     // bonus 4.5 rounds to the even 4
+      {45, 1, 10, 10, false, 94},    // plus the whole loot again for taking everything
+      {45, 1, 10, 10, true, 188},    //
+      {100, 2, 10, 10, false, 220},  //
+      {100, 2, 10, 10, true, 440},   //
+      {35, 1, 10, 9, false, 39},     // bonus 3.5 rounds to the even 4
+      {100, 0, 10, 5, false, 100},   // the starting bag earns no bonus
+      {100, 3, 10, 5, false, 130},   //
   };
   for (const Case& c : cases) {
     for (size_t i = 1; i < bags->listOfAllSkins.size(); ++i) bags->listOfAllSkins[i].relatedVar->runtimeValue = false;
@@ -153,10 +154,7 @@ TEST_F(Controller, DepartureEndsInTheResultTheLootEarned) {
     int taken, keys;
     Holder_UIScene* opened;
     int keysAfter;
-  } cases[] = {{4, 0, gameOverScene, 0},
-               {5, 0, endGameScene, 0},
-               {5, 2, endGameScene, 2},
-               {10, 3, chestGameScene, 0}};
+  } cases[] = {{4, 0, gameOverScene, 0}, {5, 0, endGameScene, 0}, {5, 2, endGameScene, 2}, {10, 3, chestGameScene, 0}};
   UseLevels(1, 1, 10);
   level->runtimeValue = 1;
   for (const Case& c : cases) {
@@ -165,14 +163,26 @@ TEST_F(Controller, DepartureEndsInTheResultTheLootEarned) {
     keyCount->runtimeValue = c.keys;
     const int before = c.opened->openCount;
     GameObject* thief = main->GetPlayer();
+    auto* car = main->GetPlayerCar()->GetComponent<Animator>();
+    Haptics::ClearHistory();
     main->StartRoutine(main->CarDepartureRoutine());
     EXPECT_FALSE(thief->activeSelf());
     EXPECT_EQ(hud->endTextCalls, 1);
     EXPECT_FALSE(hud->endTextBusted);
-    world.RunFor(1.45);
+    EXPECT_EQ(CameraScript::instance->get()->transformToGo, main->cameraTransformBase.get());
+    EXPECT_TRUE(car->WasTriggered("Boing"));
+    world.RunFor(0.45);
+    EXPECT_FALSE(car->WasTriggered("Victory"));
+    world.RunFor(0.1);
+    EXPECT_TRUE(car->WasTriggered("Victory"));
+    world.RunFor(0.9);
     EXPECT_EQ(c.opened->openCount, before);
     world.RunFor(0.1);
     EXPECT_EQ(c.opened->openCount, before + 1) << c.taken << " of 10 with " << c.keys << " keys";
+    const bool won = c.opened != gameOverScene;
+    ASSERT_EQ(Haptics::History().size(), 2u);
+    EXPECT_EQ(Haptics::History()[0].type, HapticType::HeavyImpact);
+    EXPECT_EQ(Haptics::History()[1].type, won ? HapticType::Success : HapticType::Failure);
     EXPECT_EQ(keyCount->runtimeValue, c.keysAfter);
     if (c.opened == gameOverScene) {
       EXPECT_EQ(gameOver->openings, 1);
@@ -185,20 +195,23 @@ TEST_F(Controller, DepartureEndsInTheResultTheLootEarned) {
 TEST_F(Controller, EntryPointsPayAndAdvanceAsTheirButtonsSay) {
   UseLevels(3, 1, 10);
   struct Case {
-    void (Manager_Main::*entry)();
+    const char* button;
     int levelAfter, moneyAfter;
-  } cases[] = {{&Manager_Main::RetryFunction, 1, 0},
-               {&Manager_Main::PlayAgainFunction, 1, 50},
-               {&Manager_Main::EndLevelFunction, 2, 50},
-               {&Manager_Main::EndLevelBossRewardFunction, 2, 100}};
+  } cases[] = {{"Try Again", 1, 0}, {"Play Again", 1, 50}, {"Continue", 2, 50}, {"Boss reward", 2, 100}};
+  auto press = [&](const std::string& button) {
+    if (button == "Try Again") main->RetryFunction();
+    if (button == "Play Again") main->PlayAgainFunction();
+    if (button == "Continue") main->EndLevelFunction();
+    if (button == "Boss reward") main->EndLevelBossRewardFunction();
+  };
   for (const Case& c : cases) {
     level->runtimeValue = 1;
     money->runtimeValue = 0;
     StartLevelAndWait();
     for (int i = 0; i < 5; ++i) main->Loot(10, false);
     const int mainOpens = mainGameScene->openCount;
-    (main->*c.entry)();
-    EXPECT_EQ(level->runtimeValue, c.levelAfter);
+    press(c.button);
+    EXPECT_EQ(level->runtimeValue, c.levelAfter) << c.button;
     EXPECT_EQ(money->runtimeValue, c.moneyAfter);
     EXPECT_EQ(main->GetCurrentItemCount(), 0) << "the run is reset";
     EXPECT_FALSE(canMove->runtimeValue);
@@ -224,7 +237,7 @@ TEST_F(Controller, ResetRemovesThiefPoliceAndPoliceCarButKeepsTheCar) {
   EXPECT_FALSE(officer);
   EXPECT_FALSE(policeCar);
   EXPECT_TRUE(car);
-  EXPECT_EQ(hud->resets, 2);  // the level start and this one
+  EXPECT_EQ(hud->resets, 2);   // the level start and this one
   main->ResetGameVariables();  // a second reset finds nothing left to destroy
   world.Step();
 }
@@ -232,7 +245,10 @@ TEST_F(Controller, ResetRemovesThiefPoliceAndPoliceCarButKeepsTheCar) {
 TEST_F(Controller, TheLevelStartsWithTheSdkNotifiedAndThePlayerFreeToMove) {
   UseLevels(1, 1, 6);
   level->runtimeValue = 1;
+  std::vector<int> started;
+  Velto::VeltoSDK::onGameStart().Add([&](int32_t n) { started.push_back(n); });
   main->InitFunctionOnGameLaunch();
+  EXPECT_EQ(started, std::vector<int>{1});
   EXPECT_FALSE(canMove->runtimeValue);
   EXPECT_EQ(mainGameScene->openCount, 1);
   world.RunFor(0.3);
@@ -243,14 +259,41 @@ TEST_F(Controller, TheLevelStartsWithTheSdkNotifiedAndThePlayerFreeToMove) {
 }
 
 TEST_F(Controller, FloatingTextsComeFromThePool) {
-  main->PopUpScore(25, true, {1, 2, 3}, Color::White());
+  const Color orange(1, 0.5f, 0);
+  main->PopUpScore(25, true, {1, 2, 3}, orange);
   GameObject* text = GameObject::Find("ScoreText(Clone)");
   ASSERT_NE(text, nullptr);
+  auto* mesh = text->GetComponentInChildren<TextMesh>();
   EXPECT_EQ(text->transform()->position(), Vector3(1, 2, 3));
+  EXPECT_EQ(mesh->text, "+ $ 25");
+  EXPECT_EQ(mesh->fontSize, 8);
+  EXPECT_EQ(mesh->color, orange);
+  main->PopUpScore(7, false, {0, 0, 0}, orange);
+  ASSERT_EQ(Manager_Storage::TMPObject()->childCount(), 2);
+  auto* small = Manager_Storage::TMPObject()->GetChild(1)->gameObject()->GetComponentInChildren<TextMesh>();
+  EXPECT_EQ(small->text, "+ $ 7");
+  EXPECT_EQ(small->fontSize, 5);
+
   Manager_Storage::NewDestroy(text);
   main->PopUpKeyText({4, 5, 6});
   EXPECT_EQ(text->transform()->position(), Vector3(4, 5, 6)) << "the pooled copy is reused";
   EXPECT_TRUE(text->activeSelf());
+  EXPECT_EQ(mesh->text, "KEY!");
+  EXPECT_EQ(mesh->fontSize, 8);
+  EXPECT_EQ(mesh->color, Color::Cyan());
+}
+
+TEST_F(Controller, ABustCallsThePoliceCarUp) {
+  UseLevels(1, 1, 4);
+  level->runtimeValue = 1;
+  StartLevelAndWait();
+  auto* siren = main->GetPoliceCar()->GetComponentInChildren<Animator>();
+  ASSERT_NE(siren, nullptr);
+  main->CallPoliceCar();
+  EXPECT_TRUE(siren->WasTriggered("Police"));
+  main->CallGameOver(true);
+  EXPECT_EQ(gameOverScene->openCount, 1);
+  EXPECT_TRUE(gameOver->wasBusted);
 }
 
 TEST_F(Controller, RebuildingAfterTheShopReplacesTheThief) {

@@ -1,8 +1,9 @@
 // Skin catalogues: the worn skin, gender variants and the random-unlock price.
+#include "game/state/manager_skin.h"
+
 #include <gtest/gtest.h>
 
 #include "game/level/manager_main.h"
-#include "game/state/manager_skin.h"
 #include "platform/engine.h"
 
 using namespace engine;
@@ -34,7 +35,7 @@ class Skins : public testing::Test {
 TEST_F(Skins, PriceMovesFromBaseToEndInStepsOf500) {
   struct Case {
     int base, end, total, unlocked, price;
-  } cases[] = {{1000, 5000, 10, 3, 2000}, {1000, 5000, 10, 0, 1000}, {1000, 5000, 10, 9, 4500},
+  } cases[] = {{1000, 5000, 10, 3, 2000},  {1000, 5000, 10, 0, 1000}, {1000, 5000, 10, 9, 4500},
                {1000, 5000, 10, 10, 5000}, {1000, 1000, 10, 7, 1000}, {1200, 1200, 4, 2, 1000},
                {1000, 5000, 0, 0, 1000}};
   for (const Case& c : cases) {
