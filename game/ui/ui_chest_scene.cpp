@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/level/manager_main.h"
-#include "game/ui/ui_sdk.h"
+#include "sdk/core/velto_sdk.h"
 #include "game/ui/ui_shops.h"
 #include "platform/animation.h"
 #include "platform/frame_loop.h"
@@ -49,7 +49,7 @@ void UI_ChestScene::SetUp() {
   Show(getKeyButton, false);
   Show(noThanksButton, false);
   Show(continueButton, false);
-  UI_Sdk::NotifyRewardedOpportunity([self = engine::Ref<UI_ChestScene>(this)](bool _success) {
+  Velto::VeltoSDK::NotifyRewardedOpportunity([self = engine::Ref<UI_ChestScene>(this)](bool _success) {
     if (self) self->ChestRewardCheck(_success);
   });
   if (turning_) StopRoutine(turning_);
@@ -130,7 +130,7 @@ void UI_ChestScene::UpdateKeys() {
 }
 
 void UI_ChestScene::ShowKeyReward() {
-  UI_Sdk::ShowRewarded([self = engine::Ref<UI_ChestScene>(this)](bool _rewEnd) {
+  Velto::VeltoSDK::ShowRewarded([self = engine::Ref<UI_ChestScene>(this)](bool _rewEnd) {
     if (self) self->GetMoreKeys(_rewEnd);
   });
 }

@@ -6,7 +6,7 @@
 
 #include "game/level/manager_main.h"
 #include "game/state/manager_abtest.h"
-#include "game/ui/ui_sdk.h"
+#include "sdk/core/velto_sdk.h"
 #include "game/ui/ui_shops.h"
 #include "platform/animation.h"
 #include "platform/frame_loop.h"
@@ -65,7 +65,7 @@ void UI_EndGame::UpdateInterface() {
     if (progressWidget) progressWidget->SetActive(true);
     const int p = main->UpdateProgress(false);
     if (rewardedButton) rewardedButton->interactable = false;
-    UI_Sdk::NotifyRewardedOpportunity([self = engine::Ref<UI_EndGame>(this)](bool _avail) {
+    Velto::VeltoSDK::NotifyRewardedOpportunity([self = engine::Ref<UI_EndGame>(this)](bool _avail) {
       if (self) self->BagRewardCheck(_avail);
     });
     if (fillImage) fillImage->SetFillAmount(static_cast<float>(p) / 100.0f);
@@ -85,7 +85,7 @@ void UI_EndGame::UpdateInterface() {
   }
 
   if (rewardedBossButton) rewardedBossButton->interactable = false;
-  UI_Sdk::NotifyRewardedOpportunity([self = engine::Ref<UI_EndGame>(this)](bool _avail) {
+  Velto::VeltoSDK::NotifyRewardedOpportunity([self = engine::Ref<UI_EndGame>(this)](bool _avail) {
     if (self) self->BossRewardCheck(_avail);
   });
 
@@ -104,7 +104,7 @@ void UI_EndGame::UpdateInterface() {
   const int bonus = static_cast<int>(std::nearbyint(main->GetBagMoneyBonus() * static_cast<float>(bag)));
   SetText(bonusValue, "+" + std::to_string(bonus));
   SetText(totalValue, "+" + std::to_string(main->CalcTotalValue(false)));
-  UI_Sdk::NotifyGameEnd(main->CalcTotalValue(false), true, Level());
+  Velto::VeltoSDK::NotifyGameEnd(main->CalcTotalValue(false), true, Level());
 }
 
 void UI_EndGame::BagRewardCheck(bool _rewardAvail) {
@@ -126,13 +126,13 @@ void UI_EndGame::PlayAgain() {
 }
 
 void UI_EndGame::ShowReward() {
-  UI_Sdk::ShowRewarded([self = engine::Ref<UI_EndGame>(this)](bool _state) {
+  Velto::VeltoSDK::ShowRewarded([self = engine::Ref<UI_EndGame>(this)](bool _state) {
     if (self) self->OnBagRewardedEnd(_state);
   });
 }
 
 void UI_EndGame::ShowRewardBoss() {
-  UI_Sdk::ShowRewarded([self = engine::Ref<UI_EndGame>(this)](bool _state) {
+  Velto::VeltoSDK::ShowRewarded([self = engine::Ref<UI_EndGame>(this)](bool _state) {
     if (self) self->OnBossRewardedEnd(_state);
   });
 }
@@ -198,8 +198,8 @@ void UI_GameOver::UpdateInterfaceOnOpen(bool _isBusted) {
   if (continueButton) continueButton->interactable = false;
   UpdateTexts(_isBusted);
   Manager_Main* main = Main();
-  UI_Sdk::NotifyGameEnd(main ? main->GetTmpMoneyCount() : 0, false, Level());
-  UI_Sdk::NotifyRewardedOpportunity([self = engine::Ref<UI_GameOver>(this)](bool _avail) {
+  Velto::VeltoSDK::NotifyGameEnd(main ? main->GetTmpMoneyCount() : 0, false, Level());
+  Velto::VeltoSDK::NotifyRewardedOpportunity([self = engine::Ref<UI_GameOver>(this)](bool _avail) {
     if (self) self->GameOverRewardCheck(_avail);
   });
 }
@@ -217,7 +217,7 @@ void UI_GameOver::GameOverRewardCheck(bool _rewardAvail) {
 }
 
 void UI_GameOver::ShowReward() {
-  UI_Sdk::ShowRewarded([self = engine::Ref<UI_GameOver>(this)](bool _state) {
+  Velto::VeltoSDK::ShowRewarded([self = engine::Ref<UI_GameOver>(this)](bool _state) {
     if (self) self->OnRewardedEnd(_state);
   });
 }

@@ -5,7 +5,7 @@
 
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
-#include "game/ui/ui_sdk.h"
+#include "platform/device.h"
 #include "platform/frame_loop.h"
 #include "platform/input.h"
 #include "platform/random.h"
@@ -441,9 +441,10 @@ const Skin_Data* UI_CharShop::GetSpecialSkin() const {
 }
 
 void UI_CharShop::InstagramButton() {
-  UI_Device::OpenURL(socialMediaUrl);
+  engine::Device::OpenURL(socialMediaUrl);
   const Skin_Data* special = GetSpecialSkin();
-  if (!UI_Device::HasNetwork() || !special || Unlocked(*special)) return;
+  const bool online = engine::Device::InternetReachability() != engine::NetworkReachability::NotReachable;
+  if (!online || !special || Unlocked(*special)) return;
   if (special->relatedVar) special->relatedVar->runtimeValue = true;
   if (relatedShop) relatedShop->SelectSkin(special, true);
   CheckIfInstaUnlocked();

@@ -11,11 +11,36 @@
 #include "content/screens/game_ui.h"
 #include "game/level/manager_main.h"
 #include "game/state/manager_abtest.h"
-#include "game/ui/ui_sdk.h"
+#include "sdk/core/velto_sdk.h"
 #include "game/ui/ui_sub_canvas.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/render_data.h"
+
+/// An ads policy behind the SDK facade whose availability and outcomes the test sets.
+class FakeAdsManager : public VeltoInternal::AdsManagerHooks {
+ public:
+  bool available = false;
+  std::deque<bool> outcomes;  // each shown ad ends with the next outcome; none queued: no ad shows
+  int shown = 0;
+  void Awake() override { RegisterAsCurrent(); }
+  void OnDestroy() override { ReleaseCurrent(); }
+  void Initialize() override {}
+  void UpdateAdNetworkPrivacySettings() override {}
+  void ShowBanner() override {}
+  void HideBanner() override {}
+  void NotifyInterstitialOpportunity() override {}
+  void NotifyRewardedOpportunity(std::function<void(bool)> answer) override { answer(available); }
+  void ShowRewarded(std::function<void(bool)> end) override {
+    if (!available || outcomes.empty()) return;
+    ++shown;
+    const bool outcome = outcomes.front();
+    outcomes.pop_front();
+    end(outcome);
+  }
+  void ShowMediationTestSuite() override {}
+  void RegisterAsCurrent() { AdsManagerHooks::RegisterAsCurrent(); }
+};
 
 class GameScreens : public testing::Test {
  protected:
@@ -38,16 +63,16 @@ class GameScreens : public testing::Test {
   Manager_Main* main = nullptr;
   heist::screens::GameUi ui;
 
-  // The SDK stand-in.
-  bool adAvailable = false;
-  std::deque<bool> adOutcomes;  // each shown ad ends with the next outcome; none queued: no ad shows
+  // The SDK: a fake ads policy behind the facade, and the game ends it reports.
+  FakeAdsManager* ads = engine::GameObject::Create("VeltoAdsManager")->AddComponent<FakeAdsManager>();
+  bool& adAvailable = ads->available;
+  std::deque<bool>& adOutcomes = ads->outcomes;
   struct GameEnd {
     int score;
     bool success;
     int level;
   };
   std::vector<GameEnd> gameEnds;
-  int adsShown = 0;
 
   GameScreens() {
     characters = Catalogue("Characters", {"Thief", "Ninja", "Clown", "Star"}, true);
@@ -56,17 +81,7 @@ class GameScreens : public testing::Test {
     cars = Catalogue("Cars", {"Van", "Coupe", "Truck"}, false);
     cars->listOfAllSkins[2].currentCategory = SkinCategory::rare;
 
-    UI_Sdk::SetBackend({
-        [this](int s, bool ok, int l) { gameEnds.push_back({s, ok, l}); },
-        [this](UI_Sdk::Answer answer) { answer(adAvailable); },
-        [this](UI_Sdk::Answer end) {
-          if (!adAvailable || adOutcomes.empty()) return;
-          ++adsShown;
-          const bool outcome = adOutcomes.front();
-          adOutcomes.pop_front();
-          end(outcome);
-        },
-    });
+    Velto::VeltoSDK::onGameEnd().Add([this](int s, bool ok, int l) { gameEnds.push_back({s, ok, l}); });
 
     engine::BuildHierarchy([&] {
       engine::GameObject* managers = engine::GameObject::Create("Managers");
@@ -140,6 +155,7 @@ class GameScreens : public testing::Test {
   /// A run of `total` loot items of which `taken` were collected, worth `value` each.
   void Run(int total, int taken, int value) {
     main->ResetGameVariables();
+    Velto::VeltoSDK::NotifyGameStart(level->runtimeValue);
     main->totalItemCount = total;
     for (int i = 0; i < taken; ++i) main->Loot(value, false);
   }

@@ -1,5 +1,6 @@
 // The skin shops: pages, swipes, the random unlock and its price, wearing skins, the gender switch,
 // the social-media skin and leaving.
+#include "platform/device.h"
 #include "tests/game/ui/game_screens.h"
 
 using namespace engine;
@@ -158,18 +159,22 @@ TEST_F(Shops, TheGenderSwitchRebuildsEveryModel) {
 }
 
 TEST_F(Shops, TheSocialMediaSkinUnlocksOnlyWithANetwork) {
-  std::vector<std::string> opened;
-  bool network = false;
-  UI_Device::SetBackend({[&](const std::string& url) { opened.push_back(url); }, [&] { return network; }});
+  LogCapture log;
+  auto opened = [&] {
+    int n = 0;
+    for (const std::string& line : log.Texts()) n += line.find(ui.charShop->socialMediaUrl) != std::string::npos ? 1 : 0;
+    return n;
+  };
+  Device::SetInternetReachability(NetworkReachability::NotReachable);
   UI_Shop_Functions* shop = Open(ui.sets.charShop);
   UI_Shop_SkinButton* special = Buttons(shop)[3];
   special->selfButton->Press();
-  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_EQ(opened(), 1);
   EXPECT_FALSE(characters->listOfAllSkins[3].relatedVar->runtimeValue);
   EXPECT_TRUE(Shown(ui.charShop->textSkinObj));
-  network = true;
+  Device::SetInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
   Tap("SpecialSkinText");
-  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened(), 2);
   EXPECT_TRUE(characters->listOfAllSkins[3].relatedVar->runtimeValue);
   EXPECT_EQ(characters->playerSkinChoice->runtimeValue, 3);
   EXPECT_FALSE(Shown(ui.charShop->textSkinObj));
