@@ -1,5 +1,6 @@
 #include "game/level/level_links.h"
 
+#include "game/ui/holder_audio.h"
 #include "platform/animation.h"
 #include "platform/haptics.h"
 #include "platform/text3d.h"
@@ -11,10 +12,12 @@ void NotifyGameStart(int _level) { Velto::VeltoSDK::NotifyGameStart(_level); }
 void NotifyInterstitialOpportunity() { Velto::VeltoSDK::NotifyInterstitialOpportunity(); }
 
 void PlayHaptic(LevelHaptic _type) {
+  // Through the scene's haptic service, which stays silent while the player's switch is off.
+  HapticFeedbackService* haptics = HapticFeedbackService::Current();
   switch (_type) {
-    case LevelHaptic::HeavyImpact: engine::Haptics::Trigger(engine::HapticType::HeavyImpact); break;
-    case LevelHaptic::Success: engine::Haptics::Trigger(engine::HapticType::Success); break;
-    case LevelHaptic::Failure: engine::Haptics::Trigger(engine::HapticType::Failure); break;
+    case LevelHaptic::HeavyImpact: haptics->Trigger(static_cast<int>(engine::HapticType::HeavyImpact)); break;
+    case LevelHaptic::Success: haptics->Trigger(static_cast<int>(engine::HapticType::Success)); break;
+    case LevelHaptic::Failure: haptics->Trigger(static_cast<int>(engine::HapticType::Failure)); break;
   }
 }
 

@@ -144,8 +144,13 @@ void UI_SubCanvas::CloseSub() {
   if (auto it = std::find(open.begin(), open.end(), this); it != open.end()) open.erase(it);
   if (typeOfOpen != ClassicOpen::None) {
     RequestSlide(false);
-  } else if (parentCanvas) {
-    parentCanvas->SetEnabled(false);
+  } else {
+    // Switched off with the canvas so that a closed screen costs nothing per frame (its
+    // animators would otherwise keep running); opening switches them on again.
+    if (parentCanvas) parentCanvas->SetEnabled(false);
+    TextMeshState(false);
+    AnimatorsState(false);
+    RectMaskState(false);
   }
   if (auto* cinematic = GetComponent<UI_TimedCinematic>()) cinematic->StopAllRoutines();
 }

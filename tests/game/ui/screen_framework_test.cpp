@@ -174,6 +174,8 @@ TEST_F(Screens, InstantScreensShowAndHideInTheSameFrameAndRaiseTheirOpenEventEve
     EXPECT_EQ(opened, round);
     m.sub->CloseSub();
     EXPECT_FALSE(m.canvas->enabled());
+    EXPECT_FALSE(m.animator->enabled()) << "a closed screen's animators do not run";
+    EXPECT_FALSE(m.text->enabled());
     EXPECT_FALSE(m.sub->isSliding);
   }
 }
