@@ -1,5 +1,6 @@
 #include "content/screens/game_ui.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "content/screens/ui_kit.h"
@@ -97,6 +98,19 @@ GameUi BuildGameUi(const GameUiConfig& _config) {
     UI_Shop_Functions* cars = BuildShop(names::kCarShop, "CARS", main, _config.cars, ui.sets, ui.sounds, false);
     ui.carShop = cars->gameObject()->AddComponent<UI_CarShop>();
     ui.carShop->relatedShop = cars;
+
+    // A "NEW" badge on each shop button of the menu when something there is affordable.
+    for (UI_Shop_Functions* shop : {chars, bags, cars}) {
+      const std::string button = shop->GetComponent<UI_SubCanvas>()->canvasName + "Button";
+      engine::Transform* holder = ui.mainMenu->transform()->Find("SafeArea/" + button);
+      if (!holder) continue;
+      GameObject* badge = Widget("NewBadge", holder, {1, 1}, {10, 10}, {110, 60});
+      AddImage(badge, {0.9f, 0.15f, 0.2f, 1}, "rounded")->raycastTarget = false;
+      Label("Text", badge->transform(), "NEW", {0.5f, 0.5f}, {0, 0}, {100, 50}, 36);
+      badge->SetActive(false);
+      shop->newIconGO = badge;
+      ui.mainMenu->GetComponent<UI_SubCanvas>()->openEvent.AddListener(shop, [shop] { shop->CheckNewIcon(); });
+    }
 
     ui.loading = BuildLoadingScreen(main);
   });

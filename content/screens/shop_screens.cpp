@@ -109,7 +109,7 @@ UI_Shop_Functions* BuildShop(const std::string& _name, const std::string& _title
   shop->selfSkinManager = _catalogue;
 
   Label("Title", safe, _title, {0.5f, 1}, {0, -40}, {700, 120}, 90);
-  MakeButton("BackButton", safe, "<", {0, 1}, {30, -30}, {140, 140}, palette::kButtonAlt, shop, [shop, _sounds] {
+  MakeButton(_name + "Back", safe, "<", {0, 1}, {30, -30}, {140, 140}, palette::kButtonAlt, shop, [shop, _sounds] {
     Click(_sounds);
     shop->OnClickBackButton();
   });
@@ -137,13 +137,13 @@ UI_Shop_Functions* BuildShop(const std::string& _name, const std::string& _title
   GameObject* dots = Widget("Dots", safe, {0.5f, 0.5f}, {0, -460}, {600, 60});
   shop->dotPageParent = dots->transform();
   shop->arrowButtons = {
-      MakeButton("PreviousPage", safe, "<", {0, 0.5f}, {10, 100}, {100, 180}, palette::kButtonAlt, shop,
+      MakeButton(_name + "PreviousPage", safe, "<", {0, 0.5f}, {10, 100}, {100, 180}, palette::kButtonAlt, shop,
                  [shop] { shop->MoveMenu(9); }),
-      MakeButton("NextPage", safe, ">", {1, 0.5f}, {-10, 100}, {100, 180}, palette::kButtonAlt, shop,
+      MakeButton(_name + "NextPage", safe, ">", {1, 0.5f}, {-10, 100}, {100, 180}, palette::kButtonAlt, shop,
                  [shop] { shop->MoveMenu(-9); }),
   };
 
-  shop->randomButton = MakeButton("RandomButton", safe, "", {0.5f, 0}, {0, 120}, {620, 180}, palette::kButton, shop,
+  shop->randomButton = MakeButton(_name + "Random", safe, "", {0.5f, 0}, {0, 120}, {620, 180}, palette::kButton, shop,
                                   [shop, _sounds] {
                                     Click(_sounds);
                                     shop->OnClickRandomButton();

@@ -34,14 +34,29 @@ TEST_F(MainMenu, ShowsMoneyBossBadgeAndTheShopsFromTheSecondLevel) {
   EXPECT_FALSE(Shown(menu()->bonusLevelObject));
 }
 
+TEST_F(MainMenu, ShopButtonsWearANewBadgeOnceTheirShopWasSeenAndSomethingIsAffordable) {
+  level->runtimeValue = 1;
+  money->runtimeValue = 5000;
+  ui.sets.mainMenu->OpenScene();
+  EXPECT_FALSE(Shown(ui.bagShop->relatedShop->newIconGO)) << "the shop has not built its pages yet";
+  Tap("BagShopButton");
+  world.RunFor(0.6);
+  Tap("BagShopBack");
+  EXPECT_TRUE(Shown(ui.bagShop->relatedShop->newIconGO));
+  money->runtimeValue = 1999;
+  ui.sets.mainMenu->OpenScene();
+  EXPECT_FALSE(Shown(ui.bagShop->relatedShop->newIconGO));
+}
+
 TEST_F(MainMenu, TheShopButtonsOpenTheirShopsAndBackReturns) {
   level->runtimeValue = 1;
   ui.sets.mainMenu->OpenScene();
-  for (const char* button : {"CharShopButton", "BagShopButton", "CarShopButton"}) {
+  for (const std::string shop : {"CharShop", "BagShop", "CarShop"}) {
+    const std::string button = shop + "Button";
     Tap(button);
     EXPECT_FALSE(IsOpen(heist::screens::names::kMainMenu)) << button;
     world.RunFor(0.6);
-    Tap("BackButton");
+    Tap(shop + "Back");
     EXPECT_TRUE(IsOpen(heist::screens::names::kMainMenu)) << button;
     world.RunFor(0.6);
   }

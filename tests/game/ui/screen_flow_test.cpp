@@ -72,7 +72,7 @@ TEST_F(ScreenFlow, APlayerTapsThroughEveryScreen) {
   Tap("BagShopButton");
   world.RunFor(0.6);
   EXPECT_EQ(OpenScreens(), (std::vector<std::string>{names::kBagShop}));
-  Tap("BackButton");
+  Tap("BagShopBack");
   EXPECT_EQ(OpenScreens(), (std::vector<std::string>{names::kMainMenu}));
   world.RunFor(0.6);
   ExpectClosedScreensSwitchedOff();

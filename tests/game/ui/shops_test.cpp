@@ -47,7 +47,7 @@ TEST_F(Shops, PagesByCategoryWithDotsAndArrows) {
   const float page = carsShop->slideUnitMove;
   EXPECT_FLOAT_EQ(page, 1000.0f);
 
-  Tap("NextPage");
+  Tap("CarShopNextPage");
   world.RunFor(0.6);
   EXPECT_FLOAT_EQ(carsShop->slideMovingRect->anchoredPosition.x, -page);
   EXPECT_EQ(carsShop->slideActivSub, 1);
@@ -92,7 +92,7 @@ TEST_F(Shops, TheRandomUnlockIsTappableAndWhiteFromExactlyItsPrice) {
   ui.sets.bagShop->OpenScene();
   world.RunFor(0.6);
   LogCapture log;
-  Tap("RandomButton");
+  Tap("BagShopRandom");
   EXPECT_EQ(money->runtimeValue, 0);
   EXPECT_EQ(bags->UnlockCount(), 2);
   EXPECT_EQ(bags->playerSkinChoice->runtimeValue, 0) << "unlocked, not worn";
@@ -107,7 +107,7 @@ TEST_F(Shops, AfterAPageMoveTheRandomButtonTakesTapsThatDoNothingWithoutTheMoney
   shop->MoveMenu(-5);
   world.RunFor(0.6);
   EXPECT_TRUE(shop->randomButton->interactable);
-  Tap("RandomButton");
+  Tap("CarShopRandom");
   EXPECT_EQ(money->runtimeValue, 10);
   EXPECT_FALSE(cars->listOfAllSkins[2].relatedVar->runtimeValue);
 }
@@ -117,7 +117,7 @@ TEST_F(Shops, APageWhoseOnlyLockedSkinIsSpecialSellsNothing) {
   money->runtimeValue = 100000;
   UI_Shop_Functions* shop = Open(ui.sets.charShop);
   EXPECT_TRUE(shop->randomButton->gameObject()->activeSelf());
-  Tap("RandomButton");
+  Tap("CharShopRandom");
   EXPECT_EQ(money->runtimeValue, 100000);
   EXPECT_FALSE(characters->listOfAllSkins[3].relatedVar->runtimeValue);
 }
@@ -186,7 +186,7 @@ TEST_F(Shops, BackHidesTheModelsReturnsToTheMenuAndClearsTheRebuildFlags) {
   Buttons(shop)[1]->selfButton->Press();
   EXPECT_TRUE(*UI_CarShop::hasChangedCar);
   const int menuOpens = ui.sets.mainMenu->openCount;
-  Tap("BackButton");
+  Tap("CarShopBack");
   EXPECT_FALSE(shop->canMoveShop);
   EXPECT_FALSE(*UI_CarShop::hasChangedCar);
   EXPECT_EQ(ui.sets.mainMenu->openCount, menuOpens + 1);
