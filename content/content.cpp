@@ -4,17 +4,7 @@
 
 #include "platform/scene.h"
 
-#ifndef HEIST_CONTENT_DIR
-#define HEIST_CONTENT_DIR "content"
-#endif
-
 namespace heist::content {
-
-std::string ContentDir() {
-  // An installed build may point elsewhere; the build tree's own folder is the default.
-  if (const char* dir = std::getenv("HEIST_CONTENT_DIR"); dir && *dir) return dir;
-  return HEIST_CONTENT_DIR;
-}
 
 void RegisterAll() {
   static bool done = false;

@@ -72,9 +72,10 @@ class JsonReader {
   void Read(const nlohmann::json& j, T& out, const std::string& path) {
     if (!ok_) return;
     if constexpr (std::is_same_v<T, std::string>) {
-      // Services often send numbers where a record keeps text (coordinates, ids).
+      // Services often send numbers where a record keeps text (coordinates, ids); authored
+      // (strict) files must say what they mean.
       if (j.is_string()) out = j.get<std::string>();
-      else if (j.is_number() || j.is_boolean()) out = j.dump();
+      else if (!strict_ && (j.is_number() || j.is_boolean())) out = j.dump();
       else Fail(path, "a text");
     } else if constexpr (std::is_same_v<T, bool>) {
       if (j.is_boolean()) out = j.get<bool>();
@@ -195,7 +196,7 @@ void FieldReader::operator()(const char* name, F& field) {
 
 /// Fills `record` from a parsed JSON object. On a type fault returns false, sets `error` to
 /// "field \"a.b\" must be ..." and leaves the record partly filled.
-/// With `strict`, a name the record does not know is an error too (authored files, where a
+/// With `strict`, a name the record does not know is an error too, and text fields take only text (authored files, where a
 /// misspelt field would otherwise keep its default unnoticed).
 template <class T>
 bool FromJson(const nlohmann::json& json, T& record, std::string* error = nullptr, bool strict = false) {

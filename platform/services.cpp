@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/services_check.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -62,6 +63,7 @@ bool Services::LoadFile(const std::string& path, std::string& error) {
       return false;
     }
   }
+  if (!CheckServiceSections(parsed, "services file '" + path + "'", error)) return false;
   Set(std::move(parsed));
   return true;
 }
