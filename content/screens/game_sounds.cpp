@@ -45,10 +45,13 @@ GameSounds MakeGameSounds(Variable_Bool* _soundOn, Variable_Bool* _musicOn) {
   GameSounds s;
   s.pickup = AddHolder("Pickup", AddClip(AudioSynth::Tone("Pickup", Tone(Waveform::Sine, 880, 1320, 0.09f, 0.45f))),
                        0.8f, 0.08f, _soundOn);
-  s.goldenPickup = AddHolder("GoldenPickup", AddClip(AudioSynth::Chime("GoldenPickup", {1046.5f, 1318.5f, 1568.0f}, 0.07f, 0.4f)),
-                             0.9f, 0, _soundOn);
-  s.key = AddHolder("Key", AddClip(AudioSynth::Chime("Key", {1568.0f, 2093.0f, 2637.0f}, 0.09f, 0.35f)), 1, 0, _soundOn);
-  s.car = AddHolder("Car", AddClip(AudioSynth::Tone("Car", Tone(Waveform::Saw, 70, 170, 0.8f, 0.3f))), 0.8f, 0, _soundOn);
+  s.goldenPickup =
+      AddHolder("GoldenPickup", AddClip(AudioSynth::Chime("GoldenPickup", {1046.5f, 1318.5f, 1568.0f}, 0.07f, 0.4f)),
+                0.9f, 0, _soundOn);
+  s.key =
+      AddHolder("Key", AddClip(AudioSynth::Chime("Key", {1568.0f, 2093.0f, 2637.0f}, 0.09f, 0.35f)), 1, 0, _soundOn);
+  s.car =
+      AddHolder("Car", AddClip(AudioSynth::Tone("Car", Tone(Waveform::Saw, 70, 170, 0.8f, 0.3f))), 0.8f, 0, _soundOn);
   s.bust = AddHolder("Bust", AddClip(AudioSynth::Tone("Bust", Tone(Waveform::Square, 440, 110, 0.55f, 0.3f))), 0.9f, 0,
                      _soundOn);
   s.button = AddHolder("Button", AddClip(AudioSynth::Tone("Button", Tone(Waveform::Triangle, 660, 620, 0.05f, 0.4f))),
@@ -56,7 +59,7 @@ GameSounds MakeGameSounds(Variable_Bool* _soundOn, Variable_Bool* _musicOn) {
   s.chest = AddHolder("Chest", AddClip(AudioSynth::Chime("Chest", {523.3f, 659.3f, 784.0f, 1046.5f}, 0.1f, 0.4f)), 1, 0,
                       _soundOn);
   // A light four-bar loop in C major; each note rings out so the loop joins without a click.
-  const std::vector<float> tune = {523.3f, 659.3f, 784.0f, 659.3f, 587.3f, 698.5f, 880.0f, 698.5f,
+  const std::vector<float> tune = {523.3f, 659.3f, 784.0f, 659.3f,  587.3f, 698.5f, 880.0f, 698.5f,
                                    523.3f, 659.3f, 784.0f, 1046.5f, 987.8f, 784.0f, 587.3f, 523.3f};
   s.music = AddHolder("Music", AddClip(AudioSynth::Chime("Music", tune, 0.25f, 0.18f)), 0.5f, 0, _musicOn, true);
   return s;

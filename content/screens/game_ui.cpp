@@ -87,7 +87,8 @@ GameUi BuildGameUi(const GameUiConfig& _config) {
     ui.gameOver = BuildGameOver(main, ui.sounds);
     ui.chest = BuildChest(main, ui.sounds);
 
-    UI_Shop_Functions* chars = BuildShop(names::kCharShop, "THIEVES", main, _config.characters, ui.sets, ui.sounds, false);
+    UI_Shop_Functions* chars =
+        BuildShop(names::kCharShop, "THIEVES", main, _config.characters, ui.sets, ui.sounds, false);
     ui.charShop = chars->gameObject()->AddComponent<UI_CharShop>();
     ui.charShop->relatedShop = chars;
     ui.charShop->socialMediaUrl = _config.socialMediaUrl;

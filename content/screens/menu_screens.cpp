@@ -83,8 +83,8 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
     Click(sounds);
     menu->InverseHaptic();
   };
-  engine::Button* haptic =
-      MakeButton("HapticSwitch", opt->transform(), "VIBRATION", {0.5f, 1}, {0, -230}, {640, 150}, palette::kButtonAlt, menu, inverse);
+  engine::Button* haptic = MakeButton("HapticSwitch", opt->transform(), "VIBRATION", {0.5f, 1}, {0, -230}, {640, 150},
+                                      palette::kButtonAlt, menu, inverse);
   GameObject* on = Widget("HaptOn", haptic->transform(), {1, 0.5f}, {-30, 0}, {90, 90});
   AddImage(on, palette::kReward, "check");
   GameObject* off = Widget("HaptOff", haptic->transform(), {1, 0.5f}, {-30, 0}, {90, 90});
@@ -125,14 +125,20 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
 
   // The leaderboard button shows once the player is signed in.
   auto* gameCenter = shell.panel->AddComponent<GameCenterScript>();
-  engine::Button* ranking = MakeButton("RankingButton", safe, "TOP", {0, 1}, {190, -30}, {130, 130},
-                                       palette::kButtonAlt, gameCenter, [gameCenter] { gameCenter->ShowLeaderboard(); });
+  engine::Button* ranking =
+      MakeButton("RankingButton", safe, "TOP", {0, 1}, {190, -30}, {130, 130}, palette::kButtonAlt, gameCenter,
+                 [gameCenter] { gameCenter->ShowLeaderboard(); });
   ranking->gameObject()->SetActive(false);
   gameCenter->rankingButton = ranking->gameObject();
   _ui.gameCenter = gameCenter;
 
   menu->menuButtons = {chars, bags, cars, options, ranking};
   shell.sub->openEvent.AddListener(menu, [menu] { menu->OnCanvaOpen(); });
+  // The music starts with the first menu (if its switch is on) and then loops for the whole run.
+  if (Holder_Audio* music = _sounds.music)
+    shell.sub->openEvent.AddListener(menu, [music] {
+      if (!*Holder_Audio::_musicSource) music->InvertMusicState();
+    });
   shell.sub->openEvent.AddListener(gameCenter, [gameCenter] { gameCenter->OnOpenCanvas(); });
   return menu;
 }

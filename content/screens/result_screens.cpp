@@ -54,7 +54,8 @@ UI_EndGame* BuildEndGame(Transform* _mainCanvas, const GameSounds& _sounds) {
   GameObject* normalBand = Widget("BandComplete", c, {0.5f, 1}, {0, -60}, {960, 220});
   AddImage(normalBand, {0.45f, 0.9f, 1, 1}, "band");
   engine::Text* level = Label("LevelText", c, "LEVEL 1", {0.5f, 1}, {0, -70}, {800, 80}, 56, palette::kDarkText);
-  engine::Text* success = Label("SuccessText", c, "COMPLETE!", {0.5f, 1}, {0, -150}, {900, 110}, 96, palette::kDarkText);
+  engine::Text* success =
+      Label("SuccessText", c, "COMPLETE!", {0.5f, 1}, {0, -150}, {900, 110}, 96, palette::kDarkText);
 
   GameObject* starRow = Widget("Stars", c, {0.5f, 1}, {0, -330}, {600, 150});
   std::vector<engine::Ref<GameObject>> stars;
@@ -129,8 +130,9 @@ UI_EndGame* BuildEndGame(Transform* _mainCanvas, const GameSounds& _sounds) {
              end, WithClick(_sounds, [end] { end->OnContinue(); }));
   MakeButton("PlayAgainButton", normalRow->transform(), "PLAY AGAIN", {0.5f, 0}, {0, 20}, {500, 120},
              palette::kButtonAlt, end, WithClick(_sounds, [end] { end->PlayAgain(); }));
-  end->rewardedBossButton = MakeButton("BossRewardButton", bossRow->transform(), "x2 MONEY (AD)", {0.5f, 0}, {0, 190},
-                                       {700, 160}, palette::kReward, end, WithClick(_sounds, [end] { end->ShowRewardBoss(); }));
+  end->rewardedBossButton =
+      MakeButton("BossRewardButton", bossRow->transform(), "x2 MONEY (AD)", {0.5f, 0}, {0, 190}, {700, 160},
+                 palette::kReward, end, WithClick(_sounds, [end] { end->ShowRewardBoss(); }));
   MakeButton("BossContinueButton", bossRow->transform(), "CONTINUE", {0.5f, 0}, {0, 20}, {500, 120},
              palette::kButtonAlt, end, WithClick(_sounds, [end] { end->OnContinue(); }));
   reward->SetActive(false);
@@ -156,8 +158,8 @@ UI_GameOver* BuildGameOver(Transform* _mainCanvas, const GameSounds& _sounds) {
                                     palette::kReward, over, WithClick(_sounds, [over] { over->ShowReward(); }));
   over->continueButtonText = ButtonLabel(over->continueButton.get());
   if (!over->continueButtonText) {
-    over->continueButtonText = Label("Label", over->continueButton->transform(), "", {0.5f, 0.5f}, {0, 0}, {680, 220}, 64,
-                                     palette::kDarkText);
+    over->continueButtonText =
+        Label("Label", over->continueButton->transform(), "", {0.5f, 0.5f}, {0, 0}, {680, 220}, 64, palette::kDarkText);
   }
   MakeButton("TryAgainButton", buttons->transform(), "TRY AGAIN", {0.5f, 0}, {0, 40}, {500, 130}, palette::kButtonAlt,
              over, WithClick(_sounds, [over] { over->TryAgain(); }));
@@ -183,8 +185,8 @@ UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
   GameObject* keyRow = Widget("Keys", safe, {0.5f, 1}, {0, -690}, {360, 110});
   std::vector<engine::Ref<GameObject>> keyIcons;
   for (int i = 0; i < 3; ++i) {
-    GameObject* key = Widget("Key" + std::to_string(i + 1), keyRow->transform(), {0.5f, 0.5f}, {(i - 1) * 120.0f, 0},
-                             {100, 100});
+    GameObject* key =
+        Widget("Key" + std::to_string(i + 1), keyRow->transform(), {0.5f, 0.5f}, {(i - 1) * 120.0f, 0}, {100, 100});
     AddImage(key, palette::kGold, "key");
     keyIcons.emplace_back(key);
   }
@@ -194,7 +196,8 @@ UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
   std::vector<UI_ChestButton*> chests;
   for (int i = 0; i < 9; ++i) {
     const float x = (i % 3 - 1) * 310.0f, y = (1 - i / 3) * 300.0f;
-    GameObject* chestObject = Widget("Chest" + std::to_string(i + 1), grid->transform(), {0.5f, 0.5f}, {x, y}, {280, 280});
+    GameObject* chestObject =
+        Widget("Chest" + std::to_string(i + 1), grid->transform(), {0.5f, 0.5f}, {x, y}, {280, 280});
     AddImage(chestObject, {0.45f, 0.28f, 0.12f, 1}, "chest");
     auto* chest = chestObject->AddComponent<UI_ChestButton>();
     chest->selfButton = chestObject->AddComponent<engine::Button>();
@@ -224,12 +227,15 @@ UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
   screen->prizeTransform = prize->transform();
   screen->keyIcons = keyIcons;
   screen->goldSpecialPrize = special;
-  screen->getKeyButton = MakeButton("GetKeysButton", buttons->transform(), "+3 KEYS (AD)", {0.5f, 0}, {0, 160},
-                                    {640, 150}, palette::kReward, screen, WithClick(_sounds, [screen] { screen->ShowKeyReward(); }));
-  screen->noThanksButton = MakeButton("NoThanksButton", buttons->transform(), "No thanks", {0.5f, 0}, {0, 20},
-                                      {400, 110}, palette::kButtonAlt, screen, WithClick(_sounds, [screen] { screen->OnClickNext(); }));
-  screen->continueButton = MakeButton("ChestContinueButton", buttons->transform(), "CONTINUE", {0.5f, 0}, {0, 100},
-                                      {640, 150}, palette::kButton, screen, WithClick(_sounds, [screen] { screen->OnClickNext(); }));
+  screen->getKeyButton =
+      MakeButton("GetKeysButton", buttons->transform(), "+3 KEYS (AD)", {0.5f, 0}, {0, 160}, {640, 150},
+                 palette::kReward, screen, WithClick(_sounds, [screen] { screen->ShowKeyReward(); }));
+  screen->noThanksButton =
+      MakeButton("NoThanksButton", buttons->transform(), "No thanks", {0.5f, 0}, {0, 20}, {400, 110},
+                 palette::kButtonAlt, screen, WithClick(_sounds, [screen] { screen->OnClickNext(); }));
+  screen->continueButton =
+      MakeButton("ChestContinueButton", buttons->transform(), "CONTINUE", {0.5f, 0}, {0, 100}, {640, 150},
+                 palette::kButton, screen, WithClick(_sounds, [screen] { screen->OnClickNext(); }));
   for (auto* b : {screen->getKeyButton.get(), screen->noThanksButton.get(), screen->continueButton.get()})
     b->gameObject()->SetActive(false);
   special->SetActive(false);

@@ -115,7 +115,8 @@ UI_Shop_Functions* BuildShop(const std::string& _name, const std::string& _title
   });
   GameObject* money = Widget("Money", safe, {1, 1}, {-30, -30}, {320, 110});
   AddImage(money, palette::kPanel, "rounded");
-  shop->textPlayerRes = Label("PlayerMoney", money->transform(), "0", {0.5f, 0.5f}, {0, 0}, {300, 90}, 56, palette::kGold);
+  shop->textPlayerRes =
+      Label("PlayerMoney", money->transform(), "0", {0.5f, 0.5f}, {0, 0}, {300, 90}, 56, palette::kGold);
   if (_showBonus)
     shop->textMoneyBonus = Label("MoneyBonus", safe, "", {0.5f, 1}, {0, -190}, {600, 140}, 48, palette::kReward);
 
@@ -143,11 +144,11 @@ UI_Shop_Functions* BuildShop(const std::string& _name, const std::string& _title
                  [shop] { shop->MoveMenu(-9); }),
   };
 
-  shop->randomButton = MakeButton(_name + "Random", safe, "", {0.5f, 0}, {0, 120}, {620, 180}, palette::kButton, shop,
-                                  [shop, _sounds] {
-                                    Click(_sounds);
-                                    shop->OnClickRandomButton();
-                                  });
+  shop->randomButton =
+      MakeButton(_name + "Random", safe, "", {0.5f, 0}, {0, 120}, {620, 180}, palette::kButton, shop, [shop, _sounds] {
+        Click(_sounds);
+        shop->OnClickRandomButton();
+      });
   Label("Caption", shop->randomButton->transform(), "RANDOM UNLOCK", {0.5f, 1}, {0, -10}, {600, 70}, 44,
         palette::kDarkText);
   shop->randomText = Label("Price", shop->randomButton->transform(), "0", {0.5f, 0}, {0, 15}, {600, 90}, 64);

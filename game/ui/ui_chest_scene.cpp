@@ -3,11 +3,11 @@
 #include <string>
 
 #include "game/level/manager_main.h"
-#include "sdk/core/velto_sdk.h"
 #include "game/ui/ui_shops.h"
 #include "platform/animation.h"
 #include "platform/frame_loop.h"
 #include "platform/random.h"
+#include "sdk/core/velto_sdk.h"
 
 engine::WorldStatic<engine::Ref<UI_ChestScene>> UI_ChestScene::instance;
 
@@ -42,7 +42,8 @@ void UI_ChestScene::Awake() {
 void UI_ChestScene::SetUp() {
   Reset();
   SelectNextSkin();
-  for (int i = 0; i < keyCount && i < static_cast<int>(keyIcons.size()); ++i) SetActive(keyIcons[static_cast<size_t>(i)], true);
+  for (int i = 0; i < keyCount && i < static_cast<int>(keyIcons.size()); ++i)
+    SetActive(keyIcons[static_cast<size_t>(i)], true);
   for (const auto& b : chestButt)
     if (b) b->Init();
   rewardList = {0, 250, 250, 250, 500, 500, 500, 800, 800};
@@ -59,7 +60,8 @@ void UI_ChestScene::SetUp() {
 void UI_ChestScene::Reset() {
   UpdateMoney(0);
   if (goldSpecialPrize) {
-    if (auto* text = goldSpecialPrize->GetComponentInChildren<engine::Text>(true)) text->text = std::to_string(specialMoney);
+    if (auto* text = goldSpecialPrize->GetComponentInChildren<engine::Text>(true))
+      text->text = std::to_string(specialMoney);
     goldSpecialPrize->SetActive(false);
   }
   totalTry = 0;

@@ -6,11 +6,11 @@
 
 #include "game/level/manager_main.h"
 #include "game/state/manager_abtest.h"
-#include "sdk/core/velto_sdk.h"
 #include "game/ui/ui_shops.h"
 #include "platform/animation.h"
 #include "platform/frame_loop.h"
 #include "platform/render_data.h"
+#include "sdk/core/velto_sdk.h"
 
 engine::WorldStatic<engine::Ref<UI_GameOver>> UI_GameOver::instance;
 
@@ -75,7 +75,8 @@ void UI_EndGame::UpdateInterface() {
       const engine::PrefabRef model = nextBag->Skin();
       if (engine::GameObject* copy = engine::Instantiate(model, bagParent.get())) {
         copy->transform()->localPosition = {0, 0, 0};
-        for (auto* r : copy->GetComponentsInChildren<engine::MeshRenderer>(true)) r->gameObject()->layer = engine::kUiModelLayer;
+        for (auto* r : copy->GetComponentsInChildren<engine::MeshRenderer>(true))
+          r->gameObject()->layer = engine::kUiModelLayer;
       }
       SetActive(rewardParent, true);
       SetActive(buttonParents, false);

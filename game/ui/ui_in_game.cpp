@@ -28,7 +28,8 @@ void UI_InGame::Awake() {
 
 void UI_InGame::AdaptUIOnOpen() {
   Manager_Main* main = Main();
-  if (levelText && main && main->playerLevel) levelText->text = "LEVEL " + std::to_string(main->playerLevel->runtimeValue + 1);
+  if (levelText && main && main->playerLevel)
+    levelText->text = "LEVEL " + std::to_string(main->playerLevel->runtimeValue + 1);
   UpdateTmpMoney();
   if (endGameText) endGameText->gameObject()->SetActive(false);
   if (tutoCar) tutoCar->SetActive(false);

@@ -197,7 +197,8 @@ void UI_Shop_Functions::CreateCategoryObjects() {
     if (std::find(categories.begin(), categories.end(), s.currentCategory) == categories.end())
       categories.push_back(s.currentCategory);
   for (SkinCategory c : categories) {
-    engine::GameObject* pageObject = engine::Instantiate(prefabSkinCateg, slideMovingRect ? slideMovingRect->transform() : transform());
+    engine::GameObject* pageObject =
+        engine::Instantiate(prefabSkinCateg, slideMovingRect ? slideMovingRect->transform() : transform());
     auto* page = pageObject ? pageObject->GetComponent<UI_Shop_SkinCategory>() : nullptr;
     if (!page) continue;
     page->categoryName = c;
@@ -243,7 +244,8 @@ void UI_Shop_Functions::ShowDotPrefab(int _active) {
 void UI_Shop_Functions::DisplayArrowButton(int _activeSub) {
   const int pages = static_cast<int>(listOfCategory.size());
   if (arrowButtons.size() >= 1 && arrowButtons[0]) arrowButtons[0]->gameObject()->SetActive(_activeSub != 0);
-  if (arrowButtons.size() >= 2 && arrowButtons[1]) arrowButtons[1]->gameObject()->SetActive(_activeSub + 1 != pages && pages > 0);
+  if (arrowButtons.size() >= 2 && arrowButtons[1])
+    arrowButtons[1]->gameObject()->SetActive(_activeSub + 1 != pages && pages > 0);
 }
 
 void UI_Shop_Functions::PlaceSubMenu() {
@@ -282,7 +284,7 @@ void UI_Shop_Functions::RefreshAllGraphics() {
     for (const auto& button : page->listOfButtons) {
       if (!button || !button->relatedSkinData) continue;
       using S = UI_Shop_SkinButton::ButtonState;
-      button->RefreshGraphics(button->relatedSkinData == worn           ? S::selected
+      button->RefreshGraphics(button->relatedSkinData == worn      ? S::selected
                               : Unlocked(*button->relatedSkinData) ? S::unlocked
                                                                    : S::locked);
     }
@@ -331,7 +333,8 @@ void UI_Shop_Functions::OnClickRandomButton() {
     if (b && b->relatedSkinData && !Unlocked(*b->relatedSkinData) && !b->relatedSkinData->cantBuyWithMoney)
       candidates.push_back(b->relatedSkinData);
   if (!candidates.empty()) {
-    const Skin_Data* won = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+    const Skin_Data* won =
+        candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
     if (won->relatedVar) won->relatedVar->runtimeValue = true;
     main->playerMoney->runtimeValue -= price;
     Save();

@@ -213,7 +213,7 @@ void UI_SubCanvas::CloseEvery() {
 UI_SubCanvas* UI_SubCanvas::GetCanvas(const std::string& _canvasName) {
   auto& dict = *globalSubCanvasDict;
   if (auto it = dict.find(_canvasName); it != dict.end() && it->second) return it->second.get();
-  engine::Log::Info("Error finding canvas " + _canvasName);
+  engine::Log::Warning("Error finding canvas " + _canvasName);
   return nullptr;
 }
 

@@ -94,7 +94,8 @@ TEST_F(Chest, TwoAdsOpenAllNineAndTheBigPrizeWearsTheSkin) {
       EXPECT_EQ(b->modelInst->name, "Ninja(Clone)");
       const float before = b->modelInst->transform()->localEulerAngles().y;
       world.RunFor(0.5);
-      EXPECT_NEAR(b->modelInst->transform()->localEulerAngles().y - before, 30.0f, 1.5f) << "turns at 60 degrees a second";
+      EXPECT_NEAR(b->modelInst->transform()->localEulerAngles().y - before, 30.0f, 1.5f)
+          << "turns at 60 degrees a second";
     }
   EXPECT_EQ(withModel, 1);
 }

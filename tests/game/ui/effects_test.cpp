@@ -1,7 +1,7 @@
 // The cinematic, pops, shines and the small text and image components.
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "game/ui/ui_effects.h"
 #include "game/ui/ui_sub_canvas.h"

@@ -19,12 +19,13 @@ class EndScreens : public GameScreens {
     return n;
   }
   std::vector<std::string> Lines() {
-    return {TextOf(end()->lootValue), TextOf(end()->perfectValue), TextOf(end()->bonusValue), TextOf(end()->totalValue)};
+    return {TextOf(end()->lootValue), TextOf(end()->perfectValue), TextOf(end()->bonusValue),
+            TextOf(end()->totalValue)};
   }
 };
 
 TEST_F(EndScreens, ThePerfectRunsLinesAndTheDoubledTotalOfTheBossReward) {
-  UnlockBags(3);  // two bags won besides the first: a bonus of 0.2
+  UnlockBags(3);            // two bags won besides the first: a bonus of 0.2
   level->runtimeValue = 5;  // a boss level
   money->runtimeValue = 100;
   Run(4, 4, 10);

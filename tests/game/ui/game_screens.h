@@ -1,21 +1,21 @@
 #pragma once
 // The game's interface as the content builds it, with the controller and its variables, three
 // catalogues and an SDK stand-in whose ad availability and outcome each test sets.
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "content/screens/game_ui.h"
 #include "game/level/manager_main.h"
 #include "game/state/manager_abtest.h"
-#include "sdk/core/velto_sdk.h"
 #include "game/ui/ui_sub_canvas.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/render_data.h"
+#include "sdk/core/velto_sdk.h"
 
 /// An ads policy behind the SDK facade whose availability and outcomes the test sets.
 class FakeAdsManager : public VeltoInternal::AdsManagerHooks {
@@ -118,7 +118,7 @@ class GameScreens : public testing::Test {
       main->chestGameScene = ui.sets.chest;
       main->cameraTransformBase = engine::GameObject::Create("CameraBase")->transform();
     });
-    world.Step();  // the screens register and close
+    world.Step();                                // the screens register and close
     ui.loading->gameObject()->SetActive(false);  // the launcher lifts the curtain in the game
   }
 

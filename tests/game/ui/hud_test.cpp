@@ -55,7 +55,7 @@ TEST_F(Hud, StarsAndJudgementFollowTheShareOfLootTaken) {
     const char* text;
     size_t colour;
   } cases[] = {
-      {40, false, 0, "MISS!", 2},   {50, false, 1, "NICE!", 1},      {74, false, 1, "NICE!", 1},
+      {40, false, 0, "MISS!", 2},    {50, false, 1, "NICE!", 1},     {74, false, 1, "NICE!", 1},
       {75, false, 2, "AWESOME!", 1}, {100, false, 3, "PERFECT!", 0}, {100, true, 3, "BUSTED!", 2},
   };
   OpenHud();

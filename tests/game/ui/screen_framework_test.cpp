@@ -1,7 +1,7 @@
 // Screens: registration, instant and sliding opening and closing, screen sets, the curtain.
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "game/ui/holder_ui_scene.h"
 #include "game/ui/ui_loading_screen.h"
@@ -53,7 +53,8 @@ class Screens : public testing::Test {
     });
     return m;
   }
-  static Holder_UIScene* Set(std::vector<std::string> open, bool closeOther = true, std::vector<std::string> closes = {}) {
+  static Holder_UIScene* Set(std::vector<std::string> open, bool closeOther = true,
+                             std::vector<std::string> closes = {}) {
     auto h = std::make_unique<Holder_UIScene>();
     h->listOfMenuToOpen = std::move(open);
     h->closeOther = closeOther;

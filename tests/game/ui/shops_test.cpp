@@ -162,7 +162,8 @@ TEST_F(Shops, TheSocialMediaSkinUnlocksOnlyWithANetwork) {
   LogCapture log;
   auto opened = [&] {
     int n = 0;
-    for (const std::string& line : log.Texts()) n += line.find(ui.charShop->socialMediaUrl) != std::string::npos ? 1 : 0;
+    for (const std::string& line : log.Texts())
+      n += line.find(ui.charShop->socialMediaUrl) != std::string::npos ? 1 : 0;
     return n;
   };
   Device::SetInternetReachability(NetworkReachability::NotReachable);
@@ -190,7 +191,8 @@ TEST_F(Shops, BackHidesTheModelsReturnsToTheMenuAndClearsTheRebuildFlags) {
   EXPECT_FALSE(shop->canMoveShop);
   EXPECT_FALSE(*UI_CarShop::hasChangedCar);
   EXPECT_EQ(ui.sets.mainMenu->openCount, menuOpens + 1);
-  for (auto* r : Buttons(shop)[0]->gameObject()->GetComponentsInChildren<MeshRenderer>(true)) EXPECT_FALSE(r->enabled());
+  for (auto* r : Buttons(shop)[0]->gameObject()->GetComponentsInChildren<MeshRenderer>(true))
+    EXPECT_FALSE(r->enabled());
   world.RunFor(0.6);
   EXPECT_FALSE(shop->GetComponent<UI_SubCanvas>()->IsOpen());
   EXPECT_FLOAT_EQ(shop->GetComponent<UI_SubCanvas>()->PositionX(), 1080.0f) << "rests on the side it enters from";
