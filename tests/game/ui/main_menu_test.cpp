@@ -87,19 +87,29 @@ TEST_F(MainMenu, TheHapticSwitchSavesAtOnceSwapsItsIconsAndSilencesVibrations) {
   EXPECT_FALSE(Shown(menu()->optParent));
 }
 
-TEST_F(MainMenu, SoundAndMusicSwitchesAreSavedAndTheMusicFollowsIts) {
+TEST_F(MainMenu, TheMusicStartsWithTheMenuAndFollowsItsSavedSwitchAsDoSounds) {
   ui.sets.mainMenu->OpenScene();
+  ASSERT_TRUE(*Holder_Audio::_musicSource);
+  AudioSource* music = Holder_Audio::_musicSource->get();
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_TRUE(music->loop);
+  world.RunFor(0.5);
+  ui.sets.mainMenu->OpenScene();
+  EXPECT_EQ(Holder_Audio::_musicSource->get(), music) << "one music player for the run";
+  EXPECT_GT(music->time(), 0.4f) << "not restarted by the menu";
   Tap("OptionsButton");
   Tap("MusicToggle");
   EXPECT_FALSE(ui.musicOn->runtimeValue);
-  EXPECT_FALSE(*Holder_Audio::_musicSource) << "off before any music played";
+  EXPECT_FALSE(music->isPlaying());
+  EXPECT_NE(Prefs::GetString("STO", "").find("MusicOn"), std::string::npos);
   Tap("MusicToggle");
-  ASSERT_TRUE(*Holder_Audio::_musicSource);
-  EXPECT_TRUE((*Holder_Audio::_musicSource)->isPlaying());
-  EXPECT_TRUE((*Holder_Audio::_musicSource)->loop);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_LT(music->time(), 0.1f) << "from the start (the tap takes a few frames)";
   Tap("SoundToggle");
   EXPECT_FALSE(ui.soundOn->runtimeValue);
-  EXPECT_NE(Prefs::GetString("STO", "").find("SoundOn"), std::string::npos);
+  const size_t players = Holder_Audio::_listOfSources->size();
+  Tap("CloseOptions");
+  EXPECT_EQ(Holder_Audio::_listOfSources->size(), players) << "no click sound with sounds off";
 }
 
 TEST_F(MainMenu, TheRankingButtonShowsOnceSignedIn) {
