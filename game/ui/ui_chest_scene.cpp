@@ -4,6 +4,7 @@
 
 #include "game/level/manager_main.h"
 #include "game/ui/ui_shops.h"
+#include "game/ui/ui_sub_canvas.h"
 #include "platform/animation.h"
 #include "platform/frame_loop.h"
 #include "platform/random.h"
@@ -159,8 +160,11 @@ void UI_ChestScene::OnClickNext() {
 }
 
 engine::Routine UI_ChestScene::TurnModels() {
+  auto* screen = GetComponent<UI_SubCanvas>();
   for (;;) {
     co_await engine::NextFrame{};
+    // Ends with the screen, however it was closed.
+    if (screen && !screen->IsOpen()) co_return;
     const float degrees = 60 * engine::Time::deltaTime();
     if (charPrize) charPrize->transform()->Rotate({0, degrees, 0});
     for (const auto& b : chestButt)

@@ -5,6 +5,7 @@
 
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
+#include "game/ui/ui_sub_canvas.h"
 #include "platform/device.h"
 #include "platform/frame_loop.h"
 #include "platform/input.h"
@@ -178,7 +179,8 @@ float UI_Shop_Functions::SwipeDelta() {
 
 engine::Routine UI_Shop_Functions::OpenFrames() {
   // Only while the shop is up: a closed shop costs nothing per frame.
-  while (canMoveShop) {
+  auto* screen = GetComponent<UI_SubCanvas>();
+  while (canMoveShop && (!screen || screen->IsOpen())) {
     const float x = SwipeDelta();
     if (std::abs(x) > 2 && engine::Input::GetMouseButton(0)) MoveMenu(x);
     const float dt = engine::Time::deltaTime();

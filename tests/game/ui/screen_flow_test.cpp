@@ -32,11 +32,12 @@ class ScreenFlow : public GameScreens {
     for (const auto& s : *UI_SubCanvas::currentlyActiveSub) out.push_back(s->canvasName);
     return out;
   }
-  /// Every screen that is not open has its canvas, texts, masks and animators off.
+  /// Every screen that is not open has its canvas, texts, masks and animators off, and no shop is swiped.
   void ExpectClosedScreensSwitchedOff() {
     for (const auto& [name, sub] : *UI_SubCanvas::globalSubCanvasDict) {
       if (sub->IsOpen() || sub->isSliding) continue;
       SCOPED_TRACE(name);
+      if (auto* shop = sub->GetComponent<UI_Shop_Functions>()) EXPECT_FALSE(shop->canMoveShop);
       for (const auto& t : sub->selfTMPros) EXPECT_FALSE(t->enabled());
       for (const auto& m : sub->selfRectMasks) EXPECT_FALSE(m->enabled());
       for (const auto& a : sub->selfAnimators) EXPECT_FALSE(a->enabled());
@@ -94,6 +95,7 @@ TEST_F(ScreenFlow, APlayerTapsThroughEveryScreen) {
   EXPECT_EQ(ui.chest->totalTry, 3);
   Tap("NoThanksButton");
   EXPECT_EQ(OpenScreens(), (std::vector<std::string>{names::kEndGame}));
+  ExpectClosedScreensSwitchedOff();
   world.RunFor(1.0);
   Tap("PlayAgainButton");
   EXPECT_EQ(OpenScreens(), (std::vector<std::string>{names::kMainMenu}));
