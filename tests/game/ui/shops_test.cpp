@@ -59,6 +59,18 @@ TEST_F(Shops, PagesByCategoryWithDotsAndArrows) {
   EXPECT_FLOAT_EQ(carsShop->slideMovingRect->anchoredPosition.x, -page) << "no page after the last";
 }
 
+TEST_F(Shops, ACatalogueOfOneCategoryIsOnePageWithoutArrowsThatSwipesDoNotMove) {
+  UI_Shop_Functions* bagShop = Open(ui.sets.bagShop);
+  ASSERT_EQ(bagShop->listOfCategory.size(), 1u);
+  EXPECT_EQ(bagShop->listOfCategory[0]->listOfButtons.size(), 4u);
+  EXPECT_FALSE(bagShop->arrowButtons[0]->gameObject()->activeSelf());
+  EXPECT_FALSE(bagShop->arrowButtons[1]->gameObject()->activeSelf());
+  Drag(-30);
+  Drag(+30);
+  EXPECT_EQ(bagShop->slideActivSub, 0);
+  EXPECT_FLOAT_EQ(bagShop->slideMovingRect->anchoredPosition.x, 0.0f);
+}
+
 TEST_F(Shops, OnlySwipesOfMoreThanTwoTurnThePage) {
   UI_Shop_Functions* carsShop = Open(ui.sets.carShop);
   // 1080 pixels are worth 360: 6 pixels give exactly 2.
