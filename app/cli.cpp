@@ -5,9 +5,9 @@
 #include <iostream>
 
 #include "app/runner.h"
+#include "content/content.h"
 #include "content/level_loader.h"
 #include "content/level_validator.h"
-#include "content/skin_catalogue.h"
 #include "platform/log.h"
 
 namespace heist::app {
@@ -163,11 +163,8 @@ int Main(int argc, char** argv) {
     return 1;
   }
   // Broken content would fail mid-game; refuse to start and say what to mend.
-  CheckedContent content = LoadCheckedContent(ContentDirectory());
-  SkinCatalogueData skins;
-  ReadSkinCatalogues(ContentDirectory() + "/catalogues/skins.json", skins, content.faults);
-  if (!content.ok()) {
-    for (const ContentFault& fault : content.faults) std::fprintf(stderr, "heist: %s\n", fault.ToString().c_str());
+  if (const auto faults = content::Validate(); !faults.empty()) {
+    for (const std::string& fault : faults) std::fprintf(stderr, "heist: %s\n", fault.c_str());
     std::fprintf(stderr, "heist: the content has faults; run heist validate-levels after mending them\n");
     return 2;
   }

@@ -1,8 +1,9 @@
 #pragma once
-// Where text sits: inside a widget's rectangle, or around a world text's position.
 
 namespace engine {
 
+/// Which point of a text block sits at its anchor: the object's position for 3-D texts, the
+/// rectangle for interface texts.
 enum class TextAnchor {
   UpperLeft,
   UpperCenter,

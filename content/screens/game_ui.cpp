@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/screens/ui_kit.h"
+#include "game/actors/actor_haptics.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 
@@ -79,6 +80,7 @@ GameUi BuildGameUi(const GameUiConfig& _config) {
     GameObject* haptics = GameObject::Create("HapticFeedbackService");
     ui.haptics = haptics->AddComponent<HapticFeedbackService>();
     ui.haptics->hapticBool = ui.hapticOn;
+    *ActorHaptics::hapticBool = ui.hapticOn;  // the actors' and the level flow's feedback
 
     engine::Transform* main = ui.mainCanvas->transform();
     ui.hud = BuildHud(main);

@@ -1,6 +1,6 @@
 #include "game/level/level_links.h"
 
-#include "game/ui/holder_audio.h"
+#include "game/actors/actor_haptics.h"
 #include "platform/animation.h"
 #include "platform/haptics.h"
 #include "platform/text3d.h"
@@ -11,13 +11,12 @@ namespace LevelLinks {
 void NotifyGameStart(int _level) { Velto::VeltoSDK::NotifyGameStart(_level); }
 void NotifyInterstitialOpportunity() { Velto::VeltoSDK::NotifyInterstitialOpportunity(); }
 
+// Through the gate of the saved haptic switch.
 void PlayHaptic(LevelHaptic _type) {
-  // Through the scene's haptic service, which stays silent while the player's switch is off.
-  HapticFeedbackService* haptics = HapticFeedbackService::Current();
   switch (_type) {
-    case LevelHaptic::HeavyImpact: haptics->Trigger(static_cast<int>(engine::HapticType::HeavyImpact)); break;
-    case LevelHaptic::Success: haptics->Trigger(static_cast<int>(engine::HapticType::Success)); break;
-    case LevelHaptic::Failure: haptics->Trigger(static_cast<int>(engine::HapticType::Failure)); break;
+    case LevelHaptic::HeavyImpact: ActorHaptics::Trigger(engine::HapticType::HeavyImpact); break;
+    case LevelHaptic::Success: ActorHaptics::Trigger(engine::HapticType::Success); break;
+    case LevelHaptic::Failure: ActorHaptics::Trigger(engine::HapticType::Failure); break;
   }
 }
 

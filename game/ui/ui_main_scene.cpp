@@ -59,7 +59,10 @@ void UI_MainScene::RefreshHaptic() {
   SetActive(haptOff, !on);
 }
 
-void UI_MainScene::CallTutoMove() { SetActive(moveTutoObject, true); }
+void UI_MainScene::CallTutoMove() {
+  ++tutoMoveCalls;
+  SetActive(moveTutoObject, true);
+}
 
 void UI_MainScene::DisableButtons() {
   buttonsEnabled = false;

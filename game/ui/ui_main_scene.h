@@ -38,6 +38,8 @@ class UI_MainScene : public engine::Behaviour {
 
   /// Whether the menu buttons take taps (last DisableButtons/EnableButtons).
   bool buttonsEnabled = true;
+  /// Calls received, for diagnostics (the actors' tests read it).
+  int tutoMoveCalls = 0;
 };
 
 class GameCenterScript : public engine::Behaviour {
