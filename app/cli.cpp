@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/game_hooks.h"
 #include "app/runner.h"
 #include "content/content.h"
 #include "content/level_loader.h"
@@ -46,6 +47,7 @@ std::string HelpText() {
          "  --seconds S         stop after S seconds of game time\n"
          "  --script FILE       timed input for a headless run\n"
          "  --autoplay          a bot plays the levels\n"
+         "  --levels N          with --autoplay: stop after N levels (one line each, then a summary)\n"
          "  --screenshot FILE   write a PNG of the last frame (headless)\n"
          "  --data-dir DIR      where prefs and the outbox live (default $XDG_DATA_HOME/heist)\n"
          "  --services FILE     outcomes of the outside-service stand-ins\n"
@@ -89,6 +91,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.seed = s;
+    } else if (a == "--levels") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      int n;
+      if (!ParseNumber(*v, n) || n < 1) {
+        error = "--levels wants a whole number >= 1, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.levels = n;
     } else if (a == "--frames") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
@@ -171,7 +182,17 @@ int Main(int argc, char** argv) {
   if (!options->headless)
     std::fprintf(stderr, "heist: this build has no window front end yet; running headless\n");
   engine::Log::SetStderr(true);
-  return RunHeadless(*options);
+  std::shared_ptr<AutoplayBot> bot;
+  if (options->levels && !options->autoplay) {
+    std::fprintf(stderr, "heist: --levels goes with --autoplay\n");
+    return 2;
+  }
+  Options run = *options;
+  // A bot with a level count plays until it is done, not for a minute.
+  if (run.autoplay && run.levels && !run.frames && !run.seconds) run.frames = 60 * 60 * 10 * *run.levels;
+  const int code = RunHeadless(run, MakeGameHooks(run, bot));
+  if (bot) std::printf("%s\n", bot->Summary().c_str());
+  return code;
 }
 
 }  // namespace heist::app
