@@ -3,12 +3,34 @@
 #include "content/screens/ui_kit.h"
 #include "game/level/manager_main.h"
 #include "platform/animation.h"
+#include "platform/frame_loop.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 
 namespace heist::screens {
 
 using engine::GameObject;
 using engine::Vector2;
+
+namespace {
+
+/// The release hint of the second level goes when the finger is lifted, as it asks, or by itself
+/// after a moment; then the thief may move again.
+class ReleaseHint : public engine::Behaviour {
+ public:
+  engine::Ref<UI_InGame> hud;
+  float patience = 2.5f;
+  void OnEnable() override { StartRoutine(Wait()); }
+
+ private:
+  engine::Routine Wait() {
+    const float until = engine::Time::time() + patience;
+    co_await engine::WaitUntil{[until] { return engine::Input::GetMouseButtonUp(0) || engine::Time::time() >= until; }};
+    if (hud) hud->CallDisableTutoRelease();
+  }
+};
+
+}  // namespace
 
 UI_LoadingScreen* BuildLoadingScreen(engine::Transform* _mainCanvas) {
   GameObject* curtain = Stretched(UI_SubCanvas::loadingScreenName, _mainCanvas);
@@ -16,6 +38,7 @@ UI_LoadingScreen* BuildLoadingScreen(engine::Transform* _mainCanvas) {
   canvas->overrideSorting = true;
   canvas->sortingOrder = 100;  // over every screen
   AddImage(curtain, {0.05f, 0.05f, 0.09f, 1});
+  curtain->AddComponent<engine::CanvasGroup>();
   Label("Title", curtain->transform(), "HEIST", {0.5f, 0.5f}, {0, 120}, {900, 220}, 160, palette::kGold);
   Label("Hint", curtain->transform(), "Loading...", {0.5f, 0.5f}, {0, -80}, {900, 100}, 56);
   auto* animator = curtain->AddComponent<engine::Animator>();
@@ -202,11 +225,10 @@ UI_InGame* BuildHud(engine::Transform* _mainCanvas) {
   Label("Text", car->transform(), "BACK TO YOUR CAR!", {0.5f, 0.5f}, {0, 0}, {900, 140}, 62);
   car->SetActive(false);
   hud->tutoCar = car;
-  GameObject* release = Widget("TutoRelease", safe, {0.5f, 0.5f}, {0, -200}, {940, 520});
-  AddImage(release, palette::kPanel, "rounded");
-  Label("Text", release->transform(), "LET GO TO HIDE\nIN YOUR BOX!", {0.5f, 0.5f}, {0, 80}, {880, 260}, 64);
-  MakeButton("GotIt", release->transform(), "GOT IT", {0.5f, 0}, {0, 50}, {420, 130}, palette::kButton, hud,
-             [hud] { hud->CallDisableTutoRelease(); });
+  GameObject* release = Widget("TutoRelease", safe, {0.5f, 0.5f}, {0, -200}, {940, 420});
+  AddImage(release, palette::kPanel, "rounded")->raycastTarget = false;
+  Label("Text", release->transform(), "LET GO TO HIDE\nIN YOUR BOX!", {0.5f, 0.5f}, {0, 0}, {880, 300}, 68);
+  release->AddComponent<ReleaseHint>()->hud = hud;
   release->SetActive(false);
   hud->tutoObjectRelease = release;
 

@@ -10,7 +10,8 @@ class UI_LoadingScreen : public engine::Behaviour {
 
   /// Shows the curtain at once, without its animation.
   static void InstantOpenLoading();
-  /// Triggers "Close" and hides the curtain a second later, on the always-active routine host.
+  /// Triggers "Close" and hides the curtain a second later, on the always-active routine host;
+  /// meanwhile it no longer catches the pointer.
   static void CloseLoading();
   /// Shows the curtain and triggers "Open".
   static void OpenLoading();

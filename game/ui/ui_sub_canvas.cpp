@@ -134,6 +134,7 @@ void UI_SubCanvas::OpenSub() {
     TextMeshState(true);
     AnimatorsState(true);
     RectMaskState(true);
+    SelfGroup()->interactable = true;
   }
   openEvent.Invoke();
   if (auto* cinematic = GetComponent<UI_TimedCinematic>()) cinematic->ScaleObjects();
@@ -148,6 +149,8 @@ void UI_SubCanvas::CloseSub() {
     // Switched off with the canvas so that a closed screen costs nothing per frame (its
     // animators would otherwise keep running); opening switches them on again.
     if (parentCanvas) parentCanvas->SetEnabled(false);
+    // Its buttons refuse presses from code too (scripts press buttons by name).
+    SelfGroup()->interactable = false;
     TextMeshState(false);
     AnimatorsState(false);
     RectMaskState(false);
@@ -196,7 +199,8 @@ engine::Routine UI_SubCanvas::SlideRoutine() {
     co_await engine::NextFrame{};
   }
   isSliding = false;
-  SelfGroup()->interactable = true;
+  // Input again once it is up; a screen that went away takes none, not even presses from code.
+  SelfGroup()->interactable = aimedVisibility;
   if (parentCanvas) parentCanvas->SetEnabled(aimedVisibility);
   if (!aimedVisibility) {
     RectMaskState(false);

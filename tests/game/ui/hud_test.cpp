@@ -29,9 +29,20 @@ TEST_F(Hud, ShowsTheLevelFromOneAndBlocksMovementForTheReleaseHintOnTheSecondLev
   EXPECT_EQ(TextOf(hud()->levelText), "LEVEL 2");
   EXPECT_FALSE(canMove->runtimeValue);
   EXPECT_TRUE(Shown(hud()->tutoObjectRelease));
-  Tap("GotIt");
+  Tap("TutoRelease");  // the finger lifted
   EXPECT_FALSE(Shown(hud()->tutoObjectRelease));
   EXPECT_TRUE(canMove->runtimeValue);
+
+  canMove->runtimeValue = true;
+  OpenHud();
+  InputFeed::PointerDown(540, 900);  // a finger that stays down
+  world.RunFor(2.0);
+  EXPECT_TRUE(Shown(hud()->tutoObjectRelease));
+  EXPECT_FALSE(canMove->runtimeValue);
+  world.RunFor(0.6);
+  EXPECT_FALSE(Shown(hud()->tutoObjectRelease)) << "it goes by itself after a moment";
+  EXPECT_TRUE(canMove->runtimeValue);
+  InputFeed::PointerUp(540, 900);
 }
 
 TEST_F(Hud, ShowsOneKeyIconPerKeyHeldAndTheRowOnlyOnKeyLevels) {

@@ -119,6 +119,7 @@ TEST_F(Screens, SlidingScreensWaitAsideOpenToZeroAndRestWhereTheyNextEnter) {
     EXPECT_FALSE(m.canvas->enabled());
     EXPECT_FALSE(m.text->enabled());
     EXPECT_FALSE(m.mask->enabled());
+    EXPECT_FALSE(m.sub->SelfGroup()->interactable) << "a closed screen's buttons refuse presses";
   }
 }
 
@@ -173,8 +174,10 @@ TEST_F(Screens, InstantScreensShowAndHideInTheSameFrameAndRaiseTheirOpenEventEve
     EXPECT_TRUE(m.text->enabled());
     EXPECT_TRUE(m.animator->enabled());
     EXPECT_EQ(opened, round);
+    EXPECT_TRUE(m.sub->SelfGroup()->interactable);
     m.sub->CloseSub();
     EXPECT_FALSE(m.canvas->enabled());
+    EXPECT_FALSE(m.sub->SelfGroup()->interactable);
     EXPECT_FALSE(m.animator->enabled()) << "a closed screen's animators do not run";
     EXPECT_FALSE(m.text->enabled());
     EXPECT_FALSE(m.sub->isSliding);
@@ -230,12 +233,18 @@ TEST_F(Screens, TheCurtainHidesOneSecondAfterItsCloseTrigger) {
   BuildHierarchy([&] {
     curtain = GameObject::Create(UI_SubCanvas::loadingScreenName, mainCanvas->transform());
     curtain->AddComponent<Animator>()->AddParameter("Close", AnimatorParameterType::Trigger);
+    RectTransform::Of(curtain)->Stretch();
+    curtain->AddComponent<Image>();
+    curtain->AddComponent<CanvasGroup>();
     curtain->AddComponent<UI_LoadingScreen>();
   });
   curtain->SetActive(false);
+  EventSystem* events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
   UI_LoadingScreen::InstantOpenLoading();
   EXPECT_TRUE(curtain->activeSelf());
+  EXPECT_TRUE(events->IsPointerOverUIObject({540, 960})) << "the curtain covers the start-up";
   UI_LoadingScreen::CloseLoading();
+  EXPECT_FALSE(events->IsPointerOverUIObject({540, 960})) << "on its way out it lets touches through";
   EXPECT_TRUE(UI_LoadingScreen::LoadingScreenAnimator()->WasTriggered("Close"));
   world.RunFor(0.95);
   EXPECT_TRUE(curtain->activeSelf());
