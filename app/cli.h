@@ -21,6 +21,9 @@ struct Options {
   std::string services;
   std::string logFile;
   std::string scene;
+  /// --size WxH: the screen in pixels (0: the default for the front end).
+  int width = 0, height = 0;
+  bool debugDraw = false;
   std::string command;  // a studio subcommand, e.g. "validate-levels"
   std::vector<std::string> commandArgs;
 };
