@@ -37,7 +37,7 @@ UI_LoadingScreen* BuildLoadingScreen(engine::Transform* _mainCanvas) {
   auto* canvas = curtain->AddComponent<engine::Canvas>();
   canvas->overrideSorting = true;
   canvas->sortingOrder = 100;  // over every screen
-  AddImage(curtain, {0.05f, 0.05f, 0.09f, 1});
+  AddImage(curtain, {0.16f, 0.33f, 0.6f, 1});
   curtain->AddComponent<engine::CanvasGroup>();
   Label("Title", curtain->transform(), "HEIST", {0.5f, 0.5f}, {0, 120}, {900, 220}, 160, palette::kGold);
   Label("Hint", curtain->transform(), "Loading...", {0.5f, 0.5f}, {0, -80}, {900, 100}, 56);
