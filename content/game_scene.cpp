@@ -8,6 +8,7 @@
 #include "game/level/in_game_launcher.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
+#include "game/state/cohort_feature_switches.h"
 #include "game/state/manager_abtest.h"
 #include "platform/engine.h"
 
@@ -36,6 +37,8 @@ void BuildGameScene() {
   abTest->enableKeySystemVar = s.enableKeySystem;
   abTest->enableBonusLevelVar = s.enableBonusLevel;
   abTest->enableBagSystemVar = s.enableBagSystem;
+  // The cohort sets the switches once it is known; until then they keep their assets' values.
+  AddCohortFeatureSwitches(managers, *abTest);
 
   // The interface: main canvas, curtain, every screen, the screen sets, sounds and haptics.
   screens::GameUiConfig uiConfig;
