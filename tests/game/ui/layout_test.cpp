@@ -41,7 +41,9 @@ TEST_P(Layout, ButtonsOfEveryScreenSitInsideTheSafeArea) {
       EXPECT_LE(r.yMax(), phone.safe.yMax() + 0.5f) << item.object->name;
       EXPECT_GE(std::min(r.width, r.height), 90 * scale) << item.object->name << " is a finger-sized target";
     }
-    if (set != ui.sets.inGame) EXPECT_GT(checked, 0) << "the HUD alone has no button up";
+    if (set != ui.sets.inGame) {
+      EXPECT_GT(checked, 0) << "the HUD alone has no button up";
+    }
   }
 }
 

@@ -37,7 +37,9 @@ class ScreenFlow : public GameScreens {
     for (const auto& [name, sub] : *UI_SubCanvas::globalSubCanvasDict) {
       if (sub->IsOpen() || sub->isSliding) continue;
       SCOPED_TRACE(name);
-      if (auto* shop = sub->GetComponent<UI_Shop_Functions>()) EXPECT_FALSE(shop->canMoveShop);
+      if (auto* shop = sub->GetComponent<UI_Shop_Functions>()) {
+        EXPECT_FALSE(shop->canMoveShop);
+      }
       for (const auto& t : sub->selfTMPros) EXPECT_FALSE(t->enabled());
       for (const auto& m : sub->selfRectMasks) EXPECT_FALSE(m->enabled());
       for (const auto& a : sub->selfAnimators) EXPECT_FALSE(a->enabled());
