@@ -1,6 +1,8 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -241,7 +243,8 @@ int Main(int argc, char** argv) {
   }
   Options run = *options;
   // A bot with a level count plays until it is done, not for a minute.
-  if (run.autoplay && run.levels && !run.frames && !run.seconds) run.frames = 60 * 60 * 10 * *run.levels;
+  if (run.autoplay && run.levels && !run.frames && !run.seconds)
+    run.frames = static_cast<int>(std::min<int64_t>(int64_t{60} * 60 * 10 * *run.levels, INT32_MAX));
   std::shared_ptr<AutoplayBot> bot;
   RunHooks hooks = MakeGameHooks(run, bot);
   hooks.configureWorld = [&](engine::WorldOptions& wo) {
