@@ -11,6 +11,8 @@ class UI_MainScene : public engine::Behaviour {
 
   void DisableButtons() { buttonsEnabled = false; }
   void EnableButtons() { buttonsEnabled = true; }
+  void CallTutoMove() { ++tutoMoveCalls; }
+  int tutoMoveCalls = 0;
 
   bool buttonsEnabled = true;
 };
