@@ -26,6 +26,10 @@ class Device {
   /// address is written to the log and the outbox "device" ({"call":"OpenURL","url":...}); it
   /// never reaches a shell. Anything but a web address is refused with a warning (false).
   static bool OpenURL(const std::string& url);
+  /// Hands accepted addresses to a front end that can open them (the browser's new tab), after
+  /// they are logged and recorded; set once, process-wide. Null: none.
+  using OpenURLBackend = void (*)(const std::string& url);
+  static void SetOpenURLBackend(OpenURLBackend backend);
 
   /// The application's identifier (store package name): the services file's
   /// "device.applicationIdentifier", else "com.velto.heist".

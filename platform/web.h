@@ -58,6 +58,9 @@ class Web {
 namespace detail {
 /// The platform's blocking GET (libcurl natively). Called on a worker thread.
 WebResponse PlatformHttpGet(const std::string& url);
+/// The browser's GET (fetch), which has no threads to block: `done` runs later on the main thread,
+/// from the browser's event loop.
+void PlatformHttpGetAsync(const std::string& url, std::function<void(WebResponse)> done);
 }  // namespace detail
 
 }  // namespace engine

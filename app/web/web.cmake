@@ -15,6 +15,8 @@ endforeach()
 add_library(heist_web_deps INTERFACE)
 target_include_directories(heist_web_deps SYSTEM INTERFACE ${HEIST_WEB_INCLUDE})
 target_compile_definitions(heist_web_deps INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+# Clang 14 flags the coroutine header it itself ships, and copy rules g++ accepts quietly.
+target_compile_options(heist_web_deps INTERFACE -Wno-deprecated-experimental-coroutine -Wno-deprecated-copy)
 
 function(heist_web_layer name)
   set(srcs)
