@@ -216,6 +216,8 @@ void Fail(const std::string& message) {
 }  // namespace
 
 int main() {
+  // Log lines go to the browser's console.
+  engine::Log::SetStderr(true);
   heist::content::RegisterAll();
   if (const auto faults = heist::content::Validate(); !faults.empty()) {
     for (const auto& f : faults) std::fprintf(stderr, "heist: %s\n", f.c_str());
