@@ -180,9 +180,11 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
   Page& p = *static_cast<Page*>(data);
   if (e->hidden && !p.world->applicationPaused()) {
+    engine::Log::Info("web: the page is hidden; the game pauses");
     CancelPointers(p);
     p.world->SetApplicationPause(true);
   } else if (!e->hidden && p.world->applicationPaused()) {
+    engine::Log::Info("web: the page is shown again; the game resumes");
     p.world->SetApplicationPause(false);
   }
   return EM_FALSE;

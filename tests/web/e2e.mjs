@@ -155,6 +155,20 @@ async function main() {
     await canvas.screenshot({ path: path.join(artefacts, 'web-after-drag.png') });
     check(await page.evaluate(() => document.body.dataset.heist) === 'running', 'the game runs on after the drags');
 
+    // The page hidden (as when the phone's user switches apps) and shown again.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForTimeout(100);
+    await setHidden(false);
+    await page.waitForTimeout(100);
+    const hiddenAt = log.findIndex((l) => l.endsWith('web: the page is hidden; the game pauses'));
+    const shownAt = log.findIndex((l) => l.endsWith('web: the page is shown again; the game resumes'));
+    check(hiddenAt >= 0 && shownAt > hiddenAt, 'a hidden page pauses the game and a shown one resumes it');
+
     const stored = await page.evaluate(() => window.localStorage.getItem('heist.prefs'));
     check(stored && JSON.parse(stored)['web.launches'] === 1, `prefs are in the page's storage (${stored})`);
 
