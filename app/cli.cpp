@@ -6,11 +6,12 @@
 #include <iostream>
 
 #include "app/desktop/desktop.h"
+#include "app/game_hooks.h"
 #include "app/render/offscreen.h"
 #include "app/runner.h"
+#include "content/content.h"
 #include "content/level_loader.h"
 #include "content/level_validator.h"
-#include "content/skin_catalogue.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -46,7 +47,8 @@ int RunInWindow(const Options& options) {
   settings.screenshotPath = options.screenshot;
   settings.screenshotDir = (std::filesystem::path(ResolveDataDir(options)) / "screenshots").string();
   settings.debugDraw = options.debugDraw;
-  RunHooks hooks;
+  std::shared_ptr<AutoplayBot> bot;  // --autoplay in a window: watch the bot play
+  RunHooks hooks = MakeGameHooks(options, bot);
   hooks.configureWorld = [&](engine::WorldOptions& wo) {
     wo.deterministic = false;
     wo.screenWidth = settings.width;
@@ -74,6 +76,7 @@ std::string HelpText() {
          "  --seconds S         stop after S seconds of game time\n"
          "  --script FILE       timed input for a headless run\n"
          "  --autoplay          a bot plays the levels\n"
+         "  --levels N          with --autoplay: stop after N levels (one line each, then a summary)\n"
          "  --screenshot FILE   write a PNG of the last frame (headless: drawn offscreen)\n"
          "  --size WxH          the screen in pixels (window default 540x960, headless 1080x1920)\n"
          "  --debug-draw        draw colliders, vision cones and the safe area (window: F3)\n"
@@ -138,6 +141,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.seed = s;
+    } else if (a == "--levels") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      int n;
+      if (!ParseNumber(*v, n) || n < 1) {
+        error = "--levels wants a whole number >= 1, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.levels = n;
     } else if (a == "--frames") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
@@ -212,42 +224,48 @@ int Main(int argc, char** argv) {
     return 1;
   }
   // Broken content would fail mid-game; refuse to start and say what to mend.
-  CheckedContent content = LoadCheckedContent(ContentDirectory());
-  SkinCatalogueData skins;
-  ReadSkinCatalogues(ContentDirectory() + "/catalogues/skins.json", skins, content.faults);
-  if (!content.ok()) {
-    for (const ContentFault& fault : content.faults) std::fprintf(stderr, "heist: %s\n", fault.ToString().c_str());
+  if (const auto faults = content::Validate(); !faults.empty()) {
+    for (const std::string& fault : faults) std::fprintf(stderr, "heist: %s\n", fault.c_str());
     std::fprintf(stderr, "heist: the content has faults; run heist validate-levels after mending them\n");
     return 2;
   }
   engine::Log::SetStderr(true);
+  if (options->levels && !options->autoplay) {
+    std::fprintf(stderr, "heist: --levels goes with --autoplay\n");
+    return 2;
+  }
   if (!options->headless) {
     const std::string why = desktop::WindowUnavailableReason();
     if (why.empty()) return RunInWindow(*options);
     std::fprintf(stderr, "heist: no window (%s); running headless\n", why.c_str());
   }
-  RunHooks hooks;
+  Options run = *options;
+  // A bot with a level count plays until it is done, not for a minute.
+  if (run.autoplay && run.levels && !run.frames && !run.seconds) run.frames = 60 * 60 * 10 * *run.levels;
+  std::shared_ptr<AutoplayBot> bot;
+  RunHooks hooks = MakeGameHooks(run, bot);
   hooks.configureWorld = [&](engine::WorldOptions& wo) {
-    if (options->width > 0) {
-      wo.screenWidth = options->width;
-      wo.screenHeight = options->height;
+    if (run.width > 0) {
+      wo.screenWidth = run.width;
+      wo.screenHeight = run.height;
     }
   };
-  if (!options->screenshot.empty()) {
+  if (!run.screenshot.empty()) {
     hooks.afterRun = [&](engine::World& world) {
       render::Pixels image;
       std::string problem;
-      if (!render::RenderWorldOffscreen(world.screenWidth(), world.screenHeight(), options->debugDraw, image,
-                                        problem) ||
-          !render::WritePng(image, options->screenshot, problem)) {
+      if (!render::RenderWorldOffscreen(world.screenWidth(), world.screenHeight(), run.debugDraw, image, problem) ||
+          !render::WritePng(image, run.screenshot, problem)) {
         std::fprintf(stderr, "heist: no screenshot: %s\n", problem.c_str());
         return false;
       }
-      std::printf("heist: screenshot %s (%dx%d)\n", options->screenshot.c_str(), image.width, image.height);
+      std::printf("heist: screenshot %s (%dx%d)\n", run.screenshot.c_str(), image.width, image.height);
       return true;
     };
   }
-  return RunHeadless(*options, hooks);
+  const int code = RunHeadless(run, hooks);
+  if (bot) std::printf("%s\n", bot->Summary().c_str());
+  return code;
 }
 
 }  // namespace heist::app

@@ -13,6 +13,7 @@ struct Options {
   bool autoplay = false;
   std::optional<uint64_t> seed;
   std::optional<int> frames;
+  std::optional<int> levels;  // with --autoplay: stop after this many levels
   std::optional<double> seconds;
   std::string script;
   std::string screenshot;

@@ -85,7 +85,8 @@ bool FrameRenderer::Init(std::string& error) {
            glGetUniformLocation(p, "uEmission"),       glGetUniformLocation(p, "uEye"),
            glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
            glGetUniformLocation(p, "uSkyColor"),       glGetUniformLocation(p, "uGroundColor"),
-           glGetUniformLocation(p, "uPointPosition"),  glGetUniformLocation(p, "uPointColor")};
+           glGetUniformLocation(p, "uPointPosition"),  glGetUniformLocation(p, "uPointColor"),
+           glGetUniformLocation(p, "uPointCone")};
   flatViewProjection_ = flat_.Uniform("uViewProjection");
   flatAtlas_ = flat_.Uniform("uAtlas");
 
@@ -165,6 +166,10 @@ FrameRenderer::Lighting FrameRenderer::SceneLighting() const {
     } else if (points < 4) {
       l.pointPosition[points] = Vector4(light.transform()->position(), light.range);
       l.pointColor[points] = color;
+      l.pointCone[points] =
+          light.type == engine::LightType::Spot
+              ? Vector4(glm::normalize(light.transform()->forward()), std::cos(glm::radians(light.spotAngle * 0.5f)))
+              : Vector4(0, 0, 1, -2);
       ++points;
     }
   });
@@ -177,6 +182,7 @@ FrameRenderer::Lighting FrameRenderer::SceneLighting() const {
   for (int i = points; i < 4; ++i) {
     l.pointPosition[i] = Vector4(0, 0, 0, 1);
     l.pointColor[i] = Vector3(0);
+    l.pointCone[i] = Vector4(0, 0, 1, -2);
   }
   return l;
 }
@@ -191,6 +197,7 @@ void FrameRenderer::UseLit(const Matrix4& viewProjection, const Vector4& eye, co
   glUniform3fv(litU_.ground, 1, glm::value_ptr(l.ground));
   glUniform4fv(litU_.pointPosition, 4, glm::value_ptr(l.pointPosition[0]));
   glUniform3fv(litU_.pointColor, 4, glm::value_ptr(l.pointColor[0]));
+  glUniform4fv(litU_.pointCone, 4, glm::value_ptr(l.pointCone[0]));
 }
 
 void FrameRenderer::UseFlat(const Matrix4& viewProjection) {

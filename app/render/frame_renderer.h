@@ -58,10 +58,11 @@ class FrameRenderer {
     engine::Vector3 sky{0, 0, 0}, ground{0, 0, 0};
     engine::Vector4 pointPosition[4];
     engine::Vector3 pointColor[4];
+    engine::Vector4 pointCone[4];
   };
   struct LitUniforms {
     GLint model, viewProjection, normalMatrix, color, emission, eye, lightDirection, lightColor, sky, ground,
-        pointPosition, pointColor;
+        pointPosition, pointColor, pointCone;
   };
 
   const GpuMesh& MeshFor(const engine::Mesh& mesh);

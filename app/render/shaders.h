@@ -3,7 +3,7 @@
 
 namespace heist::render::shaders {
 
-// Lit surfaces: a hemisphere ambient, one directional light and up to four point lights, plus the
+// Lit surfaces: a hemisphere ambient, one directional light and up to four point or spot lights, plus the
 // material's glow. Faces are lit from the side the eye sees, so open shapes (quads) and closed
 // ones need no particular winding.
 inline constexpr const char* kLitVertex = R"(
@@ -37,6 +37,7 @@ uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec4 uPointPosition[4]; // xyz, range
 uniform vec3 uPointColor[4];
+uniform vec4 uPointCone[4];     // spot lights: xyz the way it shines, w the cosine of half its cone; w < -1 for a point light
 varying vec3 vNormal;
 varying vec3 vWorld;
 void main() {
@@ -49,6 +50,10 @@ void main() {
     vec3 l = uPointPosition[i].xyz - vWorld;
     float d = length(l);
     float fall = clamp(1.0 - d / max(uPointPosition[i].w, 0.001), 0.0, 1.0);
+    if (uPointCone[i].w > -1.5) {
+      float c = dot(-l / max(d, 0.0001), uPointCone[i].xyz);
+      fall *= smoothstep(uPointCone[i].w, mix(uPointCone[i].w, 1.0, 0.25), c);
+    }
     light += uPointColor[i] * fall * fall * max(dot(n, l / max(d, 0.0001)), 0.0);
   }
   gl_FragColor = vec4(uColor.rgb * light + uEmission, uColor.a);

@@ -160,6 +160,7 @@ void FrameRenderer::DrawUiModel(const UiDrawItem& item) {
   for (int i = 0; i < 4; ++i) {
     l.pointPosition[i] = Vector4(0, 0, 0, 1);
     l.pointColor[i] = Vector3(0);
+    l.pointCone[i] = Vector4(0, 0, 1, -2);
   }
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);

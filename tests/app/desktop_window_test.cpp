@@ -17,6 +17,17 @@ bool Have(const char* program) {
   return std::system(probe.c_str()) == 0;
 }
 
+std::string ReadAll(const std::filesystem::path& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
 std::filesystem::path FreshDir(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / ("heist-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
@@ -36,7 +47,7 @@ TEST(DesktopWindow, OpensRunsFramesAndExits) {
                               "' --screenshot '" + shot.string() + "' >'" + (dir / "out.txt").string() + "' 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "see " << (dir / "out.txt");
+  ASSERT_EQ(WEXITSTATUS(status), 0) << ReadAll(dir / "out.txt");
 
   int w = 0, h = 0, channels = 0;
   unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
@@ -59,13 +70,7 @@ TEST(DesktopWindow, WithoutADisplayFallsBackToHeadless) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::string out;
-  if (FILE* f = std::fopen((dir / "out.txt").c_str(), "r")) {
-    char buf[4096];
-    size_t n = std::fread(buf, 1, sizeof buf, f);
-    out.assign(buf, n);
-    std::fclose(f);
-  }
+  const std::string out = ReadAll(dir / "out.txt");
   EXPECT_NE(out.find("no window (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless"), std::string::npos)
       << out;
   std::filesystem::remove_all(dir);

@@ -47,3 +47,36 @@ TEST_F(RenderScreenshot, LinesParticlesAndWorldTextsShow) {
   EXPECT_GT(ink, 0.05) << "the text's letters";
   EXPECT_LT(ink, 0.6);
 }
+
+TEST_F(RenderScreenshot, PointAndSpotLightsTintWhatTheyReach) {
+  camera_->transform()->localPosition = {0, 10, 0};
+  camera_->transform()->localRotation = Euler(90, 0, 0);  // looking down, +z up the screen
+  Box("Floor", {0, -0.1f, 0}, {0.5f, 0.5f, 0.5f})->transform()->localScale = {20, 0.2f, 20};
+  GameObject* lamp = GameObject::Create("Lamp");
+  lamp->transform()->localPosition = {-2, 2, 0};
+  lamp->transform()->localRotation = Euler(90, 0, 0);  // shining down
+  Light* spot = lamp->AddComponent<Light>();
+  spot->type = LightType::Spot;
+  spot->color = {1, 0, 0};
+  spot->intensity = 2;
+  spot->range = 6;
+  spot->spotAngle = 40;  // a disc of about 0.73 units under the lamp
+  GameObject* bulb = GameObject::Create("Bulb");
+  bulb->transform()->localPosition = {2, 1, 0};
+  Light* point = bulb->AddComponent<Light>();
+  point->color = {0, 0, 1};
+  point->intensity = 2;
+  point->range = 3;
+
+  const Pixels image = Shoot();
+  auto at = [&](Vector3 p) {
+    const Vector2 s = ScreenOf(p);
+    return At(image, static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  const Pixel underSpot = at({-2, 0, 0}), besideSpot = at({-2, 0, 1.5f});
+  const Pixel underBulb = at({2, 0, 0}), farAway = at({0, 0, -3.5f});
+  EXPECT_GT(underSpot.r, besideSpot.r + 60) << "inside the spot's cone";
+  EXPECT_NEAR(besideSpot.r, farAway.r, 6) << "outside its cone the spot adds nothing";
+  EXPECT_GT(underBulb.b, farAway.b + 60) << "the point light";
+  EXPECT_NEAR(underBulb.r, farAway.r, 6);
+}
