@@ -28,9 +28,6 @@ using engine::KeyCode;
 constexpr const char* kCanvas = "#canvas";
 // The page's storage item of the world's prefs.
 constexpr const char* kPrefsItem = "heist.prefs";
-// How many times this browser has started the game; kept in prefs by the front end, so that a
-// reload shows (in the log) that prefs came back.
-constexpr const char* kLaunchesKey = "web.launches";
 
 struct Page {
   std::unique_ptr<engine::World> world;
@@ -183,11 +180,20 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
     engine::Log::Info("web: the page is hidden; the game pauses");
     CancelPointers(p);
     p.world->SetApplicationPause(true);
+    // A hidden page may be closed without another word: what is pending is saved now, as the
+    // native program does when it quits.
+    engine::Prefs::Save();
   } else if (!e->hidden && p.world->applicationPaused()) {
     engine::Log::Info("web: the page is shown again; the game resumes");
     p.world->SetApplicationPause(false);
   }
   return EM_FALSE;
+}
+
+// Closing or reloading the tab: the last chance to keep pending prefs.
+const char* OnBeforeUnload(int, const void*, void*) {
+  engine::Prefs::Save();
+  return nullptr;  // no "leave this page?" question
 }
 
 EM_BOOL OnContextLost(int, const void*, void*) {
@@ -263,11 +269,6 @@ int main() {
   if (engine::browser::CanVibrate()) engine::Haptics::SetBackend(engine::browser::Vibrate);
   engine::Device::SetOpenURLBackend(engine::browser::OpenInNewTab);
 
-  const int launches = engine::Prefs::GetInt(kLaunchesKey, 0) + 1;
-  engine::Prefs::SetInt(kLaunchesKey, launches);
-  engine::Prefs::Save();
-  engine::Log::Info("web: launch " + std::to_string(launches) + " in this browser");
-
   const std::string scene = heist::content::FirstScene();
   engine::Resources::LoadAll();
   engine::SceneManager::LoadSceneImmediate(scene);
@@ -285,6 +286,7 @@ int main() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, page, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, page, EM_TRUE, OnKey);
   emscripten_set_visibilitychange_callback(page, EM_TRUE, OnVisibility);
+  emscripten_set_beforeunload_callback(page, OnBeforeUnload);
   emscripten_set_webglcontextlost_callback(kCanvas, page, EM_TRUE, OnContextLost);
 
   // The browser paces the loop by the display; main returns at once and the page lives on.

@@ -81,6 +81,19 @@ function drawnShare(png) {
   return drawn / (width * height);
 }
 
+// The share of pixels that differ clearly between two pictures of one size.
+function changedShare(a, b) {
+  const x = decodePng(a), y = decodePng(b);
+  if (x.width !== y.width || x.height !== y.height) return 1;
+  let changed = 0;
+  for (let i = 0; i < x.width * x.height; ++i) {
+    let d = 0;
+    for (let k = 0; k < 3; ++k) d += Math.abs(x.pixels[i * 4 + k] - y.pixels[i * 4 + k]);
+    if (d > 24) ++changed;
+  }
+  return changed / (x.width * x.height);
+}
+
 function startServer() {
   return new Promise((resolve, reject) => {
     const server = spawn(process.execPath, [path.join(here, '../../tools/web_serve.mjs'), site, '0'], {
@@ -134,8 +147,9 @@ async function main() {
     const share = drawnShare(first);
     check(share > 0.9, `the canvas is drawn by WebGL (${(share * 100).toFixed(1)} % of it differs from the page and black)`);
     check(log.some((l) => /web: scene '.+' on a \d+x\d+ canvas/.test(l)), 'the first scene is loaded');
-    check(log.some((l) => l === 'web: launch 1 in this browser' || l.endsWith('web: launch 1 in this browser')),
-      'a first visit starts with empty prefs');
+    const storedPrefs = () => page.evaluate(() => JSON.parse(window.localStorage.getItem('heist.prefs') || '{}'));
+    await page.waitForTimeout(300);
+    const before = await canvas.screenshot();  // the picture without input, for comparison
 
     // A drag with the mouse, then one with a finger.
     const cx = box.x + box.width / 2, cy = box.y + box.height * 0.6;
@@ -152,7 +166,10 @@ async function main() {
     for (let i = 1; i <= 10; ++i) await touch('touchMove', cx - i * 6, cy + i * 4);
     await touch('touchEnd', 0, 0);
     await page.waitForTimeout(300);
-    await canvas.screenshot({ path: path.join(artefacts, 'web-after-drag.png') });
+    const after = await canvas.screenshot({ path: path.join(artefacts, 'web-after-drag.png') });
+    const still = changedShare(first, before), moved = changedShare(before, after);
+    check(moved > 0.01 && moved > 2 * still,
+      `the drags change the picture (${(moved * 100).toFixed(1)} % of the pixels; ${(still * 100).toFixed(1)} % without input)`);
     check(await page.evaluate(() => document.body.dataset.heist) === 'running', 'the game runs on after the drags');
 
     // The page hidden (as when the phone's user switches apps) and shown again.
@@ -169,14 +186,20 @@ async function main() {
     const shownAt = log.findIndex((l) => l.endsWith('web: the page is shown again; the game resumes'));
     check(hiddenAt >= 0 && shownAt > hiddenAt, 'a hidden page pauses the game and a shown one resumes it');
 
-    const stored = await page.evaluate(() => window.localStorage.getItem('heist.prefs'));
-    check(stored && JSON.parse(stored)['web.launches'] === 1, `prefs are in the page's storage (${stored})`);
+    // The rating prompt counts launches and remembers the first: a value written, and one kept.
+    const first_ = await storedPrefs();
+    check(first_.RateBox_LaunchCount === 1 && first_.RateBox_InstallTime,
+      `a first visit saves its prefs in the page's storage (${JSON.stringify(first_)})`);
 
     log.length = 0;
     await page.reload();
     check(await waitForStart(page) === 'running', 'the game starts again after a reload');
     await page.waitForTimeout(300);
-    check(log.some((l) => l.endsWith('web: launch 2 in this browser')), 'prefs saved before the reload are read back');
+    await setHidden(true);  // the page saves what is pending when it is hidden
+    const second = await storedPrefs();
+    await setHidden(false);
+    check(second.RateBox_LaunchCount === 2 && second.RateBox_InstallTime === first_.RateBox_InstallTime,
+      `prefs saved before the reload are read back (launch count ${second.RateBox_LaunchCount}, install time kept: ${second.RateBox_InstallTime === first_.RateBox_InstallTime})`);
     await canvas.screenshot({ path: path.join(artefacts, 'web-reloaded.png') });
 
     const errors = log.filter((l) => /page error|error:|Aborted|RuntimeError/.test(l));
