@@ -171,6 +171,12 @@ async function main() {
     check(moved > 0.01 && moved > 2 * still,
       `the drags change the picture (${(moved * 100).toFixed(1)} % of the pixels; ${(still * 100).toFixed(1)} % without input)`);
     check(await page.evaluate(() => document.body.dataset.heist) === 'running', 'the game runs on after the drags');
+    const audio = await page.evaluate(() => {
+      const a = Module.heistAudio;
+      return a ? { state: a.ctx.state, ahead: a.next - a.ctx.currentTime } : null;
+    });
+    check(audio && audio.state === 'running' && audio.ahead > 0,
+      `the mixer's samples are scheduled on Web Audio (${JSON.stringify(audio)})`);
 
     // The page hidden (as when the phone's user switches apps) and shown again.
     const setHidden = (hidden) => page.evaluate((h) => {
