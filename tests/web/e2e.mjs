@@ -208,6 +208,15 @@ async function main() {
       `prefs saved before the reload are read back (launch count ${second.RateBox_LaunchCount}, install time kept: ${second.RateBox_InstallTime === first_.RateBox_InstallTime})`);
     await canvas.screenshot({ path: path.join(artefacts, 'web-reloaded.png') });
 
+    // Storage that holds something else under our item: the game starts with fresh prefs and says so.
+    await page.evaluate(() => window.localStorage.setItem('heist.prefs', 'not a prefs record'));
+    log.length = 0;
+    await page.reload();
+    check(await waitForStart(page) === 'running', 'the game starts over storage that is not a prefs record');
+    check(log.some((l) => /local storage item 'heist.prefs' is not a prefs record/.test(l)),
+      'unreadable stored prefs are reported');
+    log.splice(0, log.length, ...log.filter((l) => !/is not a prefs record/.test(l)));
+
     const errors = log.filter((l) => /page error|error:|Aborted|RuntimeError/.test(l));
     check(errors.length === 0, `no errors in the page's console${errors.length ? ': ' + errors.join(' | ') : ''}`);
     fs.writeFileSync(path.join(artefacts, 'web-console.log'), log.join('\n') + '\n');
