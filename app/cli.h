@@ -20,6 +20,7 @@ struct Options {
   std::string services;
   std::string logFile;
   std::string scene;
+  std::string png;  // report: where the chart goes
   std::string command;  // a studio subcommand, e.g. "validate-levels"
   std::vector<std::string> commandArgs;
 };

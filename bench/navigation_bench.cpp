@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/play_scene.h"
+#include "content/level_navigation.h"
+#include "platform/log.h"
 #include "platform/navigation.h"
 #include "platform/path.h"
 
@@ -70,4 +73,39 @@ void PointLookups(benchmark::State& state) {
 }
 BENCHMARK(PointLookups);
 
+// The authored levels and the largest one tiled ten times: build the surface from the level's
+// geometry, and paths from the car spot to each loot item in turn (as the police and the bot ask).
+void BuildLevelSurface(benchmark::State& state, const LevelData level) {
+  const LevelNavGeometry geometry = NavGeometryOf(level);
+  for (auto _ : state) benchmark::DoNotOptimize(NavSurface::Build(geometry.floors, geometry.obstacles));
+}
+
+void LevelPathQueries(benchmark::State& state, const LevelData level) {
+  const LevelNavGeometry geometry = NavGeometryOf(level);
+  const auto surface = NavSurface::Build(geometry.floors, geometry.obstacles);
+  std::vector<Vector3> corners;
+  size_t i = 0, found = 0;
+  for (auto _ : state) {
+    const Vector3 to = level.loot.empty() ? level.carSpot.position : level.loot[i++ % level.loot.size()].position;
+    found += surface->FindPath(level.carSpot.position, {to.x, 0, to.z}, corners);
+  }
+  state.counters["found_share"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  engine::Log::SetStderr(false);
+  std::vector<LevelData> levels = bench::AuthoredContent().levels;
+  if (!levels.empty()) levels.push_back(bench::Tiled(bench::LargestLevel(), 10));
+  for (const LevelData& level : levels) {
+    const std::string name = level.name.find(" x") == std::string::npos ? level.name : "stress " + level.name;
+    benchmark::RegisterBenchmark(("NavBuild/" + name).c_str(), BuildLevelSurface, level)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("NavPath/" + name).c_str(), LevelPathQueries, level)->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,108 @@
+// Simulation cost of a level in play, headless: every authored level, and the largest one tiled
+// 1×, 2×, 5× and 10× to show how the cost grows with content. Per frame: the median time and the
+// heap allocations, counted by the replaced global operator new below.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/play_scene.h"
+#include "platform/log.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kWarmUpFrames = 120;  // two seconds: pools and buffers reach their size
+constexpr int kMeasuredFrames = 600;
+
+void PlayLevel(benchmark::State& state, const LevelData* level, int times) {
+  engine::World world;
+  bench::PlayScene scene(bench::Tiled(*level, times));
+  if (!scene.Start(world)) {
+    state.SkipWithError("the level never let the thief move");
+    return;
+  }
+  int frame = 0;
+  for (; frame < kWarmUpFrames; ++frame) {
+    scene.Steer(frame);
+    world.Step();
+  }
+  std::vector<double> times_us;
+  times_us.reserve(kMeasuredFrames);
+  uint64_t allocations = 0, framesInPlay = 0;
+  for (auto _ : state) {
+    scene.Steer(frame++);
+    framesInPlay += scene.InPlay();
+    const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    const auto start = std::chrono::steady_clock::now();
+    world.Step();
+    const auto end = std::chrono::steady_clock::now();
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    times_us.push_back(seconds * 1e6);
+  }
+  std::sort(times_us.begin(), times_us.end());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["median_us"] = times_us.empty() ? 0 : times_us[times_us.size() / 2];
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+  state.counters["in_play"] = static_cast<double>(framesInPlay) / n;  // share of frames the thief could move
+  state.counters["police"] = static_cast<double>(scene.PoliceCount());
+  state.counters["loot"] = static_cast<double>(level->loot.size() * static_cast<size_t>(times));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::Log::SetStderr(false);
+  const CheckedContent& content = bench::AuthoredContent();
+  for (const LevelData& level : content.levels) {
+    if (level.kind == LevelKind::Tutorial) continue;
+    benchmark::RegisterBenchmark(("PlayLevel/" + level.name).c_str(), PlayLevel, &level, 1)
+        ->UseManualTime()
+        ->Iterations(kMeasuredFrames)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  if (!content.levels.empty()) {
+    const LevelData* largest = &bench::LargestLevel();
+    for (int times : {1, 2, 5, 10})
+      benchmark::RegisterBenchmark(("PlayStress/" + std::to_string(times) + "x").c_str(), PlayLevel, largest, times)
+          ->UseManualTime()
+          ->Iterations(kMeasuredFrames)
+          ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
