@@ -1,11 +1,14 @@
 // Simulation cost of a level in play, headless: every authored level, and the largest one tiled
 // 1×, 2×, 5× and 10× to show how the cost grows with content. Per frame: the median time and the
-// heap allocations, counted by the replaced global operator new below.
+// heap allocations, counted by the replaced global operator new below. Authored levels carry the
+// police the game picks for them; the tiled series has an officer on every patrol path.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <execinfo.h>
 #include <new>
+#include <unistd.h>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -15,10 +18,24 @@
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
+// HEIST_BENCH_TRACE_ALLOCS=1: the call stacks of the allocations in one measured frame go to
+// stderr, to find what allocates (build with -fno-omit-frame-pointer for deeper stacks).
+std::atomic<bool> g_trace{false};
+
+void Trace() {
+  if (!g_trace.exchange(false)) return;  // no tracing inside the tracer's own allocations
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  const char line[] = "---- allocation\n";
+  (void)!write(2, line, sizeof line - 1);
+  backtrace_symbols_fd(frames, n, 2);
+  g_trace = true;
 }
+}  // namespace
 
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_trace.load(std::memory_order_relaxed)) Trace();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -44,17 +61,26 @@ namespace {
 constexpr int kWarmUpFrames = 120;  // two seconds: pools and buffers reach their size
 constexpr int kMeasuredFrames = 600;
 
-void PlayLevel(benchmark::State& state, const LevelData* level, int times) {
+void PlayLevel(benchmark::State& state, const LevelData* level, int times, bool everyPatrol) {
   engine::World world;
   bench::PlayScene scene(bench::Tiled(*level, times));
   if (!scene.Start(world)) {
     state.SkipWithError("the level never let the thief move");
     return;
   }
+  if (everyPatrol) scene.FillAllPatrols();
   int frame = 0;
   for (; frame < kWarmUpFrames; ++frame) {
     scene.Steer(frame);
     world.Step();
+  }
+  if (std::getenv("HEIST_BENCH_TRACE_ALLOCS")) {
+    void* warm[1];
+    backtrace(warm, 1);  // loads the unwinder before tracing starts
+    g_trace = true;
+    world.Step();
+    g_trace = false;
+    ++frame;
   }
   std::vector<double> times_us;
   times_us.reserve(kMeasuredFrames);
@@ -87,7 +113,7 @@ int main(int argc, char** argv) {
   const CheckedContent& content = bench::AuthoredContent();
   for (const LevelData& level : content.levels) {
     if (level.kind == LevelKind::Tutorial) continue;
-    benchmark::RegisterBenchmark(("PlayLevel/" + level.name).c_str(), PlayLevel, &level, 1)
+    benchmark::RegisterBenchmark(("PlayLevel/" + level.name).c_str(), PlayLevel, &level, 1, false)
         ->UseManualTime()
         ->Iterations(kMeasuredFrames)
         ->Unit(benchmark::kMicrosecond);
@@ -95,7 +121,7 @@ int main(int argc, char** argv) {
   if (!content.levels.empty()) {
     const LevelData* largest = &bench::LargestLevel();
     for (int times : {1, 2, 5, 10})
-      benchmark::RegisterBenchmark(("PlayStress/" + std::to_string(times) + "x").c_str(), PlayLevel, largest, times)
+      benchmark::RegisterBenchmark(("PlayStress/" + std::to_string(times) + "x").c_str(), PlayLevel, largest, times, true)
           ->UseManualTime()
           ->Iterations(kMeasuredFrames)
           ->Unit(benchmark::kMicrosecond);

@@ -80,14 +80,18 @@ void BuildLevelSurface(benchmark::State& state, const LevelData level) {
   for (auto _ : state) benchmark::DoNotOptimize(NavSurface::Build(geometry.floors, geometry.obstacles));
 }
 
-void LevelPathQueries(benchmark::State& state, const LevelData level) {
+// On a tiled level each query stays inside one copy of the house (`lootPerTile` items a copy,
+// `tileStep` apart along x), as the houses are fenced.
+void LevelPathQueries(benchmark::State& state, const LevelData level, size_t lootPerTile, float tileStep) {
   const LevelNavGeometry geometry = NavGeometryOf(level);
   const auto surface = NavSurface::Build(geometry.floors, geometry.obstacles);
   std::vector<Vector3> corners;
   size_t i = 0, found = 0;
   for (auto _ : state) {
-    const Vector3 to = level.loot.empty() ? level.carSpot.position : level.loot[i++ % level.loot.size()].position;
-    found += surface->FindPath(level.carSpot.position, {to.x, 0, to.z}, corners);
+    const size_t k = level.loot.empty() ? 0 : i++ % level.loot.size();
+    const Vector3 to = level.loot.empty() ? level.carSpot.position : level.loot[k].position;
+    const Vector3 from = level.carSpot.position + Vector3{tileStep * static_cast<float>(k / lootPerTile), 0, 0};
+    found += surface->FindPath(from, {to.x, 0, to.z}, corners);
   }
   state.counters["found_share"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
@@ -96,12 +100,21 @@ void LevelPathQueries(benchmark::State& state, const LevelData level) {
 
 int main(int argc, char** argv) {
   engine::Log::SetStderr(false);
-  std::vector<LevelData> levels = bench::AuthoredContent().levels;
-  if (!levels.empty()) levels.push_back(bench::Tiled(bench::LargestLevel(), 10));
-  for (const LevelData& level : levels) {
-    const std::string name = level.name.find(" x") == std::string::npos ? level.name : "stress " + level.name;
-    benchmark::RegisterBenchmark(("NavBuild/" + name).c_str(), BuildLevelSurface, level)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("NavPath/" + name).c_str(), LevelPathQueries, level)->Unit(benchmark::kMicrosecond);
+  for (const LevelData& level : bench::AuthoredContent().levels) {
+    benchmark::RegisterBenchmark(("NavBuild/" + level.name).c_str(), BuildLevelSurface, level)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("NavPath/" + level.name).c_str(), LevelPathQueries, level,
+                                 std::max<size_t>(1, level.loot.size()), 0.0f)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  if (!bench::AuthoredContent().levels.empty()) {
+    const LevelData& largest = bench::LargestLevel();
+    const LevelData stress = bench::Tiled(largest, 10);
+    const std::string name = "stress " + stress.name;
+    benchmark::RegisterBenchmark(("NavBuild/" + name).c_str(), BuildLevelSurface, stress)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("NavPath/" + name).c_str(), LevelPathQueries, stress,
+                                 std::max<size_t>(1, largest.loot.size()), largest.floor.size.x + 2.0f)
+        ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

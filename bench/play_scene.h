@@ -79,8 +79,7 @@ inline LevelData Tiled(const LevelData& level, int times) {
   return out;
 }
 
-/// The index among the regular levels of the one with the most content (loot + police + walls +
-/// cameras), and that level.
+/// The authored level with the most content (loot + patrol paths + walls + cameras).
 inline const LevelData& LargestLevel() {
   const LevelData* best = nullptr;
   size_t bestSize = 0;
@@ -183,6 +182,28 @@ class PlayScene {
     const float a = static_cast<float>(frame) * 0.01f;
     const float px = 0.05f * static_cast<float>(engine::Screen::height());
     engine::InputFeed::PointerMove(kCentreX + std::cos(a) * px, kCentreY + std::sin(a) * px);
+  }
+
+  /// Puts a policeman on every patrol path that has none (the game picks a random number of them),
+  /// so a tiled level really carries its multiple of police. Call after Start.
+  void FillAllPatrols() {
+    const size_t paths = main->GetSplines().size();
+    std::vector<bool> used(paths, false);
+    std::vector<engine::GameObject*> list;
+    for (const auto& p : main->GetPoliceList()) {
+      if (!p) continue;
+      list.push_back(p.get());
+      if (auto* police = p->GetComponent<Policeman>(); police && police->splineIndex >= 0 &&
+                                                       static_cast<size_t>(police->splineIndex) < paths)
+        used[static_cast<size_t>(police->splineIndex)] = true;
+    }
+    for (size_t i = 0; i < paths; ++i) {
+      if (used[i]) continue;
+      engine::GameObject* officer = engine::Instantiate(generator->policeman);
+      if (auto* police = officer->GetComponent<Policeman>()) police->InitPoliceman(static_cast<int>(i));
+      list.push_back(officer);
+    }
+    main->SetPoliceList(list);
   }
 
   bool InPlay() const { return canMove->runtimeValue; }
