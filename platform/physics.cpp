@@ -80,6 +80,8 @@ class PhysicsScene {
   // Scratch buffers reused by every query.
   std::vector<int> candidates;
   std::vector<Contact> nextContacts;
+  std::vector<int> triggers;
+  std::vector<Event> exits, enters;
 
   bool LayersCollide(int a, int b) const { return !(ignoreMask[a & 31] >> (b & 31) & 1u); }
 
@@ -347,7 +349,7 @@ void PhysicsScene::WalkRay(const Vector3& origin, const Vector3& dir, float maxD
 
 void PhysicsScene::TriggerPass() {
   SyncAll();
-  std::vector<int> triggers;
+  triggers.clear();
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].collider && entries[i].collider->isTrigger && !Degenerate(entries[i].box))
       triggers.push_back(static_cast<int>(i));
@@ -377,7 +379,8 @@ void PhysicsScene::TriggerPass() {
 
   // Exits first, then enters, each in pair order; the contact list is final before any call so
   // that a callback disabling a collider finds its contacts there.
-  std::vector<Event> exits, enters;
+  exits.clear();
+  enters.clear();
   size_t i = 0, j = 0;
   while (i < contacts.size() || j < nextContacts.size()) {
     if (j == nextContacts.size() || (i < contacts.size() && less(contacts[i], nextContacts[j]))) {
