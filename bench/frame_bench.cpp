@@ -18,8 +18,8 @@
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
-// HEIST_BENCH_TRACE_ALLOCS=1: the call stacks of the allocations in one measured frame go to
-// stderr, to find what allocates (build with -fno-omit-frame-pointer for deeper stacks).
+// HEIST_BENCH_TRACE_ALLOCS=1: the call stacks of the allocations in 600 frames of play (before the
+// measured ones) go to stderr, to find what allocates (build with -fno-omit-frame-pointer for deeper stacks).
 std::atomic<bool> g_trace{false};
 
 void Trace() {
@@ -77,10 +77,12 @@ void PlayLevel(benchmark::State& state, const LevelData* level, int times, bool 
   if (std::getenv("HEIST_BENCH_TRACE_ALLOCS")) {
     void* warm[1];
     backtrace(warm, 1);  // loads the unwinder before tracing starts
-    g_trace = true;
-    world.Step();
-    g_trace = false;
-    ++frame;
+    for (int i = 0; i < kMeasuredFrames; ++i) {
+      scene.Steer(frame++);
+      g_trace = true;
+      world.Step();
+      g_trace = false;
+    }
   }
   std::vector<double> times_us;
   times_us.reserve(kMeasuredFrames);
