@@ -248,8 +248,9 @@ void PhysicsScene::Remove(int slot) {
     for (int z = e.z0; z <= e.z1; ++z) {
       auto it = cells.find(CellKey(x, z));
       if (it == cells.end()) continue;
+      // An emptied cell stays, with its memory, for the next collider that moves in: cells are
+      // bounded by the level's area and go with the world.
       std::erase(it->second, slot);
-      if (it->second.empty()) cells.erase(it);
     }
   e.x1 = e.x0 - 1;
 }
