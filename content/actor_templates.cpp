@@ -16,6 +16,7 @@
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
 #include "platform/animation.h"
+#include "platform/camera.h"
 #include "platform/line_renderer.h"
 #include "platform/mesh.h"
 #include "platform/navigation.h"
@@ -273,6 +274,9 @@ GameObject* BuildCameraRig() {
   GameObject* rig = Node("CameraRig", nullptr, {0, 12, -10});
   rig->transform()->localRotation = engine::Euler(55, 0, 0);
   rig->AddComponent<CameraScript>();
+  // The rig carries the main camera: what the window and screenshots show.
+  rig->tag = "MainCamera";
+  rig->AddComponent<engine::Camera>();
   return rig;
 }
 

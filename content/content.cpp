@@ -1,7 +1,9 @@
 #include "content/content.h"
 
-#include <cstdlib>
-
+#include "content/authored.h"
+#include "content/level_loader.h"
+#include "content/scenes.h"
+#include "content/sdk/sdk_content.h"
 #include "platform/scene.h"
 
 namespace heist::content {
@@ -10,12 +12,19 @@ void RegisterAll() {
   static bool done = false;
   if (done) return;
   done = true;
-  // The first scene; the SDK bootstrap and the game scene are added to it as they are built.
-  engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
+  RegisterSdkAssets(ContentDirectory());
+  engine::SceneManager::Register(kBootScene, BuildBootScene);
+  engine::SceneManager::Register(kGameScene, BuildGameScene);
 }
 
-std::vector<std::string> Validate() { return {}; }
+std::vector<std::string> Validate() {
+  std::vector<std::string> out;
+  for (const ContentFault& f : Authored().faults()) out.push_back(f.ToString());
+  // The settings asset is read when the SDK first asks; a broken one must stop the start instead.
+  for (std::string& f : ValidateSdkSettings(ContentDirectory())) out.push_back(std::move(f));
+  return out;
+}
 
-std::string FirstScene() { return "Boot"; }
+std::string FirstScene() { return kBootScene; }
 
 }  // namespace heist::content

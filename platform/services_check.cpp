@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/web.h"
 #include "platform/firebase.h"
 
 namespace engine {
@@ -147,6 +148,15 @@ bool CheckServiceSections(const json& config, const std::string& source, std::st
         return check.Fail("network.reachability",
                           "must be NotReachable, ReachableViaCarrierDataNetwork or ReachableViaLocalAreaNetwork");
     }
+  }
+  if (const json* s = section("ratebox"))
+    if (!check.CheckFields(*s, "ratebox", {{"answer", Kind::Text, {"rate", "later", "reject", "none"}}})) return false;
+  if (const json* s = section("device"))
+    if (!check.CheckFields(*s, "device", {{"applicationIdentifier", Kind::Text}})) return false;
+  if (const json* s = section("geolocation")) {
+    if (!check.CheckFields(*s, "geolocation", {{"url", Kind::Text}})) return false;
+    if (auto it = s->find("url"); it != s->end() && !Web::IsWebAddress(it->get<std::string>()))
+      return check.Fail("geolocation.url", "must be an http(s) web address");
   }
   return true;
 }

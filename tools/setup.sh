@@ -15,8 +15,8 @@ HEIST_PACKAGES=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core
 )
 # Wanted, but the native build and tests do not depend on them: without Emscripten the
-# browser syntax check warns and is skipped.
-HEIST_OPTIONAL_PACKAGES=(emscripten)
+# browser syntax check warns and is skipped; without Xvfb the window test is skipped.
+HEIST_OPTIONAL_PACKAGES=(emscripten xvfb xauth)
 
 heist_log() { printf '==> %s\n' "$*" >&2; }
 heist_warn() { printf 'warning: %s\n' "$*" >&2; }

@@ -1,21 +1,34 @@
-// Reachability: configured by the services file, overridden per world.
+// The device: reachability and where it comes from, opening web addresses, the application id.
 #include "platform/device.h"
 
-#include "service_fixture.h"
+#include <gtest/gtest.h>
+
+#include "platform/log.h"
+#include "platform/services.h"
+#include "platform/world.h"
 
 using namespace engine;
 
 namespace {
 
-using DeviceTest = ServiceTest;
+class DeviceTest : public ::testing::Test {
+ protected:
+  DeviceTest() {
+    Services::Reset();
+    Outbox::Clear();
+  }
+  ~DeviceTest() override { Services::Reset(); }
+  void Configure(const char* json) { Services::Set(nlohmann::json::parse(json)); }
+};
 
-TEST_F(DeviceTest, ReachabilityComesFromTheServicesFileUnlessOverridden) {
+TEST_F(DeviceTest, ReachabilityComesFromTheOverrideThenTheServicesFile) {
+  World world;
   struct Case {
     const char* config;
     NetworkReachability expected;
   };
   const Case cases[] = {
-      {"{}", NetworkReachability::ReachableViaLocalAreaNetwork},
+      {"{}", NetworkReachability::ReachableViaLocalAreaNetwork},  // deterministic: never the machine's
       {R"({"network":{"reachability":"NotReachable"}})", NetworkReachability::NotReachable},
       {R"({"network":{"reachability":"cellular"}})", NetworkReachability::ReachableViaCarrierDataNetwork},
       {R"({"network":{"reachability":"moon"}})", NetworkReachability::ReachableViaLocalAreaNetwork},
@@ -27,8 +40,72 @@ TEST_F(DeviceTest, ReachabilityComesFromTheServicesFileUnlessOverridden) {
   }
   Device::SetInternetReachability(NetworkReachability::NotReachable);
   EXPECT_EQ(Device::InternetReachability(), NetworkReachability::NotReachable);
-  NewWorld();
+}
+
+TEST_F(DeviceTest, TheOverrideEndsWithItsWorld) {
+  {
+    World world;
+    Device::SetInternetReachability(NetworkReachability::NotReachable);
+  }
+  World world;
   EXPECT_EQ(Device::InternetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
+TEST_F(DeviceTest, RealTimeRunsAskTheMachineUnlessConfigured) {
+  WorldOptions options;
+  options.deterministic = false;
+  World world(std::move(options));
+  const NetworkReachability machine = detail::MachineHasNetworkInterface()
+                                          ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                          : NetworkReachability::NotReachable;
+  EXPECT_EQ(Device::InternetReachability(), machine);
+  Configure(R"({"network":{"reachability":"none"}})");
+  EXPECT_EQ(Device::InternetReachability(), NetworkReachability::NotReachable);
+}
+
+TEST_F(DeviceTest, OpenURLRecordsWebAddressesAndRefusesAnythingElse) {
+  World world;
+  LogCapture log;
+  struct Case {
+    std::string url;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"https://docs.velto.example/privacy-policy", true},
+      {"http://partner.example/policy?lang=en", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://", false},
+      {"https://x.example/a b", false},
+      {"https://x.example/$(reboot)\n", false},
+      {"HTTPS://x.example", false},
+      {"", false},
+  };
+  int recorded = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(Device::OpenURL(c.url), c.opened);
+    recorded += c.opened;
+    const auto records = Outbox::Records("device");
+    ASSERT_EQ(static_cast<int>(records.size()), recorded);
+    if (c.opened) {
+      EXPECT_EQ(records.back()["call"], "OpenURL");
+      EXPECT_EQ(records.back()["url"], c.url);
+      EXPECT_TRUE(log.Contains("OpenURL : " + c.url));
+    }
+  }
+  for (const auto& line : log.Lines()) {
+    if (line.severity == LogSeverity::Warning) {
+      EXPECT_EQ(line.text.find("passwd"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(DeviceTest, ApplicationIdentifierIsConfigurable) {
+  World world;
+  EXPECT_EQ(Device::ApplicationIdentifier(), "com.velto.heist");
+  Configure(R"({"device":{"applicationIdentifier":"com.studio.other"}})");
+  EXPECT_EQ(Device::ApplicationIdentifier(), "com.studio.other");
 }
 
 TEST(DeviceNames, ReachabilityNamesReadBack) {

@@ -22,7 +22,10 @@ TEST(ServicesCheck, AcceptsTheDocumentedExampleAndOtherSections) {
     "ironsource": {"banner": {"fillRate": 0}, "interstitial": {"loadSeconds": 2.9, "showFailRate": 1},
                    "rewarded": {"rewardNotice": "afterClose", "rewardNoticeDelay": 3, "retrySeconds": 5}},
     "network": {"reachability": "cellular"},
-    "ratebox": {"anything": "goes"}
+    "ratebox": {"answer": "none"},
+    "device": {"applicationIdentifier": "com.studio.game"},
+    "geolocation": {"url": "https://geo.example/json"},
+    "other": {"anything": "goes"}
   })");
   std::string error;
   EXPECT_TRUE(CheckServiceSections(config, "f", error)) << error;
@@ -56,6 +59,12 @@ TEST(ServicesCheck, NamesTheFaultyFieldAndHowToMendIt) {
        "f: remoteConfig.fetchOutcome is \"ok\"; use one of success, invalid, throttled, error, pending, cancelled, "
        "faulted; see docs/services.md"},
       {R"({"facebook":{"initOutcome":true}})", "f: facebook.initOutcome must be a text; see docs/services.md"},
+      {R"({"ratebox":{"answer":"yes"}})",
+       "f: ratebox.answer is \"yes\"; use one of rate, later, reject, none; see docs/services.md"},
+      {R"({"device":{"appId":"x"}})",
+       "f: device.appId is not a known field (known: applicationIdentifier); see docs/services.md"},
+      {R"({"geolocation":{"url":"file:///etc/hosts"}})",
+       "f: geolocation.url must be an http(s) web address; see docs/services.md"},
       {R"({"network":{"reachability":"moon"}})",
        "f: network.reachability must be NotReachable, ReachableViaCarrierDataNetwork or ReachableViaLocalAreaNetwork; "
        "see docs/services.md"},

@@ -1,5 +1,6 @@
 // The settings asset: defaults in code, the shipped data file, loading errors that name the file
 // and field, and the few behaviours of its properties.
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -167,7 +168,8 @@ TEST(VeltoSDKSettingsBehaviour, SelectedTestPlacementPicksByNameFallsBackAndIsKe
     const char* name;
     const char* expectedAndroid;
   };
-  const Case cases[] = {{{a, b}, "B", "b-and"}, {{a, b}, "b", "a-and"}, {{a, b}, "C", "a-and"}, {{}, "A", "live-android"}};
+  const Case cases[] = {
+      {{a, b}, "B", "b-and"}, {{a, b}, "b", "a-and"}, {{a, b}, "C", "a-and"}, {{}, "A", "live-android"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     s.selectedIronSourceTestPlacement.reset();
@@ -198,6 +200,24 @@ TEST(VeltoSDKSettingsBehaviour, WritingAdTimingsTellsSubscribers) {
   s.CopyDefaultCohortToEditorTestCohort();
   ASSERT_NE(s.EditorTestCohort(), nullptr);
   EXPECT_NE(s.EditorTestCohort(), &s.DefaultCohort());
+}
+
+}  // namespace
+
+#include "content/content.h"
+#include "content/sdk/sdk_content.h"
+
+namespace {
+
+TEST(VeltoSDKSettingsContent, TheContentCheckNamesABrokenSettingsFile) {
+  EXPECT_TRUE(heist::content::ValidateSdkSettings(HEIST_CONTENT_DIR).empty());
+  const std::string dir = testing::TempDir() + "/broken_content";
+  std::filesystem::create_directories(dir + "/sdk");
+  std::ofstream(dir + "/sdk/VeltoSDKSettings.json") << R"({"adsAdvancedSettings": []})";
+  const auto faults = heist::content::ValidateSdkSettings(dir);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find(dir + "/sdk/VeltoSDKSettings.json"), std::string::npos);
+  EXPECT_NE(faults[0].find("field \"adsAdvancedSettings\" must be an object"), std::string::npos);
 }
 
 }  // namespace
