@@ -118,13 +118,17 @@ row("3. start-up, process start to first presented frame, window", f"n/a - {prog
 # 4: memory
 m = program.get("memory_autoplay")
 if isinstance(m, dict):
-    row("4. peak RSS, 100-level autoplay", f"{m['peak_mb']:.1f} MB", "<= 64 MB", met(m["peak_mb"] <= 64))
+    row(f"4. peak RSS, 100-level autoplay ({m['summary']})", f"{m['peak_mb']:.1f} MB", "<= 64 MB",
+        met(m["peak_mb"] <= 64))
 else:
     row("4. peak RSS, 100-level autoplay", f"n/a - {m or 'not measured'}")
-row("4. RSS flat after the first ten levels", f"n/a - {program.get('memory_flat', 'not measured')}")
-h = program.get("memory_headless")
-if isinstance(h, dict):
-    row(f"4. peak RSS, {h['what']} (for reference)", f"{h['peak_mb']:.1f} MB")
+f = program.get("memory_flat")
+if isinstance(f, dict):
+    growth = f["mb100"] - f["mb10"]
+    row("4. peak RSS growth from 10 to 100 levels", f"{growth:+.1f} MB ({f['mb10']:.1f} -> {f['mb100']:.1f} MB)",
+        "flat (< 1 MB)", met(growth < 1.0))
+else:
+    row("4. peak RSS growth from 10 to 100 levels", f"n/a - {f or 'not measured'}")
 
 # 5: dispatcher
 d, why = load("dispatcher")
@@ -192,11 +196,16 @@ if u is not None:
             row(f"   empty world frame (to subtract)", fmt_us(us(b)))
 
 # 9: rendering
-r = program.get("render")
-if isinstance(r, dict):
-    row("9. render frame, largest level, 1080x1920, software GL", f"{r['ms']:.1f} ms", "<= 11 ms", met(r["ms"] <= 11))
+r, why = load("render")
+b = r.get("RenderLargestLevel/min_time:2.000/real_time") if r else None
+figure = "9. render frame, largest level, 1080x1920, offscreen GL"
+if b is None:
+    row(figure, f"n/a - {why or 'bench_render gave no figure'}")
+elif "error" in b:
+    row(figure, f"n/a - {b['error']}")
 else:
-    row("9. render frame, largest level, 1080x1920, software GL", f"n/a - {r or 'not measured'}")
+    ms = us(b) / 1000
+    row(f"{figure} ({b.get('label', '')})", f"{ms:.2f} ms", "<= 11 ms", met(ms <= 11))
 
 # 10: browser build
 w = program.get("download")
