@@ -29,7 +29,9 @@ std::string Text(const json& v) {
   return v.dump();
 }
 
-double TimeOf(const json& record) { return record.contains("t") && record["t"].is_number() ? record["t"].get<double>() : 0; }
+double TimeOf(const json& record) {
+  return record.contains("t") && record["t"].is_number() ? record["t"].get<double>() : 0;
+}
 
 struct Builder {
   OutboxReport& report;
@@ -161,7 +163,8 @@ void PrintReport(const OutboxReport& report, std::ostream& out) {
 
   out << "\nEvents\n";
   out << "  " << std::left << std::setw(12) << "service" << std::setw(34) << "name" << std::right << std::setw(7)
-      << "sent" << std::setw(9) << "refused" << "  parameters\n";
+      << "sent" << std::setw(9) << "refused"
+      << "  parameters\n";
   if (report.events.empty()) out << "  (none)\n";
   for (const ReportEvent& e : report.events) {
     std::string params;
@@ -269,8 +272,8 @@ class Canvas {
 };
 
 Rgb ServiceColour(const std::string& service) {
-  static const Rgb palette[] = {{66, 133, 244}, {219, 68, 55}, {244, 180, 0}, {15, 157, 88}, {171, 71, 188},
-                                {0, 172, 193},  {255, 112, 67}, {120, 144, 156}};
+  static const Rgb palette[] = {{66, 133, 244}, {219, 68, 55}, {244, 180, 0},  {15, 157, 88},
+                                {171, 71, 188}, {0, 172, 193}, {255, 112, 67}, {120, 144, 156}};
   size_t h = 0;
   for (char c : service) h = h * 31 + static_cast<unsigned char>(c);
   return palette[h % (sizeof palette / sizeof palette[0])];
@@ -285,7 +288,8 @@ bool WriteReportPng(const OutboxReport& report, const std::string& file, std::st
     int value, refused;
   };
   std::vector<Bar> events, calls;
-  for (const ReportEvent& e : report.events) events.push_back({e.service, e.service + "  " + e.name, e.count, e.refused});
+  for (const ReportEvent& e : report.events)
+    events.push_back({e.service, e.service + "  " + e.name, e.count, e.refused});
   for (const auto& [service, n] : report.records) calls.push_back({service, service + "  (all calls)", n, 0});
 
   constexpr int kWidth = 1000, kRow = 22, kTitle = 40, kSection = 30, kLabelW = 400, kMargin = 16;
@@ -296,8 +300,9 @@ bool WriteReportPng(const OutboxReport& report, const std::string& file, std::st
   const Rgb ink{33, 33, 33}, grey{140, 140, 140};
   int total = 0;
   for (const auto& [s, n] : report.records) total += n;
-  canvas.Label(kMargin, 28, "Outbox: " + std::to_string(total) + " records, " + std::to_string(report.faults.size()) +
-                               " bad lines", 20, ink);
+  canvas.Label(kMargin, 28,
+               "Outbox: " + std::to_string(total) + " records, " + std::to_string(report.faults.size()) + " bad lines",
+               20, ink);
   int y = kTitle;
   auto section = [&](const std::string& title, const std::vector<Bar>& bars) {
     y += kSection;

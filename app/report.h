@@ -48,11 +48,11 @@ struct ReportFault {
 
 struct OutboxReport {
   std::string outboxDir;
-  std::vector<ReportEvent> events;                       // by service, then name
-  std::vector<ReportSwitch> switches;                    // by service, then name
-  std::vector<ReportProperty> properties;                // by service, then name
+  std::vector<ReportEvent> events;                          // by service, then name
+  std::vector<ReportSwitch> switches;                       // by service, then name
+  std::vector<ReportProperty> properties;                   // by service, then name
   std::map<std::string, std::map<std::string, int>> calls;  // service -> call -> count (all records)
-  std::map<std::string, int> records;                    // service -> records read
+  std::map<std::string, int> records;                       // service -> records read
   std::vector<ReportFault> faults;
   double lastTime = 0;
 };

@@ -1,9 +1,10 @@
 // Events through the analytics router and its back-ends (Firebase and Facebook; Tenjin for the
 // events that ask for it) into the outbox: with the outbox kept in memory only, and written to
 // files in a data directory, side by side.
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

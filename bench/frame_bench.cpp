@@ -2,13 +2,14 @@
 // 1×, 2×, 5× and 10× to show how the cost grows with content. Per frame: the median time and the
 // heap allocations, counted by the replaced global operator new below. Authored levels carry the
 // police the game picks for them; the tiled series has an officer on every patrol path.
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <execinfo.h>
 #include <new>
-#include <unistd.h>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
   if (!content.levels.empty()) {
     const LevelData* largest = &bench::LargestLevel();
     for (int times : {1, 2, 5, 10})
-      benchmark::RegisterBenchmark(("PlayStress/" + std::to_string(times) + "x").c_str(), PlayLevel, largest, times, true)
+      benchmark::RegisterBenchmark(("PlayStress/" + std::to_string(times) + "x").c_str(), PlayLevel, largest, times,
+                                   true)
           ->UseManualTime()
           ->Iterations(kMeasuredFrames)
           ->Unit(benchmark::kMicrosecond);

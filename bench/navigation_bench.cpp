@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     const LevelData& largest = bench::LargestLevel();
     const LevelData stress = bench::Tiled(largest, 10);
     const std::string name = "stress " + stress.name;
-    benchmark::RegisterBenchmark(("NavBuild/" + name).c_str(), BuildLevelSurface, stress)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("NavBuild/" + name).c_str(), BuildLevelSurface, stress)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("NavPath/" + name).c_str(), LevelPathQueries, stress,
                                  std::max<size_t>(1, largest.loot.size()), largest.floor.size.x + 2.0f)
         ->Unit(benchmark::kMicrosecond);

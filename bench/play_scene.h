@@ -11,9 +11,9 @@
 #include "content/level_template.h"
 #include "content/level_validator.h"
 #include "content/skin_catalogue.h"
+#include "game/actors/camera_script.h"
 #include "game/actors/manager_player_input.h"
 #include "game/actors/player_control.h"
-#include "game/actors/camera_script.h"
 #include "game/actors/policeman.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
@@ -49,7 +49,8 @@ inline LevelData Tiled(const LevelData& level, int times) {
     const float dx = step * static_cast<float>(i);
     const engine::Vector3 d3{dx, 0, 0};
     const engine::Vector2 d2{dx, 0};
-    for (LevelRoom r : level.rooms) out.rooms.push_back({r.name + std::to_string(i), r.min + d2, r.max + d2, r.floorMaterial});
+    for (LevelRoom r : level.rooms)
+      out.rooms.push_back({r.name + std::to_string(i), r.min + d2, r.max + d2, r.floorMaterial});
     for (LevelWall w : level.walls) {
       w.from += d2;
       w.to += d2;
@@ -193,8 +194,8 @@ class PlayScene {
     for (const auto& p : main->GetPoliceList()) {
       if (!p) continue;
       list.push_back(p.get());
-      if (auto* police = p->GetComponent<Policeman>(); police && police->splineIndex >= 0 &&
-                                                       static_cast<size_t>(police->splineIndex) < paths)
+      if (auto* police = p->GetComponent<Policeman>();
+          police && police->splineIndex >= 0 && static_cast<size_t>(police->splineIndex) < paths)
         used[static_cast<size_t>(police->splineIndex)] = true;
     }
     for (size_t i = 0; i < paths; ++i) {

@@ -130,7 +130,9 @@ TEST(Report, ManyValuesOfOneParameterAreCappedAndCounted) {
   TempDir dir;
   std::string lines;
   for (int i = 0; i < 10; ++i)
-    lines += R"({"t":1,"call":"LogEvent","name":"tick","params":{"n":")" + std::to_string(i % 9) + R"("}})" "\n";
+    lines += R"({"t":1,"call":"LogEvent","name":"tick","params":{"n":")" + std::to_string(i % 9) +
+             R"("}})"
+             "\n";
   dir.Write("firebase.jsonl", lines);
   const OutboxReport r = ReadOutbox(dir.str());
   ASSERT_EQ(r.events.size(), 1u);
@@ -166,8 +168,10 @@ TEST(Report, RunWritesTheTableAndAChartWithARowPerEvent) {
   EXPECT_EQ(w, 1000);
 
   // Two more event names give a taller chart.
-  dir.Write("firebase.jsonl", R"({"t":1,"call":"LogEvent","name":"a","params":{}})" "\n"
-                              R"({"t":1,"call":"LogEvent","name":"b","params":{}})" "\n");
+  dir.Write("firebase.jsonl", R"({"t":1,"call":"LogEvent","name":"a","params":{}})"
+                              "\n"
+                              R"({"t":1,"call":"LogEvent","name":"b","params":{}})"
+                              "\n");
   const std::string small = dir.str() + "/small.png";
   EXPECT_EQ(RunReport(dir.str(), small, out, err), 0);
   EXPECT_GT(h, PngSize(small).second);
