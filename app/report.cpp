@@ -76,7 +76,13 @@ struct Builder {
       return r.contains(key) && r[key].is_boolean() ? r[key].get<bool>() : fallback;
     };
     if (call == "LogEvent") {
-      Event(service, r, r.value("params", json::object()), !flag("collected", true));
+      // Firebase keeps its parameters in order: a list of {"name", "value"}.
+      json params = json::object();
+      const json list = r.value("params", json::array());
+      if (list.is_object()) params = list;
+      for (const json& p : list)
+        if (p.is_object() && p.contains("name")) params[Text(p["name"])] = p.value("value", json());
+      Event(service, r, params, !flag("collected", true));
     } else if (call == "LogAppEvent") {
       json params = r.value("params", json::object());
       if (r.contains("valueToSum") && !r["valueToSum"].is_null()) params["valueToSum"] = r["valueToSum"];
@@ -120,6 +126,11 @@ void ReadFile(const std::filesystem::path& file, Builder& b) {
       b.Add(service, record);
     }
   }
+}
+
+// Left-aligned in `width`, always followed by at least two spaces so long names stay apart.
+std::string Pad(const std::string& text, size_t width) {
+  return text + std::string(text.size() + 2 > width ? 2 : width - text.size(), ' ');
 }
 
 std::string Seconds(double t) {
@@ -175,27 +186,25 @@ void PrintReport(const OutboxReport& report, std::ostream& out) {
       if (auto more = e.moreValues.find(name); more != e.moreValues.end())
         params += "|+" + std::to_string(more->second) + " more";
     }
-    out << "  " << std::left << std::setw(12) << e.service << std::setw(34) << e.name << std::right << std::setw(7)
-        << e.count << std::setw(9) << e.refused << "  " << params << "\n";
+    out << "  " << Pad(e.service, 12) << Pad(e.name, 34) << std::right << std::setw(7) << e.count << std::setw(9)
+        << e.refused << "  " << params << "\n";
   }
 
   out << "\nConsent and collection switches (last value)\n";
   if (report.switches.empty()) out << "  (none)\n";
   for (const ReportSwitch& s : report.switches)
-    out << "  " << std::left << std::setw(12) << s.service << std::setw(22) << s.name << std::setw(8) << s.value
-        << "at " << Seconds(s.at) << ", set " << s.changes << (s.changes == 1 ? " time\n" : " times\n");
+    out << "  " << Pad(s.service, 12) << Pad(s.name, 22) << Pad(s.value, 8) << "at " << Seconds(s.at) << ", set "
+        << s.changes << (s.changes == 1 ? " time\n" : " times\n");
 
   out << "\nUser properties (last value)\n";
   if (report.properties.empty()) out << "  (none)\n";
   for (const ReportProperty& p : report.properties)
-    out << "  " << std::left << std::setw(12) << p.service << std::setw(30) << p.name << std::setw(16) << p.value
-        << "at " << Seconds(p.at) << "\n";
+    out << "  " << Pad(p.service, 12) << Pad(p.name, 30) << Pad(p.value, 16) << "at " << Seconds(p.at) << "\n";
 
   out << "\nCalls per service\n";
   for (const auto& [service, calls] : report.calls)
     for (const auto& [call, n] : calls)
-      out << "  " << std::left << std::setw(12) << service << std::setw(34) << call << std::right << std::setw(7) << n
-          << "\n";
+      out << "  " << Pad(service, 12) << Pad(call, 34) << std::right << std::setw(7) << n << "\n";
 
   if (!report.faults.empty()) {
     out << "\n" << report.faults.size() << (report.faults.size() == 1 ? " line" : " lines") << " skipped\n";

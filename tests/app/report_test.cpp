@@ -2,6 +2,9 @@
 // switches and properties as last set, bad lines named by file and line, and the chart file.
 #include "app/report.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -155,6 +158,25 @@ TEST(Report, ReadsWhatTheOutboxWrites) {
   EXPECT_EQ(r.events[0].service, "tenjin");
   ASSERT_EQ(r.properties.size(), 1u);
   EXPECT_DOUBLE_EQ(r.properties[0].at, 5.0);
+}
+
+// The stand-ins' own records, from a real headless session: every line reads, and the game's
+// first event reaches the report with its parameters from both back-ends.
+TEST(Report, ReadsAHeadlessSessionsOutbox) {
+  TempDir dir;
+  const std::string command = std::string("\"") + HEIST_BINARY + "\" --headless --autoplay --levels 1 --data-dir \"" +
+                              dir.str() + "\" > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const OutboxReport r = ReadOutbox(dir.str());
+  EXPECT_TRUE(r.faults.empty()) << r.faults.front().ToString();
+  for (const char* service : {"firebase", "facebook"}) {
+    const ReportEvent* start = FindEvent(r, service, "game_start");
+    ASSERT_NE(start, nullptr) << service;
+    EXPECT_EQ(start->refused, 0) << service;
+    EXPECT_TRUE(start->parameters.count("level")) << service;
+  }
+  EXPECT_FALSE(r.switches.empty());
+  EXPECT_FALSE(r.properties.empty());
 }
 
 TEST(Report, RunWritesTheTableAndAChartWithARowPerEvent) {
