@@ -2,6 +2,7 @@
 #include "content/sdk/sdk_templates.h"
 
 #include "platform/engine.h"
+#include "sdk/abtest/velto_ab_test_manager.h"
 #include "sdk/analytics/velto_analytics_manager.h"
 #include "sdk/core/velto_sdk_manager.h"
 
@@ -32,6 +33,7 @@ void BuildBootScene() {
   auto* sdk = bootstrap->AddComponent<VeltoInternal::VeltoSDKManager>();
   sdk->privacyManager = MakeVeltoPrivacyManagerTemplate();
   sdk->analyticsManager = ManagerTemplate<VeltoInternal::VeltoAnalyticsManager>();
+  sdk->abTestManager = ManagerTemplate<VeltoInternal::VeltoABTestManager>();
   sdk->ratingManager = MakeVeltoRatingManagerTemplate();
   GameObject::Create("SceneLoader")->AddComponent<BootLoader>();
 }

@@ -7,6 +7,7 @@
 #include "game/level/in_game_launcher.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
+#include "game/state/cohort_feature_switches.h"
 #include "game/state/manager_abtest.h"
 #include "game/ui/holder_ui_scene.h"
 #include "game/ui/ui_game_over.h"
@@ -53,6 +54,8 @@ void BuildGameScene() {
   abTest->enableKeySystemVar = s.enableKeySystem;
   abTest->enableBonusLevelVar = s.enableBonusLevel;
   abTest->enableBagSystemVar = s.enableBagSystem;
+  // The cohort sets the switches once it is known; until then they keep their assets' values.
+  AddCohortFeatureSwitches(managers, *abTest);
 
   // Screens: the in-game HUD, game over, main menu and the three shops that lead to the catalogues.
   GameObject* screens = GameObject::Create("Screens");

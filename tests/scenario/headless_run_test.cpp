@@ -47,13 +47,6 @@ fs::path Fresh(const std::string& name) {
   return dir;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
 TEST(HeadlessRun, SameSeedGivesTheSameLogAndOutboxByteForByte) {
   std::string logs[2];
   std::vector<std::pair<std::string, std::string>> outboxes[2];
