@@ -17,6 +17,9 @@
 #include "bench/play_scene.h"
 #include "platform/log.h"
 
+// The replacements below pair malloc with free themselves; GCC 12 sees only the inlined halves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 // HEIST_BENCH_TRACE_ALLOCS=1: the call stacks of the allocations in 600 frames of play (before the
