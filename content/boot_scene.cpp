@@ -3,6 +3,7 @@
 
 #include "platform/engine.h"
 #include "sdk/abtest/velto_ab_test_manager.h"
+#include "sdk/ads/velto_ads_manager.h"
 #include "sdk/analytics/velto_analytics_manager.h"
 #include "sdk/core/velto_sdk_manager.h"
 
@@ -33,6 +34,7 @@ void BuildBootScene() {
   auto* sdk = bootstrap->AddComponent<VeltoInternal::VeltoSDKManager>();
   sdk->privacyManager = MakeVeltoPrivacyManagerTemplate();
   sdk->analyticsManager = ManagerTemplate<VeltoInternal::VeltoAnalyticsManager>();
+  sdk->adsManager = ManagerTemplate<VeltoInternal::VeltoAdsManager>();
   sdk->abTestManager = ManagerTemplate<VeltoInternal::VeltoABTestManager>();
   sdk->ratingManager = MakeVeltoRatingManagerTemplate();
   GameObject::Create("SceneLoader")->AddComponent<BootLoader>();

@@ -3,17 +3,13 @@
 #include "content/actor_templates.h"
 #include "content/authored.h"
 #include "content/scenes.h"
+#include "content/screens/game_ui.h"
 #include "game/actors/manager_player_input.h"
 #include "game/level/in_game_launcher.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
 #include "game/state/cohort_feature_switches.h"
 #include "game/state/manager_abtest.h"
-#include "game/ui/holder_ui_scene.h"
-#include "game/ui/ui_game_over.h"
-#include "game/ui/ui_in_game.h"
-#include "game/ui/ui_main_scene.h"
-#include "game/ui/ui_shops.h"
 #include "platform/engine.h"
 
 namespace heist::content {
@@ -27,19 +23,6 @@ GameObject* Node(const char* name, const Vector3& position, const Vector3& euler
   go->transform()->localPosition = position;
   go->transform()->localRotation = engine::Euler(eulerDegrees);
   return go;
-}
-
-Holder_UIScene* ScreenSet(const std::string& name) {
-  auto set = std::make_unique<Holder_UIScene>();
-  set->sceneName = name;
-  return engine::Resources::Add("ScreenSet_" + name, std::move(set));
-}
-
-template <class S>
-void Shop(GameObject* host, Manager_Skin* catalogue) {
-  auto* functions = host->AddComponent<UI_Shop_Functions>();
-  functions->selfSkinManager = catalogue;
-  host->AddComponent<S>()->relatedShop = functions;
 }
 
 }  // namespace
@@ -57,14 +40,16 @@ void BuildGameScene() {
   // The cohort sets the switches once it is known; until then they keep their assets' values.
   AddCohortFeatureSwitches(managers, *abTest);
 
-  // Screens: the in-game HUD, game over, main menu and the three shops that lead to the catalogues.
-  GameObject* screens = GameObject::Create("Screens");
-  screens->AddComponent<UI_InGame>();
-  screens->AddComponent<UI_GameOver>();
-  screens->AddComponent<UI_MainScene>();
-  Shop<UI_CharShop>(screens, c.skins.characters);
-  Shop<UI_BagShop>(screens, c.skins.bags);
-  Shop<UI_CarShop>(screens, c.skins.cars);
+  // The interface: main canvas, curtain, every screen, the screen sets, sounds and haptics.
+  screens::GameUiConfig uiConfig;
+  uiConfig.characters = c.skins.characters;
+  uiConfig.bags = c.skins.bags;
+  uiConfig.cars = c.skins.cars;
+  uiConfig.soundOn = s.sound;
+  uiConfig.musicOn = s.music;
+  uiConfig.hapticOn = s.haptic;
+  uiConfig.playerInfo = s.playerInfo;
+  const screens::GameUi ui = screens::BuildGameUi(uiConfig);
 
   GameObject* cameraBase = Node("CameraBase", {0, 20, -14}, {60, 0, 0});
   GameObject* cameraMount = Node("CameraMount0", {0, 14, 0}, {55, 0, 0});
@@ -78,11 +63,12 @@ void BuildGameScene() {
   main->keyCount = s.keyCount;
   main->isMale = s.isMale;
   main->savable = s.savable;
-  main->gameOverScene = ScreenSet("GameOver");
-  main->inGameScene = ScreenSet("InGame");
-  main->mainGameScene = ScreenSet("MainGame");
-  main->endGameScene = ScreenSet("EndGame");
-  main->chestGameScene = ScreenSet("Chest");
+  main->gameOverScene = ui.sets.gameOver;
+  main->inGameScene = ui.sets.inGame;
+  main->mainGameScene = ui.sets.mainMenu;
+  main->endGameScene = ui.sets.endGame;
+  main->chestGameScene = ui.sets.chest;
+  main->eventSyst = ui.eventSystem;
   main->cameraTransformBase = cameraBase->transform();
 
   auto* generator = managers->AddComponent<Manager_Generator>();

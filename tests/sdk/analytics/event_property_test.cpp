@@ -37,6 +37,12 @@ TEST(EventPropertyTest, FloatTextReadsBackExactly) {
   }
 }
 
+TEST(EventPropertyTest, FloatTextIsPlainDecimalForEverydayValues) {
+  const std::pair<float, const char*> cases[] = {{60.0f, "60"}, {10.0f, "10"}, {0.5f, "0.5"}, {-30.0f, "-30"},
+                                                 {1500.0f, "1500"}, {12.25f, "12.25"}, {3.4e38f, "3.4e+38"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(EventProperty::FloatText(value), text) << value;
+}
+
 TEST(EventPropertyTest, AddToStringAppendsEachPropertyAfterABlank) {
   EXPECT_EQ(EventProperty::AddToString("prefix", {}), "prefix");
   EXPECT_EQ(EventProperty::AddToString("VeltoSDK : TrackEvent : eventName = e", {{"a", int32_t{1}}, {"b", true}}),
