@@ -4,6 +4,7 @@
 #include "content/authored.h"
 #include "content/scenes.h"
 #include "content/screens/game_ui.h"
+#include "game/actors/actor_sounds.h"
 #include "game/actors/manager_player_input.h"
 #include "game/level/in_game_launcher.h"
 #include "game/level/manager_generator.h"
@@ -23,6 +24,28 @@ GameObject* Node(const char* name, const Vector3& position, const Vector3& euler
   go->transform()->localPosition = position;
   go->transform()->localRotation = engine::Euler(eulerDegrees);
   return go;
+}
+
+// The actors' moments of play, each with its sound.
+void BindActorSounds(const screens::GameSounds& sounds) {
+  const screens::GameSounds s = sounds;
+  // A reloaded scene binds afresh rather than twice.
+  ActorSounds::onLoot->Clear();
+  ActorSounds::onKey->Clear();
+  ActorSounds::onCarDeparture->Clear();
+  ActorSounds::onBust->Clear();
+  ActorSounds::onLoot->Add([s](bool golden) {
+    if (Holder_Audio* clip = golden && s.goldenPickup ? s.goldenPickup : s.pickup) clip->PlayClip();
+  });
+  ActorSounds::onKey->Add([s] {
+    if (s.key) s.key->PlayClip();
+  });
+  ActorSounds::onCarDeparture->Add([s] {
+    if (s.car) s.car->PlayClip();
+  });
+  ActorSounds::onBust->Add([s] {
+    if (s.bust) s.bust->PlayClip();
+  });
 }
 
 }  // namespace
@@ -50,6 +73,7 @@ void BuildGameScene() {
   uiConfig.hapticOn = s.haptic;
   uiConfig.playerInfo = s.playerInfo;
   const screens::GameUi ui = screens::BuildGameUi(uiConfig);
+  BindActorSounds(ui.sounds);
 
   GameObject* cameraBase = Node("CameraBase", {0, 20, -14}, {60, 0, 0});
   GameObject* cameraMount = Node("CameraMount0", {0, 14, 0}, {55, 0, 0});
