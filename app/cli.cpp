@@ -1,6 +1,8 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include "app/desktop/desktop.h"
 #include "app/game_hooks.h"
 #include "app/render/offscreen.h"
+#include "app/report.h"
 #include "app/runner.h"
 #include "content/content.h"
 #include "content/level_loader.h"
@@ -91,7 +94,10 @@ std::string HelpText() {
          "  validate-levels [DIR]\n"
          "                      check every authored level (of the content in DIR) and exit:\n"
          "                      0 when all are valid, 2 with each fault's file, level and field\n"
-         "  report              summarise what the outbox holds\n"
+         "  report [--data-dir DIR] [--png FILE]\n"
+         "                      what the outbox holds: events per service and name with their\n"
+         "                      parameters, consent switches, user properties, all calls; a table\n"
+         "                      here and a bar chart in FILE (default DIR/report.png)\n"
          "\n"
          "Without --headless the game opens a window when there is a display (DISPLAY or\n"
          "WAYLAND_DISPLAY), and runs headless otherwise.\n"
@@ -169,7 +175,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
       o.seconds = s;
     } else if (a == "--script" || a == "--screenshot" || a == "--data-dir" || a == "--services" || a == "--log" ||
-               a == "--scene") {
+               a == "--scene" || a == "--png") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
       std::string& target = a == "--script"       ? o.script
@@ -177,6 +183,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                             : a == "--data-dir"   ? o.dataDir
                             : a == "--services"   ? o.services
                             : a == "--log"        ? o.logFile
+                            : a == "--png"        ? o.png
                                                   : o.scene;
       target = *v;
     } else if (!a.empty() && a[0] == '-') {
@@ -219,6 +226,13 @@ int Main(int argc, char** argv) {
     return RunValidateLevels(options->commandArgs.empty() ? ContentDirectory() : options->commandArgs[0], std::cout,
                              std::cerr);
   }
+  if (options->command == "report") {
+    if (!options->commandArgs.empty()) {
+      std::fprintf(stderr, "heist: report takes no arguments; give the folder with --data-dir (see heist --help)\n");
+      return 2;
+    }
+    return RunReport(ResolveDataDir(*options), options->png, std::cout, std::cerr);
+  }
   if (!options->command.empty()) {
     std::fprintf(stderr, "heist: '%s' is not available in this build yet\n", options->command.c_str());
     return 1;
@@ -241,7 +255,8 @@ int Main(int argc, char** argv) {
   }
   Options run = *options;
   // A bot with a level count plays until it is done, not for a minute.
-  if (run.autoplay && run.levels && !run.frames && !run.seconds) run.frames = 60 * 60 * 10 * *run.levels;
+  if (run.autoplay && run.levels && !run.frames && !run.seconds)
+    run.frames = static_cast<int>(std::min<int64_t>(int64_t{60} * 60 * 10 * *run.levels, INT32_MAX));
   std::shared_ptr<AutoplayBot> bot;
   RunHooks hooks = MakeGameHooks(run, bot);
   hooks.configureWorld = [&](engine::WorldOptions& wo) {

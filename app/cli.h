@@ -21,6 +21,7 @@ struct Options {
   std::string services;
   std::string logFile;
   std::string scene;
+  std::string png;  // report: where the chart goes
   /// --size WxH: the screen in pixels (0: the default for the front end).
   int width = 0, height = 0;
   bool debugDraw = false;

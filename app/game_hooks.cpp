@@ -11,6 +11,8 @@
 #include "game/level/manager_main.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/ironsource.h"
+#include "platform/ratebox.h"
 #include "platform/navigation.h"
 #include "platform/ui/selectable.h"
 
@@ -71,6 +73,12 @@ void ApplyScriptEvent(const ScriptEvent& e) {
       if (e.kind != K::KeyDown) engine::InputFeed::KeyUp(key);
       break;
     }
+    case K::CloseAd:
+      if (!engine::ironsource::Agent::CloseShownAd()) engine::Log::Warning("script: no ad on screen to close");
+      break;
+    case K::Rate:
+      if (!engine::RateBox::Instance().AnswerByName(e.name)) engine::Log::Warning("script: no rate dialog open to answer");
+      break;
     case K::Pause:
     case K::Resume:
     case K::Quit: break;  // the runner handles these

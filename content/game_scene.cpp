@@ -3,17 +3,14 @@
 #include "content/actor_templates.h"
 #include "content/authored.h"
 #include "content/scenes.h"
+#include "content/screens/game_ui.h"
+#include "game/actors/actor_sounds.h"
 #include "game/actors/manager_player_input.h"
 #include "game/level/in_game_launcher.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
 #include "game/state/cohort_feature_switches.h"
 #include "game/state/manager_abtest.h"
-#include "game/ui/holder_ui_scene.h"
-#include "game/ui/ui_game_over.h"
-#include "game/ui/ui_in_game.h"
-#include "game/ui/ui_main_scene.h"
-#include "game/ui/ui_shops.h"
 #include "platform/engine.h"
 
 namespace heist::content {
@@ -29,17 +26,26 @@ GameObject* Node(const char* name, const Vector3& position, const Vector3& euler
   return go;
 }
 
-Holder_UIScene* ScreenSet(const std::string& name) {
-  auto set = std::make_unique<Holder_UIScene>();
-  set->sceneName = name;
-  return engine::Resources::Add("ScreenSet_" + name, std::move(set));
-}
-
-template <class S>
-void Shop(GameObject* host, Manager_Skin* catalogue) {
-  auto* functions = host->AddComponent<UI_Shop_Functions>();
-  functions->selfSkinManager = catalogue;
-  host->AddComponent<S>()->relatedShop = functions;
+// The actors' moments of play, each with its sound.
+void BindActorSounds(const screens::GameSounds& sounds) {
+  const screens::GameSounds s = sounds;
+  // A reloaded scene binds afresh rather than twice.
+  ActorSounds::onLoot->Clear();
+  ActorSounds::onKey->Clear();
+  ActorSounds::onCarDeparture->Clear();
+  ActorSounds::onBust->Clear();
+  ActorSounds::onLoot->Add([s](bool golden) {
+    if (Holder_Audio* clip = golden && s.goldenPickup ? s.goldenPickup : s.pickup) clip->PlayClip();
+  });
+  ActorSounds::onKey->Add([s] {
+    if (s.key) s.key->PlayClip();
+  });
+  ActorSounds::onCarDeparture->Add([s] {
+    if (s.car) s.car->PlayClip();
+  });
+  ActorSounds::onBust->Add([s] {
+    if (s.bust) s.bust->PlayClip();
+  });
 }
 
 }  // namespace
@@ -57,14 +63,17 @@ void BuildGameScene() {
   // The cohort sets the switches once it is known; until then they keep their assets' values.
   AddCohortFeatureSwitches(managers, *abTest);
 
-  // Screens: the in-game HUD, game over, main menu and the three shops that lead to the catalogues.
-  GameObject* screens = GameObject::Create("Screens");
-  screens->AddComponent<UI_InGame>();
-  screens->AddComponent<UI_GameOver>();
-  screens->AddComponent<UI_MainScene>();
-  Shop<UI_CharShop>(screens, c.skins.characters);
-  Shop<UI_BagShop>(screens, c.skins.bags);
-  Shop<UI_CarShop>(screens, c.skins.cars);
+  // The interface: main canvas, curtain, every screen, the screen sets, sounds and haptics.
+  screens::GameUiConfig uiConfig;
+  uiConfig.characters = c.skins.characters;
+  uiConfig.bags = c.skins.bags;
+  uiConfig.cars = c.skins.cars;
+  uiConfig.soundOn = s.sound;
+  uiConfig.musicOn = s.music;
+  uiConfig.hapticOn = s.haptic;
+  uiConfig.playerInfo = s.playerInfo;
+  const screens::GameUi ui = screens::BuildGameUi(uiConfig);
+  BindActorSounds(ui.sounds);
 
   GameObject* cameraBase = Node("CameraBase", {0, 20, -14}, {60, 0, 0});
   GameObject* cameraMount = Node("CameraMount0", {0, 14, 0}, {55, 0, 0});
@@ -78,11 +87,12 @@ void BuildGameScene() {
   main->keyCount = s.keyCount;
   main->isMale = s.isMale;
   main->savable = s.savable;
-  main->gameOverScene = ScreenSet("GameOver");
-  main->inGameScene = ScreenSet("InGame");
-  main->mainGameScene = ScreenSet("MainGame");
-  main->endGameScene = ScreenSet("EndGame");
-  main->chestGameScene = ScreenSet("Chest");
+  main->gameOverScene = ui.sets.gameOver;
+  main->inGameScene = ui.sets.inGame;
+  main->mainGameScene = ui.sets.mainMenu;
+  main->endGameScene = ui.sets.endGame;
+  main->chestGameScene = ui.sets.chest;
+  main->eventSyst = ui.eventSystem;
   main->cameraTransformBase = cameraBase->transform();
 
   auto* generator = managers->AddComponent<Manager_Generator>();

@@ -109,6 +109,24 @@ std::shared_ptr<WebRequest> Web::Get(const std::string& url, Callback onDone) {
   auto request = std::make_shared<WebRequest>(url);
   const uint64_t generation = World::Generation();
   WebState& s = State();
+#if defined(__EMSCRIPTEN__)
+  // No threads: the browser's fetch answers later, and the answer waits in the same queue for the
+  // next frame's input phase.
+  auto complete = [generation, request, onDone = std::move(onDone)](WebResponse response) {
+    State().completed.push_back({generation, request, onDone, std::move(response)});
+  };
+  if (!IsWebAddress(url)) {
+    WebResponse response;
+    response.networkError = true;
+    response.error = "not an http(s) address: '" + url + "'";
+    complete(std::move(response));
+  } else if (s.responder) {
+    complete(s.responder(url));
+  } else {
+    detail::PlatformHttpGetAsync(url, std::move(complete));
+  }
+  return request;
+#else
   std::lock_guard lock(s.mutex);
   Responder responder = s.responder;
   auto work = [url, request, onDone = std::move(onDone), generation, responder = std::move(responder)] {
@@ -137,6 +155,7 @@ std::shared_ptr<WebRequest> Web::Get(const std::string& url, Callback onDone) {
   });
 #endif
   return request;
+#endif
 }
 
 }  // namespace engine

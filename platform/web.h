@@ -60,6 +60,9 @@ namespace detail {
 /// The platform's blocking GET (libcurl natively). Called on a worker thread; in a browser build
 /// without threads, on the main thread at the next frame's input phase.
 WebResponse PlatformHttpGet(const std::string& url);
+/// The browser's GET (fetch), which has no threads to block: `done` runs later on the main thread,
+/// from the browser's event loop.
+void PlatformHttpGetAsync(const std::string& url, std::function<void(WebResponse)> done);
 }  // namespace detail
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "game/actors/actor_sounds.h"
 #include "game/actors/player_control.h"
 
 #include "game/actors/actor_haptics.h"
@@ -182,12 +183,14 @@ void Player_Control::ManualTriggerEnter(engine::Collider* _col) {
 
 void Player_Control::ManualCarDeparture() {
   selfTransform->SetPosition(initPos);
+  ActorSounds::onCarDeparture->Invoke();
   if (Manager_Main* main = Main()) main->StartRoutine(main->CarDepartureRoutine());
 }
 
 void Player_Control::CallBagExplode() {
   if (bagExplRunning) return;
   bagExplRunning = true;
+  ActorSounds::onBust->Invoke();
   // Everything he was doing (the entrance, the box) ends with the bust.
   StopAllRoutines();
   StartRoutine(BagExplode());

@@ -1,3 +1,4 @@
+#include "game/actors/actor_sounds.h"
 #include "game/actors/prop_script.h"
 
 #include <algorithm>
@@ -108,6 +109,7 @@ void PropScript::OnTriggerEnter(engine::Collider* other) {
     main->PopUpScore(value, isSpecial || isGold, selfTransform->position(), refColor);
   }
   ActorHaptics::Trigger(engine::HapticType::LightImpact);
+  ActorSounds::onLoot->Invoke(isGold);
   StartRoutine(JumpInBagRoutine());
   StartRoutine(RotationRoutine(0, 0, 0));
 }
@@ -155,6 +157,7 @@ void KeyScript::OnTriggerEnter(engine::Collider* other) {
     main->PopUpKeyText(selfTransform->position());
   }
   ActorHaptics::Trigger(engine::HapticType::HeavyImpact);
+  ActorSounds::onKey->Invoke();
   StartRoutine(JumpInBagRoutine());
 }
 

@@ -117,4 +117,19 @@ TEST(DeviceNames, ReachabilityNamesReadBack) {
   }
 }
 
+
+// A front end that can open addresses (the browser's new tab) gets the accepted ones only.
+std::vector<std::string> g_opened;
+TEST_F(DeviceTest, OpenURLHandsOnlyWebAddressesToTheFrontEnd) {
+  g_opened.clear();
+  Device::SetOpenURLBackend([](const std::string& url) { g_opened.push_back(url); });
+  EXPECT_TRUE(Device::OpenURL("https://example.org/privacy"));
+  EXPECT_FALSE(Device::OpenURL("javascript:alert(1)"));
+  EXPECT_FALSE(Device::OpenURL("file:///etc/passwd"));
+  EXPECT_FALSE(Device::OpenURL("https://example.org/a b"));
+  Device::SetOpenURLBackend(nullptr);
+  EXPECT_TRUE(Device::OpenURL("http://example.org/"));  // recorded, handed to no one
+  EXPECT_EQ(g_opened, std::vector<std::string>{"https://example.org/privacy"});
+}
+
 }  // namespace
