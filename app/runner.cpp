@@ -8,6 +8,7 @@
 
 #include "content/content.h"
 #include "platform/engine.h"
+#include "platform/private_files.h"
 #include "platform/services.h"
 
 namespace heist::app {
@@ -54,8 +55,8 @@ int RunHeadless(const Options& options, const RunHooks& hooks) {
   }
   const std::string dataDir = ResolveDataDir(options);
   std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec) return Fail("data directory '" + dataDir + "' cannot be created: " + ec.message());
+  // The player's data lives here: a folder we create is for its owner only.
+  if (!engine::CreatePrivateDirectories(dataDir, ec)) return Fail("data directory '" + dataDir + "' cannot be created: " + ec.message());
 
   content::RegisterAll();
   if (const auto faults = content::Validate(); !faults.empty()) {
