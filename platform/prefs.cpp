@@ -55,11 +55,12 @@ enum class OpenOutcome { Ok, Unreadable, Failed };
 // moving a healthy store aside on such an error would lose the player's progress. SQLITE_ERROR
 // here comes from what the file holds: a format this SQLite cannot read, or a schema that
 // clashes with ours (say an index named "prefs"); kept, such a file would leave every run with
-// prefs in memory only.
+// prefs in memory only. A store is a few kilobytes: running out of memory (or over SQLite's
+// size limits) while reading one means that its pages claim sizes they do not have.
 bool IsUnreadable(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
-         primary == SQLITE_FORMAT;
+         primary == SQLITE_FORMAT || primary == SQLITE_NOMEM || primary == SQLITE_TOOBIG;
 }
 
 class Statement {
