@@ -1,0 +1,73 @@
+// Absolute costs of the path and navigation queries the police make every frame.
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/navigation.h"
+#include "platform/path.h"
+
+using namespace engine;
+
+namespace {
+
+// A 40 m × 30 m house: a 4 × 3 grid of 10 m rooms, each wall with a 1.5 m door in its middle.
+std::shared_ptr<NavSurface> House(float cellSize) {
+  std::vector<NavObstacle> walls;
+  for (int i = 1; i < 4; ++i)  // walls along z at x = -20 + 10 i
+    for (int j = 0; j < 3; ++j) {
+      const float x = -20.0f + 10.0f * i, z0 = -15.0f + 10.0f * j;
+      walls.push_back({{x, 1, z0 + 2.125f}, {0.2f, 2, 4.25f}});
+      walls.push_back({{x, 1, z0 + 7.875f}, {0.2f, 2, 4.25f}});
+    }
+  for (int j = 1; j < 3; ++j)  // walls along x at z = -15 + 10 j
+    for (int i = 0; i < 4; ++i) {
+      const float z = -15.0f + 10.0f * j, x0 = -20.0f + 10.0f * i;
+      walls.push_back({{x0 + 2.125f, 1, z}, {4.25f, 2, 0.2f}});
+      walls.push_back({{x0 + 7.875f, 1, z}, {4.25f, 2, 0.2f}});
+    }
+  NavBuildSettings settings;
+  settings.cellSize = cellSize;
+  return NavSurface::Build({{{0, 0, 0}, {40, 30}}}, walls, settings);
+}
+
+void BuildHouse(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(House(0.25f));
+}
+BENCHMARK(BuildHouse)->Unit(benchmark::kMillisecond);
+
+// Corner room to corner room: through four doors.
+void FindPathAcrossTheHouse(benchmark::State& state) {
+  const auto house = House(0.25f);
+  std::vector<Vector3> corners;
+  for (auto _ : state) {
+    if (!house->FindPath({-17, 0, -12}, {17, 0, 12}, corners)) state.SkipWithError("no path");
+  }
+}
+BENCHMARK(FindPathAcrossTheHouse)->Unit(benchmark::kMicrosecond);
+
+void ComputePointsAtFineSpacing(benchmark::State& state) {
+  std::vector<OrientedPoint> points;
+  for (int i = 0; i < 10; ++i) points.push_back({{5.0f * i, 0, (i % 2) * 3.0f}, IdentityRotation()});
+  Path path(points, false);
+  for (auto _ : state) {
+    path.ComputePoints(0.001f, 1);
+    benchmark::DoNotOptimize(path.NumPoints());
+  }
+}
+BENCHMARK(ComputePointsAtFineSpacing)->Unit(benchmark::kMicrosecond);
+
+void PointLookups(benchmark::State& state) {
+  std::vector<OrientedPoint> points;
+  for (int i = 0; i < 10; ++i) points.push_back({{5.0f * i, 0, (i % 2) * 3.0f}, IdentityRotation()});
+  Path path(points, true);
+  path.ComputePoints(0.001f, 1);
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(path.GetPointAtIndex(i));
+    benchmark::DoNotOptimize(path.GetPoint(static_cast<float>(i) * 1e-5f));
+    i = (i + 7919) % path.NumPoints();
+  }
+}
+BENCHMARK(PointLookups);
+
+}  // namespace

@@ -1,0 +1,440 @@
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "platform/navigation.h"
+#include "platform/world.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kSqrt2 = 1.41421356f;
+// Snapped points stay this far inside their cell so that they map back to it.
+constexpr float kCellInset = 1e-3f;
+constexpr long kMaxCells = 16L * 1024 * 1024;
+
+uint64_t g_nextSurfaceId = 1;
+WorldStatic<std::shared_ptr<NavSurface>> g_active;
+
+struct Point2 {
+  float x, z;
+};
+
+float Cross(const Point2& o, const Point2& a, const Point2& b) {
+  return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+}
+
+// Counter-clockwise convex hull of a box's projected corners (monotone chain).
+std::vector<Point2> Hull(std::vector<Point2> pts) {
+  std::sort(pts.begin(), pts.end(),
+            [](const Point2& a, const Point2& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+  std::vector<Point2> hull(2 * pts.size());
+  size_t k = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    while (k >= 2 && Cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+    while (k >= t && Cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0) --k;
+    hull[k++] = pts[i - 1];
+  }
+  hull.resize(k > 1 ? k - 1 : k);
+  return hull;
+}
+
+float SegmentDistance(const Point2& p, const Point2& a, const Point2& b) {
+  const float ex = b.x - a.x, ez = b.z - a.z;
+  const float len2 = ex * ex + ez * ez;
+  float t = len2 > 0 ? ((p.x - a.x) * ex + (p.z - a.z) * ez) / len2 : 0.0f;
+  t = std::clamp(t, 0.0f, 1.0f);
+  const float dx = p.x - (a.x + t * ex), dz = p.z - (a.z + t * ez);
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+// Distance from p to a convex counter-clockwise polygon; 0 inside.
+float PolygonDistance(const Point2& p, const std::vector<Point2>& poly) {
+  if (poly.empty()) return std::numeric_limits<float>::infinity();
+  if (poly.size() == 1) return SegmentDistance(p, poly[0], poly[0]);
+  bool inside = poly.size() >= 3;
+  float best = std::numeric_limits<float>::infinity();
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Point2& a = poly[i];
+    const Point2& b = poly[(i + 1) % poly.size()];
+    if (Cross(a, b, p) < 0) inside = false;
+    best = std::min(best, SegmentDistance(p, a, b));
+  }
+  return inside ? 0.0f : best;
+}
+
+}  // namespace
+
+NavSurface* NavSurface::Active() { return g_active.get().get(); }
+void NavSurface::SetActive(std::shared_ptr<NavSurface> surface) { g_active.get() = std::move(surface); }
+
+std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& floors,
+                                              const std::vector<NavObstacle>& obstacles,
+                                              const NavBuildSettings& settings) {
+  assert(settings.cellSize > 0 && settings.agentRadius >= 0);
+  std::shared_ptr<NavSurface> s(new NavSurface());
+  s->settings_ = settings;
+  if (!(s->settings_.cellSize > 0)) s->settings_.cellSize = 0.25f;
+  s->id_ = g_nextSurfaceId++;
+  const float cs = s->settings_.cellSize;
+  if (floors.empty()) return s;
+
+  auto rectCorners = [](const NavFloorRect& r) {
+    const Quaternion q = Euler(0, r.yawDegrees, 0);
+    std::array<Point2, 4> out;
+    int i = 0;
+    for (float sx : {-0.5f, 0.5f})
+      for (float sz : {-0.5f, 0.5f}) {
+        const Vector3 p = r.center + q * Vector3(sx * r.size.x, 0, sz * r.size.y);
+        out[static_cast<size_t>(i++)] = {p.x, p.z};
+      }
+    return out;
+  };
+  float minX = std::numeric_limits<float>::infinity(), minZ = minX, maxX = -minX, maxZ = -minX;
+  for (const NavFloorRect& r : floors)
+    for (const Point2& p : rectCorners(r)) {
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+      minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    }
+  // One cell of margin: the floor's edge always has a non-floor cell beside it.
+  s->originX_ = minX - cs;
+  s->originZ_ = minZ - cs;
+  s->width_ = static_cast<int>(std::ceil((maxX - minX) / cs)) + 2;
+  s->depth_ = static_cast<int>(std::ceil((maxZ - minZ) / cs)) + 2;
+  assert(static_cast<long>(s->width_) * s->depth_ <= kMaxCells && "floor too large for its cell size");
+  if (static_cast<long>(s->width_) * s->depth_ > kMaxCells) {
+    s->width_ = s->depth_ = 0;
+    return s;
+  }
+  const int w = s->width_, d = s->depth_;
+  const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(d);
+  std::vector<uint8_t> floor(cells, 0);
+  s->height_.assign(cells, 0.0f);
+
+  for (const NavFloorRect& r : floors) {
+    const Quaternion inv = glm::inverse(Euler(0, r.yawDegrees, 0));
+    float rx0 = std::numeric_limits<float>::infinity(), rz0 = rx0, rx1 = -rx0, rz1 = -rx0;
+    for (const Point2& p : rectCorners(r)) {
+      rx0 = std::min(rx0, p.x), rx1 = std::max(rx1, p.x);
+      rz0 = std::min(rz0, p.z), rz1 = std::max(rz1, p.z);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor((rx0 - s->originX_) / cs)));
+    const int x1 = std::min(w - 1, static_cast<int>(std::floor((rx1 - s->originX_) / cs)));
+    const int z0 = std::max(0, static_cast<int>(std::floor((rz0 - s->originZ_) / cs)));
+    const int z1 = std::min(d - 1, static_cast<int>(std::floor((rz1 - s->originZ_) / cs)));
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        const Vector3 c(s->originX_ + (x + 0.5f) * cs, r.center.y, s->originZ_ + (z + 0.5f) * cs);
+        const Vector3 local = inv * (c - r.center);
+        if (std::abs(local.x) > r.size.x * 0.5f || std::abs(local.z) > r.size.y * 0.5f) continue;
+        const size_t i = static_cast<size_t>(x + z * w);
+        s->height_[i] = floor[i] ? std::max(s->height_[i], r.center.y) : r.center.y;
+        floor[i] = 1;
+      }
+  }
+
+  // Erode the floor's edges: a cell stays when no non-floor cell centre is closer than the radius
+  // plus half a cell (the distance from this centre to the edge between them).
+  const float reach = s->settings_.agentRadius + cs * 0.5f;
+  const int window = static_cast<int>(std::ceil(reach / cs));
+  std::vector<std::pair<int, int>> near;  // cell offsets whose centres are closer than the reach
+  for (int dz = -window; dz <= window; ++dz)
+    for (int dx = -window; dx <= window; ++dx)
+      if (std::sqrt(float(dx * dx + dz * dz)) * cs < reach - 1e-5f) near.push_back({dx, dz});
+  s->walkable_.assign(cells, 0);
+  for (int z = 0; z < d; ++z)
+    for (int x = 0; x < w; ++x) {
+      if (!floor[static_cast<size_t>(x + z * w)]) continue;
+      bool clear = true;
+      for (const auto& [dx, dz] : near) {
+        const int nx = x + dx, nz = z + dz;
+        if (nx < 0 || nz < 0 || nx >= w || nz >= d || !floor[static_cast<size_t>(nx + nz * w)]) {
+          clear = false;
+          break;
+        }
+      }
+      s->walkable_[static_cast<size_t>(x + z * w)] = clear ? 1 : 0;
+    }
+
+  for (const NavObstacle& o : obstacles) {
+    std::vector<Point2> projected;
+    float yMin = std::numeric_limits<float>::infinity(), yMax = -yMin;
+    for (float sx : {-0.5f, 0.5f})
+      for (float sy : {-0.5f, 0.5f})
+        for (float sz : {-0.5f, 0.5f}) {
+          const Vector3 p = o.center + o.rotation * (Vector3(sx, sy, sz) * o.size);
+          projected.push_back({p.x, p.z});
+          yMin = std::min(yMin, p.y), yMax = std::max(yMax, p.y);
+        }
+    const std::vector<Point2> hull = Hull(projected);
+    float hx0 = std::numeric_limits<float>::infinity(), hz0 = hx0, hx1 = -hx0, hz1 = -hx0;
+    for (const Point2& p : hull) {
+      hx0 = std::min(hx0, p.x), hx1 = std::max(hx1, p.x);
+      hz0 = std::min(hz0, p.z), hz1 = std::max(hz1, p.z);
+    }
+    const float r = s->settings_.agentRadius;
+    const int x0 = std::max(0, static_cast<int>(std::floor((hx0 - r - s->originX_) / cs)));
+    const int x1 = std::min(w - 1, static_cast<int>(std::floor((hx1 + r - s->originX_) / cs)));
+    const int z0 = std::max(0, static_cast<int>(std::floor((hz0 - r - s->originZ_) / cs)));
+    const int z1 = std::min(d - 1, static_cast<int>(std::floor((hz1 + r - s->originZ_) / cs)));
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        const size_t i = static_cast<size_t>(x + z * w);
+        if (!s->walkable_[i]) continue;
+        const float base = s->height_[i];
+        if (yMax <= base + s->settings_.stepHeight || yMin >= base + s->settings_.agentHeight) continue;
+        const Point2 c{s->originX_ + (x + 0.5f) * cs, s->originZ_ + (z + 0.5f) * cs};
+        const float distance = PolygonDistance(c, hull);
+        if (distance == 0.0f || distance < r) s->walkable_[i] = 0;
+      }
+  }
+
+  // The outer ring is never floor; keeping it unwalkable lets searches skip bounds checks.
+  for (int x = 0; x < w; ++x)
+    s->walkable_[static_cast<size_t>(x)] = s->walkable_[cells - 1 - static_cast<size_t>(x)] = 0;
+  for (int z = 0; z < d; ++z)
+    s->walkable_[static_cast<size_t>(z * w)] = s->walkable_[static_cast<size_t>(z * w + w - 1)] = 0;
+  s->LabelRegions();
+  s->stamp_.assign(cells, 0);
+  s->cost_.assign(cells, 0.0f);
+  s->cameFrom_.assign(cells, -1);
+  s->closed_.assign(cells, 0);
+  return s;
+}
+
+void NavSurface::LabelRegions() {
+  // 4-connectivity is enough: a diagonal step is only allowed past two walkable orthogonal cells,
+  // which already connect its ends.
+  region_.assign(walkable_.size(), -1);
+  std::vector<int> stack;
+  int next = 0;
+  for (size_t start = 0; start < walkable_.size(); ++start) {
+    if (!walkable_[start] || region_[start] >= 0) continue;
+    region_[start] = next;
+    stack.push_back(static_cast<int>(start));
+    while (!stack.empty()) {
+      const int c = stack.back();
+      stack.pop_back();
+      const int x = c % width_, z = c / width_;
+      const int nbr[4][2] = {{x - 1, z}, {x + 1, z}, {x, z - 1}, {x, z + 1}};
+      for (const auto& n : nbr) {
+        if (!IsWalkableCell(n[0], n[1])) continue;
+        const size_t ni = static_cast<size_t>(n[0] + n[1] * width_);
+        if (region_[ni] >= 0) continue;
+        region_[ni] = next;
+        stack.push_back(static_cast<int>(ni));
+      }
+    }
+    ++next;
+  }
+}
+
+bool NavSurface::IsWalkableCell(int x, int z) const {
+  return x >= 0 && z >= 0 && x < width_ && z < depth_ && walkable_[static_cast<size_t>(x + z * width_)];
+}
+
+Vector3 NavSurface::CellCenter(int x, int z) const {
+  const float cs = settings_.cellSize;
+  const bool inside = x >= 0 && z >= 0 && x < width_ && z < depth_;
+  const float y = inside ? height_[static_cast<size_t>(x + z * width_)] : 0.0f;
+  return {originX_ + (x + 0.5f) * cs, y, originZ_ + (z + 0.5f) * cs};
+}
+
+int NavSurface::walkableCellCount() const {
+  return static_cast<int>(std::count(walkable_.begin(), walkable_.end(), uint8_t{1}));
+}
+
+int NavSurface::CellIndexAt(float x, float z) const {
+  const float cs = settings_.cellSize;
+  const float fx = std::floor((x - originX_) / cs), fz = std::floor((z - originZ_) / cs);
+  if (fx < 0 || fz < 0 || fx >= width_ || fz >= depth_) return -1;
+  return static_cast<int>(fx) + static_cast<int>(fz) * width_;
+}
+
+int NavSurface::NearestWalkableCell(const Vector3& p, float maxDistance, Vector3* closest) const {
+  if (width_ == 0) return -1;
+  const float cs = settings_.cellSize;
+  const float tol = settings_.verticalTolerance;
+  const int here = CellIndexAt(p.x, p.z);
+  if (here >= 0 && walkable_[static_cast<size_t>(here)] && std::abs(p.y - height_[static_cast<size_t>(here)]) <= tol) {
+    if (closest) *closest = {p.x, height_[static_cast<size_t>(here)], p.z};
+    return here;
+  }
+  const float reach = std::max(0.0f, maxDistance);
+  const int x0 = std::max(0, static_cast<int>(std::floor((p.x - reach - originX_) / cs)));
+  const int x1 = std::min(width_ - 1, static_cast<int>(std::floor((p.x + reach - originX_) / cs)));
+  const int z0 = std::max(0, static_cast<int>(std::floor((p.z - reach - originZ_) / cs)));
+  const int z1 = std::min(depth_ - 1, static_cast<int>(std::floor((p.z + reach - originZ_) / cs)));
+  int best = -1;
+  float bestD2 = reach * reach;
+  Vector3 bestPoint{};
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) {
+      const size_t i = static_cast<size_t>(x + z * width_);
+      if (!walkable_[i] || std::abs(p.y - height_[i]) > tol) continue;
+      const float cx0 = originX_ + x * cs + kCellInset, cz0 = originZ_ + z * cs + kCellInset;
+      const float qx = std::clamp(p.x, cx0, cx0 + cs - 2 * kCellInset);
+      const float qz = std::clamp(p.z, cz0, cz0 + cs - 2 * kCellInset);
+      const float d2 = (qx - p.x) * (qx - p.x) + (qz - p.z) * (qz - p.z);
+      if (d2 <= bestD2 && (best < 0 || d2 < bestD2)) {
+        best = static_cast<int>(i);
+        bestD2 = d2;
+        bestPoint = {qx, height_[i], qz};
+      }
+    }
+  if (best >= 0 && closest) *closest = bestPoint;
+  return best;
+}
+
+bool NavSurface::SamplePosition(const Vector3& point, float maxDistance, Vector3* hit) const {
+  return NearestWalkableCell(point, maxDistance, hit) >= 0;
+}
+
+bool NavSurface::IsOnSurface(const Vector3& point) const {
+  const int i = CellIndexAt(point.x, point.z);
+  return i >= 0 && walkable_[static_cast<size_t>(i)] &&
+         std::abs(point.y - height_[static_cast<size_t>(i)]) <= settings_.verticalTolerance;
+}
+
+bool NavSurface::LineOfSight(const Vector3& a, const Vector3& b) const { return CellLine(a.x, a.z, b.x, b.z); }
+
+// Visits every cell the segment touches (both side cells where it crosses a cell corner exactly).
+bool NavSurface::CellLine(float ax, float az, float bx, float bz) const {
+  const double cs = settings_.cellSize;
+  const double x0 = (ax - originX_) / cs, z0 = (az - originZ_) / cs;
+  const double x1 = (bx - originX_) / cs, z1 = (bz - originZ_) / cs;
+  int ix = static_cast<int>(std::floor(x0)), iz = static_cast<int>(std::floor(z0));
+  const int ex = static_cast<int>(std::floor(x1)), ez = static_cast<int>(std::floor(z1));
+  if (!IsWalkableCell(ix, iz)) return false;
+  const double dx = x1 - x0, dz = z1 - z0;
+  const int sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0), sz = dz > 0 ? 1 : (dz < 0 ? -1 : 0);
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const double tdx = sx ? 1.0 / std::abs(dx) : inf, tdz = sz ? 1.0 / std::abs(dz) : inf;
+  double tx = sx > 0 ? (ix + 1 - x0) / dx : (sx < 0 ? (x0 - ix) / -dx : inf);
+  double tz = sz > 0 ? (iz + 1 - z0) / dz : (sz < 0 ? (z0 - iz) / -dz : inf);
+  int guard = std::abs(ex - ix) + std::abs(ez - iz);
+  while ((ix != ex || iz != ez) && guard-- > 0) {
+    // Once an axis has reached the end cell, only the other one moves: rounding cannot overshoot.
+    if (ix != ex && iz != ez && std::abs(tx - tz) < 1e-9) {
+      if (!IsWalkableCell(ix + sx, iz) || !IsWalkableCell(ix, iz + sz)) return false;
+      ix += sx, iz += sz, tx += tdx, tz += tdz;
+    } else if (iz == ez || (ix != ex && tx < tz)) {
+      ix += sx, tx += tdx;
+    } else {
+      iz += sz, tz += tdz;
+    }
+    if (!IsWalkableCell(ix, iz)) return false;
+  }
+  return IsWalkableCell(ex, ez);
+}
+
+bool NavSurface::Connected(const Vector3& a, const Vector3& b) const {
+  const int ca = NearestWalkableCell(a, settings_.maxSnapDistance, nullptr);
+  const int cb = NearestWalkableCell(b, settings_.maxSnapDistance, nullptr);
+  return ca >= 0 && cb >= 0 && region_[static_cast<size_t>(ca)] == region_[static_cast<size_t>(cb)];
+}
+
+bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const {
+  corners.clear();
+  Vector3 start, goal;
+  const int startCell = NearestWalkableCell(from, settings_.maxSnapDistance, &start);
+  const int goalCell = NearestWalkableCell(to, settings_.maxSnapDistance, &goal);
+  if (startCell < 0 || goalCell < 0) return false;
+  if (region_[static_cast<size_t>(startCell)] != region_[static_cast<size_t>(goalCell)]) return false;
+  if (startCell == goalCell || LineOfSight(start, goal)) {
+    corners.push_back(goal);
+    return true;
+  }
+
+  if (++searchStamp_ == 0) {
+    std::fill(stamp_.begin(), stamp_.end(), 0u);
+    searchStamp_ = 1;
+  }
+  const float cs = settings_.cellSize;
+  const int gx = goalCell % width_, gz = goalCell / width_;
+  auto heuristic = [&](int cell) {
+    const int ddx = std::abs(cell % width_ - gx), ddz = std::abs(cell / width_ - gz);
+    return cs * (static_cast<float>(std::max(ddx, ddz)) + (kSqrt2 - 1) * static_cast<float>(std::min(ddx, ddz)));
+  };
+  auto touch = [&](int cell) {
+    const size_t i = static_cast<size_t>(cell);
+    if (stamp_[i] != searchStamp_) {
+      stamp_[i] = searchStamp_;
+      cost_[i] = std::numeric_limits<float>::infinity();
+      cameFrom_[i] = -1;
+      closed_[i] = 0;
+    }
+  };
+  // Min-heap on (estimate, cell): ties resolve by cell index, so the same query gives the same path.
+  const auto later = std::greater<std::pair<float, int>>();
+  open_.clear();
+  touch(startCell);
+  cost_[static_cast<size_t>(startCell)] = 0;
+  open_.push_back({heuristic(startCell), startCell});
+  bool reached = false;
+  static constexpr int kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+  while (!open_.empty()) {
+    std::pop_heap(open_.begin(), open_.end(), later);
+    const int cell = open_.back().second;
+    open_.pop_back();
+    const size_t ci = static_cast<size_t>(cell);
+    if (closed_[ci]) continue;
+    closed_[ci] = 1;
+    if (cell == goalCell) {
+      reached = true;
+      break;
+    }
+    // Walkable cells never touch the grid's border (its outer ring is never floor), so every
+    // neighbour index is valid.
+    for (const auto& dir : kDirs) {
+      const int n = cell + dir[0] + dir[1] * width_;
+      if (!walkable_[static_cast<size_t>(n)]) continue;
+      const bool diagonal = dir[0] != 0 && dir[1] != 0;
+      if (diagonal &&
+          (!walkable_[static_cast<size_t>(cell + dir[0])] || !walkable_[static_cast<size_t>(cell + dir[1] * width_)]))
+        continue;
+      touch(n);
+      const size_t ni = static_cast<size_t>(n);
+      if (closed_[ni]) continue;
+      const float g = cost_[ci] + (diagonal ? kSqrt2 : 1.0f) * cs;
+      if (g < cost_[ni]) {
+        cost_[ni] = g;
+        cameFrom_[ni] = cell;
+        open_.push_back({g + heuristic(n), n});
+        std::push_heap(open_.begin(), open_.end(), later);
+      }
+    }
+  }
+  if (!reached) return false;
+
+  cellPath_.clear();
+  for (int c = goalCell; c >= 0; c = cameFrom_[static_cast<size_t>(c)]) cellPath_.push_back(c);
+  std::reverse(cellPath_.begin(), cellPath_.end());
+
+  // String pulling: from each corner, go on while the next waypoint is still in sight.
+  const size_t n = cellPath_.size();
+  auto waypoint = [&](size_t k) {
+    if (k == 0) return start;
+    if (k + 1 >= n) return goal;
+    const int c = cellPath_[k];
+    return CellCenter(c % width_, c / width_);
+  };
+  Vector3 anchor = start;
+  for (size_t k = 1; k + 1 < n; ++k) {
+    if (!LineOfSight(anchor, waypoint(k + 1))) {
+      anchor = waypoint(k);
+      corners.push_back(anchor);
+    }
+  }
+  corners.push_back(goal);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+#pragma once
+// Navigation: a walkable surface built per level from its geometry, and agents that move on it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace engine {
+
+/// A walkable floor area: a rectangle lying flat at height `center.y`, turned by `yawDegrees`
+/// about the vertical axis. `size` is its extent along its own x and z.
+struct NavFloorRect {
+  Vector3 center{0, 0, 0};
+  Vector2 size{1, 1};
+  float yawDegrees = 0;
+};
+
+/// Something agents cannot walk through: a world-space box of any orientation (a wall, a solid
+/// prop). It blocks only the floor it overlaps between step height and agent height.
+struct NavObstacle {
+  Vector3 center{0, 0, 0};
+  Vector3 size{1, 1, 1};
+  Quaternion rotation = IdentityRotation();
+};
+
+struct NavBuildSettings {
+  /// Grid cell edge in metres: the precision of the surface's edges.
+  float cellSize = 0.25f;
+  /// Agents keep at least this much distance (within a cell) from obstacles and floor edges.
+  float agentRadius = 0.5f;
+  /// Obstacles whose bottom is above floor + agentHeight (roofs, lamps) do not block.
+  float agentHeight = 2.0f;
+  /// Obstacles whose top is below floor + stepHeight (rugs, thin slabs) do not block.
+  float stepHeight = 0.2f;
+  /// How far a point may lie from the surface, across it, and still be moved onto it by a query
+  /// (destinations beside a wall, a warp just off the floor).
+  float maxSnapDistance = 2.0f;
+  /// How far above or below the floor a point may be and still count as on it.
+  float verticalTolerance = 1.0f;
+};
+
+/// The walkable surface of one level: floor rectangles rasterised into a grid of cells (where
+/// rectangles overlap, the highest floor counts), minus every cell whose centre is within the
+/// agent radius of an obstacle's footprint or of the floor's edge. Clearance is thus exact at cell
+/// centres and good to within a cell elsewhere. Connected regions are labelled at build time, so
+/// an unreachable destination is refused without a search.
+///
+/// Queries reuse scratch buffers held by the surface: they are not reentrant and belong to the
+/// main thread, like everything else in the frame loop.
+class NavSurface {
+ public:
+  /// Builds a surface; cells are laid over the bounds of the floor rectangles. Always succeeds;
+  /// without floor the surface has no walkable cell.
+  static std::shared_ptr<NavSurface> Build(const std::vector<NavFloorRect>& floors,
+                                           const std::vector<NavObstacle>& obstacles,
+                                           const NavBuildSettings& settings = {});
+
+  /// The current world's surface, used by every agent; null until one is set. A surface set in
+  /// one world is gone in the next.
+  static NavSurface* Active();
+  static void SetActive(std::shared_ptr<NavSurface> surface);
+
+  /// The nearest walkable point within `maxDistance` (across the floor) of `point`, at floor
+  /// height (of equally near cells, the one lowest in z, then x). False when there is none, or
+  /// when `point` is further than the vertical tolerance above or below the floor.
+  bool SamplePosition(const Vector3& point, float maxDistance, Vector3* hit) const;
+  /// Whether `point` stands on a walkable cell (within the vertical tolerance of its floor).
+  bool IsOnSurface(const Vector3& point) const;
+  /// Whether the straight line from `a` to `b` crosses walkable cells only.
+  bool LineOfSight(const Vector3& a, const Vector3& b) const;
+
+  /// A path from `from` to `to`, both moved onto the surface first (within maxSnapDistance):
+  /// A* over the grid with 8 neighbours (no diagonal past a blocked corner), then shortened to
+  /// the corners where the line of sight breaks. `corners` is cleared and receives the points to
+  /// walk through, the start excluded and the (moved) destination last. False, with `corners`
+  /// empty, when either end is off the surface or the two are not connected.
+  bool FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
+
+  /// Whether a path joins the two points (each moved onto the surface as FindPath does), without
+  /// searching one; for content checks such as "every loot item can be reached".
+  bool Connected(const Vector3& a, const Vector3& b) const;
+
+  const NavBuildSettings& settings() const { return settings_; }
+  /// Changes with every build; agents re-plan when the active surface's id changes.
+  uint64_t id() const { return id_; }
+
+  // The grid, for debug drawing and tests. Cells are indexed x + z * width.
+  int width() const { return width_; }
+  int depth() const { return depth_; }
+  bool IsWalkableCell(int x, int z) const;
+  /// The centre of a cell, at its floor height (0 for cells without floor).
+  Vector3 CellCenter(int x, int z) const;
+  int walkableCellCount() const;
+
+ private:
+  NavSurface() = default;
+  int CellIndexAt(float x, float z) const;  // -1 outside the grid
+  int NearestWalkableCell(const Vector3& point, float maxDistance, Vector3* closest) const;
+  bool CellLine(float ax, float az, float bx, float bz) const;
+  void LabelRegions();
+
+  NavBuildSettings settings_;
+  uint64_t id_ = 0;
+  float originX_ = 0, originZ_ = 0;  // corner of cell (0, 0)
+  int width_ = 0, depth_ = 0;
+  std::vector<uint8_t> walkable_;
+  std::vector<float> height_;
+  std::vector<int> region_;  // connected region of each walkable cell, -1 elsewhere
+
+  // A* scratch; a cell's entries are valid only when its stamp equals searchStamp_.
+  mutable std::vector<uint32_t> stamp_;
+  mutable std::vector<float> cost_;
+  mutable std::vector<int> cameFrom_;
+  mutable std::vector<uint8_t> closed_;
+  mutable std::vector<std::pair<float, int>> open_;
+  mutable std::vector<int> cellPath_;
+  mutable uint32_t searchStamp_ = 0;
+};
+
+/// Moves its object over the active NavSurface towards a destination.
+///
+/// Agents move after LateUpdate, each frame, by that frame's Time::deltaTime: the speed along the
+/// path grows or shrinks by `acceleration`, up to `speed`; with `autoBraking` it falls so as to
+/// stop `stoppingDistance` short of the destination; the object's rotation turns towards the
+/// velocity by at most `angularSpeed` degrees a second. Movement follows the path's straight legs
+/// exactly, so the agent never leaves the surface. The object's transform is the agent's
+/// position: an agent whose object was moved by other code plans its path again from there (and
+/// drops it if that place is off the surface).
+/// Path requests are answered at once (`pathPending` is always false). Agents move in the order
+/// they were enabled, so the same inputs give the same motion.
+class NavMeshAgent : public Behaviour {
+ public:
+  /// Top speed along the path (metres a second).
+  float speed = 3.5f;
+  /// Turning rate of the object towards its velocity (degrees a second).
+  float angularSpeed = 120.0f;
+  /// Rate of speeding up and braking (metres a second squared).
+  float acceleration = 8.0f;
+  /// The agent stops this far short of its destination.
+  float stoppingDistance = 0.0f;
+  /// Brake so as to come to rest at the destination; when off the agent arrives at full speed
+  /// and stops there.
+  bool autoBraking = true;
+  /// Holds the agent: it brakes to rest along its path and keeps the path for when it resumes.
+  bool isStopped = false;
+
+  /// Places the agent at the surface point nearest `position` (within the snap distance), drops
+  /// its path and its speed. False, with nothing changed, when no surface point is near.
+  bool Warp(const Vector3& position);
+  /// Plans a path from the agent's position to the surface point nearest `target`. False when
+  /// there is no surface, the agent is not on it, or the target is unreachable; the current path
+  /// is kept then.
+  bool SetDestination(const Vector3& target);
+  /// Drops the path; the agent stands still.
+  void ResetPath();
+  void Stop() { isStopped = true; }
+  void Resume() { isStopped = false; }
+
+  /// The destination on the surface of the last accepted SetDestination.
+  Vector3 destination() const { return destination_; }
+  /// Distance along the path to the destination; 0 without a path.
+  float remainingDistance() const;
+  Vector3 velocity() const { return velocity_; }
+  bool hasPath() const { return hasPath_; }
+  bool pathPending() const { return false; }
+  /// Whether the agent stands on the active surface.
+  bool isOnNavMesh() const;
+  /// The corners still ahead, the destination last; valid until the agent's next move or request.
+  const std::vector<Vector3>& corners() const { return corners_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// Moves every enabled agent of the current world by `deltaTime`; the engine runs it once per
+  /// frame, after LateUpdate.
+  static void StepAll(float deltaTime);
+
+ private:
+  void Move(float deltaTime);
+  float PathLength(const Vector3& from) const;
+  Vector3 Advance(Vector3 position, float distance);
+
+  std::vector<Vector3> corners_;
+  std::vector<Vector3> plan_;  // a request's answer, swapped in when it succeeds
+  size_t nextCorner_ = 0;
+  Vector3 destination_{0, 0, 0};
+  Vector3 velocity_{0, 0, 0};
+  float currentSpeed_ = 0;
+  bool hasPath_ = false;
+  uint64_t surfaceId_ = 0;   // surface the path was planned on
+  Vector3 placed_{0, 0, 0};  // where the agent last put itself; elsewhere means it was moved
+};
+
+}  // namespace engine
