@@ -193,6 +193,19 @@ class SqlitePrefsBackend final : public PrefsBackend {
     }
     check.Finalize();
 
+    // SQLite opens a file it may not write read-only rather than failing. The header can say so
+    // (written by a format this SQLite may read but not change): a file we can write that still
+    // opens read-only is not a store we can use. One the system will not let us write is left
+    // alone, as the player may mean to lift that.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      if (::access(path_.c_str(), W_OK) == 0) {
+        reason = "file is in a format this SQLite can only read";
+        return OpenOutcome::Unreadable;
+      }
+      reason = "file is read-only";
+      return OpenOutcome::Failed;
+    }
+
     bool hasTable = false;
     if (const OpenOutcome layout = CheckLayout(hasTable, reason); layout != OpenOutcome::Ok) return layout;
 
