@@ -56,7 +56,8 @@ int RunHeadless(const Options& options, const RunHooks& hooks) {
   const std::string dataDir = ResolveDataDir(options);
   std::error_code ec;
   // The player's data lives here: a folder we create is for its owner only.
-  if (!engine::CreatePrivateDirectories(dataDir, ec)) return Fail("data directory '" + dataDir + "' cannot be created: " + ec.message());
+  if (!engine::CreatePrivateDirectories(dataDir, ec))
+    return Fail("data directory '" + dataDir + "' cannot be created: " + ec.message());
 
   content::RegisterAll();
   if (const auto faults = content::Validate(); !faults.empty()) {

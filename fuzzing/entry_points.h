@@ -67,8 +67,8 @@ struct SaveRig {
   }
 
   void Reset() {
-    for (Variables_Behaviour* v : std::initializer_list<Variables_Behaviour*>{level, money, male, name, ratio, skin,
-                                                                              unlocked})
+    for (Variables_Behaviour* v :
+         std::initializer_list<Variables_Behaviour*>{level, money, male, name, ratio, skin, unlocked})
       v->VirtualAfterSerialize();
   }
 
@@ -161,7 +161,8 @@ inline std::string ServicesText(std::string_view input) {
     (void)engine::Services::Get<uint32_t>(section, field, 1);
     (void)engine::Services::Get<bool>(section, field, false);
     (void)engine::Services::Get<std::string>(section, field, "");
-    if (!std::isfinite(d) || !std::isfinite(f)) return "field " + section + "." + field + " read as a non-finite number";
+    if (!std::isfinite(d) || !std::isfinite(f))
+      return "field " + section + "." + field + " read as a non-finite number";
   }
   (void)engine::Services::Section("missing-section");
   return "";

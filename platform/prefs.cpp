@@ -59,8 +59,8 @@ enum class OpenOutcome { Ok, Unreadable, Failed };
 // size limits) while reading one means that its pages claim sizes they do not have.
 bool IsUnreadable(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
-         primary == SQLITE_FORMAT || primary == SQLITE_NOMEM || primary == SQLITE_TOOBIG;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR || primary == SQLITE_FORMAT ||
+         primary == SQLITE_NOMEM || primary == SQLITE_TOOBIG;
 }
 
 class Statement {
@@ -370,7 +370,8 @@ std::unique_ptr<PrefsBackend> MakeMemoryPrefsBackend() { return std::make_unique
 std::unique_ptr<PrefsBackend> MakeSqlitePrefsBackend(const std::string& path) {
   if (const fs::path parent = fs::path(path).parent_path(); !parent.empty()) {
     std::error_code ec;
-    if (!CreatePrivateDirectories(parent, ec)) return InMemoryAfter("prefs: cannot create the folder of '" + path + "' (" + ec.message() + ")");
+    if (!CreatePrivateDirectories(parent, ec))
+      return InMemoryAfter("prefs: cannot create the folder of '" + path + "' (" + ec.message() + ")");
   }
   auto backend = std::make_unique<SqlitePrefsBackend>(path);
   std::string reason;

@@ -112,7 +112,9 @@ void Outbox::Append(const std::string& service, nlohmann::json record, double si
     const std::filesystem::path dir = std::filesystem::path(Box().dir) / "outbox";
     // What the stand-ins were sent (consent, identifiers): owner only, like the prefs.
     std::error_code ec;
-    if (CreatePrivateDirectories(dir, ec)) AppendPrivateFile((dir / (service + ".jsonl")).string(), line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
+    if (CreatePrivateDirectories(dir, ec))
+      AppendPrivateFile((dir / (service + ".jsonl")).string(),
+                        line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
   }
   Box().records.emplace_back(service, std::move(line));
 }

@@ -1,14 +1,14 @@
 // Replays, through the fuzz targets' own entry points, every input the fuzzers once failed on
 // (tests/fixtures/fuzz/<target>/) and the seeds they start from (fuzzing/seeds/<target>/), so a
 // fault they found stays fixed in the ordinary build.
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "fuzzing/entry_points.h"
 

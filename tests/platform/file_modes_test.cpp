@@ -1,14 +1,14 @@
 // The player's data (prefs, outbox, log, the data folder) is readable by its owner only, whatever
 // the umask allows; folders and files that were there before keep their mode, except the store.
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -116,8 +116,8 @@ TEST_F(FileModes, PrivateFoldersRefuseAFileInTheWay) {
 
 TEST_F(FileModes, HeadlessRunMakesItsDataFolderOwnerOnly) {
   const fs::path data = dir_ / "fresh" / "data";
-  const std::string command = std::string("'") + HEIST_BINARY + "' --headless --frames 2 --data-dir '" +
-                              data.string() + "' >/dev/null 2>&1";
+  const std::string command =
+      std::string("'") + HEIST_BINARY + "' --headless --frames 2 --data-dir '" + data.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(ModeOf(dir_ / "fresh"), 0700u);
   EXPECT_EQ(ModeOf(data), 0700u);

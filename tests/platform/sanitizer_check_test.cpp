@@ -4,12 +4,12 @@
 // Ordinary builds compile none of this.
 #if defined(HEIST_SANITIZE)
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 namespace {
 

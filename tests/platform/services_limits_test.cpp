@@ -1,9 +1,9 @@
 // A services file is outside input: numbers a field cannot hold read as the fallback, and a nest
 // deep enough to exhaust the stack is refused with a message.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/services.h"
 
@@ -30,9 +30,9 @@ TEST_F(ServicesLimits, NumbersATypeCannotHoldReadAsTheFallback) {
     int64_t asInt64;
   };
   const Case cases[] = {
-      {"huge", -5, 5, -5},      {"half", -5, 5, -5},      {"whole", 3, 3, 3},
-      {"negative", -1, 5, -1},  {"big", -5, 5, 4294967296}, {"top", -5, 5, -5},
-      {"bottom", -5, 5, INT64_MIN}, {"text", -5, 5, -5},  {"flag", -5, 5, -5},
+      {"huge", -5, 5, -5},          {"half", -5, 5, -5},        {"whole", 3, 3, 3},
+      {"negative", -1, 5, -1},      {"big", -5, 5, 4294967296}, {"top", -5, 5, -5},
+      {"bottom", -5, 5, INT64_MIN}, {"text", -5, 5, -5},        {"flag", -5, 5, -5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
