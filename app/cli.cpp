@@ -5,6 +5,9 @@
 #include <iostream>
 
 #include "app/runner.h"
+#include "content/level_loader.h"
+#include "content/level_validator.h"
+#include "content/skin_catalogue.h"
 #include "platform/log.h"
 
 namespace heist::app {
@@ -52,7 +55,9 @@ std::string HelpText() {
          "  -h, --help          print this help\n"
          "\n"
          "Commands:\n"
-         "  validate-levels     check every authored level and exit (0: all good, 2: faults)\n"
+         "  validate-levels [DIR]\n"
+         "                      check every authored level (of the content in DIR) and exit:\n"
+         "                      0 when all are valid, 2 with each fault's file, level and field\n"
          "  report              summarise what the outbox holds\n";
 }
 
@@ -145,9 +150,26 @@ int Main(int argc, char** argv) {
     std::cout << "heist " HEIST_VERSION "\n";
     return 0;
   }
+  if (options->command == "validate-levels") {
+    if (options->commandArgs.size() > 1) {
+      std::fprintf(stderr, "heist: validate-levels takes at most one content directory (see heist --help)\n");
+      return 2;
+    }
+    return RunValidateLevels(options->commandArgs.empty() ? ContentDirectory() : options->commandArgs[0], std::cout,
+                             std::cerr);
+  }
   if (!options->command.empty()) {
     std::fprintf(stderr, "heist: '%s' is not available in this build yet\n", options->command.c_str());
     return 1;
+  }
+  // Broken content would fail mid-game; refuse to start and say what to mend.
+  CheckedContent content = LoadCheckedContent(ContentDirectory());
+  SkinCatalogueData skins;
+  ReadSkinCatalogues(ContentDirectory() + "/catalogues/skins.json", skins, content.faults);
+  if (!content.ok()) {
+    for (const ContentFault& fault : content.faults) std::fprintf(stderr, "heist: %s\n", fault.ToString().c_str());
+    std::fprintf(stderr, "heist: the content has faults; run heist validate-levels after mending them\n");
+    return 2;
   }
   if (!options->headless)
     std::fprintf(stderr, "heist: this build has no window front end yet; running headless\n");

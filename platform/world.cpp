@@ -55,6 +55,7 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
 
 World::~World() {
   // Tear down like a quit: every object gets OnDisable/OnDestroy while the world still exists.
+  ending_ = true;
   for (auto& r : routines_) {
     if (r->handle) r->handle.destroy();
     r->handle = nullptr;

@@ -75,6 +75,9 @@ class World {
   /// Sends OnApplicationPause to every behaviour; the engine saves the prefs on a pause.
   void SetApplicationPause(bool paused);
   bool applicationPaused() const { return paused_; }
+  /// True while the world's destructor tears its objects down; engine systems send no more
+  /// callbacks then.
+  bool ending() const { return ending_; }
   /// OnApplicationQuit to every behaviour and a final prefs save.
   void Quit();
 
@@ -153,6 +156,7 @@ class World {
   std::unique_ptr<PrefsStore> prefs_;
   bool paused_ = false;
   bool quit_ = false;
+  bool ending_ = false;
 
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;

@@ -1,0 +1,136 @@
+#include "content/level_reachability.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+using engine::Vector2;
+using engine::Vector3;
+
+std::vector<std::pair<float, float>> WallSolidSpans(const LevelWall& wall) {
+  const float length = glm::length(wall.to - wall.from);
+  std::vector<LevelDoor> doors = wall.doors;
+  std::sort(doors.begin(), doors.end(), [](const LevelDoor& a, const LevelDoor& b) { return a.at < b.at; });
+  std::vector<std::pair<float, float>> spans;
+  float start = 0;
+  for (const LevelDoor& d : doors) {
+    const float open = std::clamp(d.at - d.width / 2, 0.0f, length);
+    if (open > start) spans.emplace_back(start, open);
+    start = std::max(start, std::clamp(d.at + d.width / 2, 0.0f, length));
+  }
+  if (length > start) spans.emplace_back(start, length);
+  return spans;
+}
+
+namespace {
+
+// Distance from p to the segment a-b, all on the floor plane.
+float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
+  const Vector2 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(p - (a + ab * t));
+}
+
+}  // namespace
+
+LevelWalkGrid::LevelWalkGrid(const LevelData& level) {
+  origin_ = level.floor.center - level.floor.size / 2.0f;
+  width_ = std::max(0, static_cast<int>(std::ceil(level.floor.size.x / kCell)));
+  depth_ = std::max(0, static_cast<int>(std::ceil(level.floor.size.y / kCell)));
+  // Authored floors are tens of units; refuse absurd sizes rather than allocate them.
+  if (static_cast<int64_t>(width_) * depth_ > 4'000'000) width_ = depth_ = 0;
+  blocked_.assign(static_cast<size_t>(width_) * depth_, false);
+  reached_.assign(blocked_.size(), false);
+
+  for (const LevelWall& wall : level.walls) {
+    const float length = glm::length(wall.to - wall.from);
+    if (length <= 0) continue;
+    const Vector2 dir = (wall.to - wall.from) / length;
+    const float clearance = wall.thickness / 2 + kThiefRadius;
+    for (auto [s, e] : WallSolidSpans(wall)) {
+      const Vector2 a = wall.from + dir * s, b = wall.from + dir * e;
+      const int x0 = std::max(0, static_cast<int>((std::min(a.x, b.x) - clearance - origin_.x) / kCell) - 1);
+      const int x1 = std::min(width_ - 1, static_cast<int>((std::max(a.x, b.x) + clearance - origin_.x) / kCell) + 1);
+      const int z0 = std::max(0, static_cast<int>((std::min(a.y, b.y) - clearance - origin_.y) / kCell) - 1);
+      const int z1 = std::min(depth_ - 1, static_cast<int>((std::max(a.y, b.y) + clearance - origin_.y) / kCell) + 1);
+      for (int iz = z0; iz <= z1; ++iz)
+        for (int ix = x0; ix <= x1; ++ix)
+          if (SegmentDistance(CellCentre(ix, iz), a, b) < clearance)
+            blocked_[static_cast<size_t>(iz * width_ + ix)] = true;
+    }
+  }
+
+  const int start = CellIndex(ThiefStart(level));
+  startWalkable_ = start >= 0 && !blocked_[static_cast<size_t>(start)];
+  if (!startWalkable_) return;
+  std::deque<int> open{start};
+  reached_[static_cast<size_t>(start)] = true;
+  while (!open.empty()) {
+    const int c = open.front();
+    open.pop_front();
+    const int cx = c % width_, cz = c / width_;
+    const int next[4][2] = {{cx + 1, cz}, {cx - 1, cz}, {cx, cz + 1}, {cx, cz - 1}};
+    for (const auto& n : next) {
+      if (n[0] < 0 || n[1] < 0 || n[0] >= width_ || n[1] >= depth_) continue;
+      const size_t i = static_cast<size_t>(n[1] * width_ + n[0]);
+      if (blocked_[i] || reached_[i]) continue;
+      reached_[i] = true;
+      open.push_back(static_cast<int>(i));
+    }
+  }
+}
+
+Vector2 LevelWalkGrid::CellCentre(int ix, int iz) const {
+  return origin_ + Vector2((static_cast<float>(ix) + 0.5f) * kCell, (static_cast<float>(iz) + 0.5f) * kCell);
+}
+
+int LevelWalkGrid::CellIndex(const Vector3& p) const {
+  const float fx = (p.x - origin_.x) / kCell, fz = (p.z - origin_.y) / kCell;
+  if (fx < 0 || fz < 0 || fx >= static_cast<float>(width_) || fz >= static_cast<float>(depth_)) return -1;
+  return static_cast<int>(fz) * width_ + static_cast<int>(fx);
+}
+
+bool LevelWalkGrid::OnFloor(const Vector3& p) const { return CellIndex(p) >= 0; }
+
+bool LevelWalkGrid::Walkable(const Vector3& p) const {
+  const int i = CellIndex(p);
+  return i >= 0 && !blocked_[static_cast<size_t>(i)];
+}
+
+bool LevelWalkGrid::Reached(const Vector3& p) const {
+  const int i = CellIndex(p);
+  return i >= 0 && reached_[static_cast<size_t>(i)];
+}
+
+bool LevelWalkGrid::CanPickUp(const LevelPiece& item) const {
+  const Vector2 half(item.size.x / 2 + kPickupGrowth / 2, item.size.z / 2 + kPickupGrowth / 2);
+  const float radius = glm::length(half);
+  const float a = glm::radians(item.rotationY);
+  // The engine turns +x towards -z for a positive yaw; work in the item's own frame.
+  const Vector2 right(std::cos(a), -std::sin(a)), forward(std::sin(a), std::cos(a));
+  const Vector2 centre(item.position.x, item.position.z);
+  const int x0 = std::max(0, static_cast<int>((centre.x - radius - origin_.x) / kCell));
+  const int x1 = std::min(width_ - 1, static_cast<int>((centre.x + radius - origin_.x) / kCell));
+  const int z0 = std::max(0, static_cast<int>((centre.y - radius - origin_.y) / kCell));
+  const int z1 = std::min(depth_ - 1, static_cast<int>((centre.y + radius - origin_.y) / kCell));
+  for (int iz = z0; iz <= z1; ++iz)
+    for (int ix = x0; ix <= x1; ++ix) {
+      if (!reached_[static_cast<size_t>(iz * width_ + ix)]) continue;
+      const Vector2 d = CellCentre(ix, iz) - centre;
+      if (std::abs(glm::dot(d, right)) <= half.x && std::abs(glm::dot(d, forward)) <= half.y) return true;
+    }
+  return false;
+}
+
+bool LevelWalkGrid::ReachesEdge(Vector3* where) const {
+  for (int iz = 0; iz < depth_; ++iz)
+    for (int ix = 0; ix < width_; ++ix) {
+      const bool edge = ix == 0 || iz == 0 || ix == width_ - 1 || iz == depth_ - 1;
+      if (!edge || !reached_[static_cast<size_t>(iz * width_ + ix)]) continue;
+      const Vector2 c = CellCentre(ix, iz);
+      if (where) *where = {c.x, 0, c.y};
+      return true;
+    }
+  return false;
+}

@@ -1,0 +1,198 @@
+#include "content/level_template.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "content/level_navigation.h"
+#include "content/level_reachability.h"
+#include "game/actors/police_camera_script.h"
+#include "game/actors/wall_roof_disappear.h"
+#include "game/level/global_level.h"
+#include "platform/animation.h"
+#include "platform/mesh.h"
+#include "platform/path.h"
+#include "platform/physics.h"
+#include "platform/render_data.h"
+#include "platform/world.h"
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+engine::WorldStatic<std::map<std::string, engine::MaterialPtr>> madeMaterials;
+
+engine::PrimitiveType Primitive(const std::string& mesh) {
+  if (mesh == "cylinder") return engine::PrimitiveType::Cylinder;
+  if (mesh == "sphere") return engine::PrimitiveType::Sphere;
+  if (mesh == "capsule") return engine::PrimitiveType::Capsule;
+  if (mesh == "cone") return engine::PrimitiveType::Cone;
+  if (mesh == "quad") return engine::PrimitiveType::Quad;
+  return engine::PrimitiveType::Box;
+}
+
+class HouseBuilder {
+ public:
+  HouseBuilder(const LevelData& level, const MaterialLibrary& materials) : level_(level), materials_(materials) {}
+
+  GameObject* Build() {
+    GameObject* root = GameObject::Create(level_.name);
+    auto* global = root->AddComponent<Global_Level>();
+
+    GameObject* ground = Node("Ground", root);
+    Shape("Floor", ground, "box", {level_.floor.size.x, 0.1f, level_.floor.size.y},
+          {level_.floor.center.x, -0.05f, level_.floor.center.y}, 0, level_.floor.material);
+    for (const LevelRoom& room : level_.rooms) {
+      const engine::Vector2 size = room.max - room.min, mid = (room.min + room.max) * 0.5f;
+      Shape(room.name, ground, "box", {size.x, 0.02f, size.y}, {mid.x, 0.01f, mid.y}, 0, room.floorMaterial);
+    }
+
+    GameObject* walls = Node("Walls", root);
+    for (const LevelWall& wall : level_.walls) {
+      const engine::Vector2 delta = wall.to - wall.from;
+      const float length = glm::length(delta);
+      if (length <= 0) continue;
+      const engine::Vector2 dir = delta / length;
+      const float yaw = glm::degrees(std::atan2(dir.x, dir.y)) - 90.0f;  // the box's x runs along the wall
+      for (auto [s, e] : WallSolidSpans(wall)) {
+        const engine::Vector2 mid = wall.from + dir * ((s + e) / 2);
+        GameObject* piece = Shape("Wall", walls, "box", {e - s, wall.height, wall.thickness},
+                                  {mid.x, wall.height / 2, mid.y}, yaw, wall.material);
+        piece->layer = kLevelWallLayer;
+        piece->AddComponent<engine::BoxCollider>()->FitToMesh();
+      }
+    }
+
+    GameObject* roof = Node("RoofAndWalls", root);
+    for (const LevelPiece& p : level_.roofAndWalls)
+      Shape(p.name, roof, p.mesh, p.size, p.position, p.rotationY, p.material)->AddComponent<WallRoofDisappear>();
+    roof->SetActive(false);  // shown when the level is set up
+    global->roofAndWallsParents = roof;
+
+    global->propsParents = Node("Props", root);
+    for (const LevelPiece& p : level_.loot)
+      Shape(p.name, global->propsParents, p.mesh, p.size, p.position, p.rotationY, p.material);
+    if (level_.specialLoot) {
+      global->specialPropsParents = Node("SpecialProps", root);
+      for (const LevelPiece& p : *level_.specialLoot)
+        Shape(p.name, global->specialPropsParents, p.mesh, p.size, p.position, p.rotationY, p.material);
+    }
+
+    for (const LevelPath& path : level_.policePaths) global->policeSplines.push_back(MakePath(path));
+
+    GameObject* spots = Node("KeySpots", root);
+    for (size_t i = 0; i < level_.keySpots.size(); ++i) {
+      GameObject* spot = Node("KeySpot" + std::to_string(i), spots);
+      spot->transform()->localPosition = level_.keySpots[i].position;
+      auto* marker = spot->AddComponent<engine::SpriteRenderer>();
+      marker->sprite = "KeyMarker";
+      marker->SetSharedMaterial(Material(level_.keySpots[i].marker));
+      marker->size = {0.8f, 0.8f};
+      global->keyTransform.push_back(spot->transform());
+    }
+
+    GameObject* cameras = Node("SecurityCameras", root);
+    for (size_t i = 0; i < level_.cameras.size(); ++i) {
+      const LevelCamera& c = level_.cameras[i];
+      GameObject* cam = Node("SecurityCamera" + std::to_string(i), cameras);
+      cam->transform()->SetLocalPositionAndRotation(c.position, engine::Euler(0, c.rotationY, 0));
+      cam->AddComponent<PoliceCameraScript>()->maxAngle = c.maxAngle;
+      Shape("Head", cam, "box", {0.3f, 0.25f, 0.5f}, {0, 0, 0}, 0, "Metal");
+      Shape("Beam", cam, "cylinder", {1.2f, 0.02f, 1.2f}, {0, 0.5f - c.position.y, 2.5f}, 0, "Glass");
+    }
+
+    GameObject* police = Node("PoliceVehicle", root);
+    police->transform()->SetLocalPositionAndRotation(level_.policeVehicle.position,
+                                                     engine::Euler(0, level_.policeVehicle.rotationY, 0));
+    GameObject* body = Node("Model", police);
+    body->AddComponent<engine::Animator>()->controller = "PoliceCar";  // "Police" drives it up at a bust
+    Shape("Body", body, "box", {1.8f, 0.8f, 3.6f}, {0, 0.6f, 0}, 0, "BluePlastic");
+    Shape("Cabin", body, "box", {1.6f, 0.6f, 1.8f}, {0, 1.3f, -0.2f}, 0, "Ceramic");
+    Shape("Siren", body, "box", {0.8f, 0.2f, 0.3f}, {0, 1.7f, -0.2f}, 0, "Plastic");
+    global->policeVehicle = police;
+
+    GameObject* car = Node("CarSpot", root);
+    car->transform()->SetLocalPositionAndRotation(level_.carSpot.position,
+                                                  engine::Euler(0, level_.carSpot.rotationY, 0));
+    global->playerCarInitPosition = car->transform();
+
+    LevelNavGeometry nav = NavGeometryOf(level_);
+    global->navFloors = std::move(nav.floors);
+    global->navObstacles = std::move(nav.obstacles);
+    return root;
+  }
+
+ private:
+  static GameObject* Node(const std::string& name, GameObject* parent) {
+    return GameObject::Create(name, parent->transform());
+  }
+
+  engine::MaterialPtr Material(const std::string& name) const { return LevelMaterial(materials_, name); }
+
+  GameObject* Shape(const std::string& name, GameObject* parent, const std::string& mesh, const Vector3& size,
+                    const Vector3& position, float yaw, const std::string& material) const {
+    GameObject* go = Node(name, parent);
+    go->transform()->SetLocalPositionAndRotation(position, engine::Euler(0, yaw, 0));
+    go->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Primitive(Primitive(mesh), size);
+    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Material(material));
+    return go;
+  }
+
+  // Each point faces the next one (the last faces on from the one before).
+  static std::shared_ptr<engine::Path> MakePath(const LevelPath& path) {
+    std::vector<engine::OrientedPoint> points;
+    const size_t n = path.points.size();
+    for (size_t i = 0; i < n; ++i) {
+      const Vector3 next = i + 1 < n ? path.points[i + 1] : (path.loop ? path.points[0] : path.points[i]);
+      const Vector3 from = i + 1 < n || path.loop ? path.points[i] : (n > 1 ? path.points[i - 1] : path.points[i]);
+      Vector3 forward = next - from;
+      forward.y = 0;
+      const engine::Quaternion facing =
+          glm::length(forward) > 1e-4f ? engine::LookRotation(glm::normalize(forward)) : engine::IdentityRotation();
+      points.push_back({path.points[i], facing});
+    }
+    return std::make_shared<engine::Path>(std::move(points), path.loop);
+  }
+
+  const LevelData& level_;
+  const MaterialLibrary& materials_;
+};
+
+}  // namespace
+
+engine::MaterialPtr LevelMaterial(const MaterialLibrary& materials, const std::string& name) {
+  auto& made = *madeMaterials;
+  if (auto it = made.find(name); it != made.end()) return it->second;
+  auto entry = materials.entries().find(name);
+  if (entry == materials.entries().end()) return nullptr;
+  engine::MaterialPtr m = engine::Material::Create(name, entry->second.color);
+  m->transparent = entry->second.color.a < 1;
+  made[name] = m;
+  return m;
+}
+
+engine::PrefabRef BuildLevelTemplate(const LevelData& level, const MaterialLibrary& materials) {
+  // The template keeps its own copies: it outlives the data it was read from.
+  return engine::MakePrefab(level.name, [level, materials] { return HouseBuilder(level, materials).Build(); });
+}
+
+LevelTemplates BuildLevelTemplates(const std::vector<LevelData>& levels, const MaterialLibrary& materials) {
+  std::vector<const LevelData*> sorted;
+  for (const LevelData& l : levels) sorted.push_back(&l);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const LevelData* a, const LevelData* b) { return a->order < b->order; });
+  LevelTemplates t;
+  for (const LevelData* l : sorted) {
+    engine::PrefabRef prefab = BuildLevelTemplate(*l, materials);
+    switch (l->kind) {
+      case LevelKind::Tutorial:
+        if (!t.tutorial) t.tutorial = prefab;
+        break;
+      case LevelKind::Regular: t.regular.push_back(prefab); break;
+      case LevelKind::Boss: t.boss.push_back(prefab); break;
+    }
+  }
+  return t;
+}

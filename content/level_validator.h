@@ -1,0 +1,31 @@
+#pragma once
+// Checks the authored levels beyond their JSON shape: values in range, names that exist,
+// geometry that holds together, loot, keys and the car within the thief's reach, and the set as
+// a whole (a tutorial, non-empty regular and boss lists, key spots wherever a key can be placed).
+// The game runs the same checks at start-up and refuses to start on a fault.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "content/level_data.h"
+#include "content/level_loader.h"
+
+/// Faults of one level on its own.
+void CheckLevel(const LevelData& level, const MaterialLibrary& materials, std::vector<ContentFault>& faults);
+/// Faults of the set: exactly one tutorial, at least one regular and one boss level, one level
+/// per play order, and key spots on every level that can be played as a key level.
+void CheckLevelSet(const std::vector<LevelData>& levels, std::vector<ContentFault>& faults);
+
+/// The content as the game uses it, with every fault found reading and checking it.
+struct CheckedContent {
+  MaterialLibrary materials;
+  std::vector<LevelData> levels;
+  std::vector<ContentFault> faults;
+  bool ok() const { return faults.empty(); }
+};
+/// Reads `<contentDir>/catalogues/materials.json` and `<contentDir>/levels/*.json` and checks them.
+CheckedContent LoadCheckedContent(const std::string& contentDir);
+
+/// `heist validate-levels [CONTENT_DIR]`: prints each fault, then a summary; 0 when all is well, 2
+/// otherwise.
+int RunValidateLevels(const std::string& contentDir, std::ostream& out, std::ostream& err);

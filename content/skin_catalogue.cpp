@@ -1,0 +1,201 @@
+#include "content/skin_catalogue.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "content/json_fields.h"
+#include "game/actors/arrow_tuto_script.h"
+#include "game/actors/player_control.h"
+#include "platform/animation.h"
+#include "platform/mesh.h"
+#include "platform/physics.h"
+#include "platform/render_data.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+using nlohmann::json;
+
+namespace {
+
+void ReadKind(JsonFields& f, const json& doc, const char* key, SkinKind& out, bool characters) {
+  out.kind = key;
+  const json* kind = f.Member(doc, "", key, true);
+  if (!kind || !f.IsObject(*kind, key)) return;
+  f.RejectUnknown(*kind, key, {"basePrice", "endPrice", "skins"});
+  f.Integer(*kind, key, "basePrice", out.basePrice, true);
+  f.Integer(*kind, key, "endPrice", out.endPrice, true);
+  if (out.basePrice <= 0) f.Fault(JsonFields::Join(key, "basePrice"), "must be positive");
+  if (out.endPrice < out.basePrice) f.Fault(JsonFields::Join(key, "endPrice"), "must not be below basePrice");
+  const json* skins = f.Member(*kind, key, "skins", true);
+  const std::string at = JsonFields::Join(key, "skins");
+  if (!skins || !f.IsArray(*skins, at)) return;
+  if (skins->empty()) f.Fault(at, "is empty; a catalogue needs at least the skin owned from the start");
+  std::set<std::string> ids;
+  for (size_t i = 0; i < skins->size(); ++i) {
+    const std::string p = JsonFields::Index(at, i);
+    const json& v = (*skins)[i];
+    if (!f.IsObject(v, p)) continue;
+    f.RejectUnknown(v, p, {"id", "name", "category", "cantBuyWithMoney", "body", "accent", "femaleBody"});
+    SkinEntry s;
+    if (f.String(v, p, "id", s.id, true) && !ids.insert(s.id).second)
+      f.Fault(JsonFields::Join(p, "id"), "\"" + s.id + "\" is used twice");
+    f.String(v, p, "name", s.name, true);
+    std::string category = "normal";
+    if (f.String(v, p, "category", category, false) && category != "normal" && category != "rare")
+      f.Fault(JsonFields::Join(p, "category"), "must be \"normal\" or \"rare\", got \"" + category + "\"");
+    s.category = category == "rare" ? SkinCategory::rare : SkinCategory::normal;
+    f.Bool(v, p, "cantBuyWithMoney", s.cantBuyWithMoney, false);
+    f.Colour(v, p, "body", s.body, true);
+    f.Colour(v, p, "accent", s.accent, true);
+    s.hasFemale = f.Colour(v, p, "femaleBody", s.femaleBody, false);
+    if (s.hasFemale && !characters) f.Fault(JsonFields::Join(p, "femaleBody"), "only characters have female variants");
+    out.skins.push_back(s);
+  }
+  if (!out.skins.empty() && out.skins.front().cantBuyWithMoney)
+    f.Fault(JsonFields::Index(at, 0) + ".cantBuyWithMoney",
+            "the first skin is owned from the start; it cannot be the special one");
+}
+
+GameObject* Part(const std::string& name, GameObject* parent, engine::PrimitiveType type, const Vector3& size,
+                 const Vector3& position, const Color& color) {
+  GameObject* go = GameObject::Create(name, parent ? parent->transform() : nullptr);
+  go->transform()->localPosition = position;
+  go->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Primitive(type, size);
+  go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create(name, color));
+  return go;
+}
+
+GameObject* Node(const std::string& name, GameObject* parent, const Vector3& position = {0, 0, 0}) {
+  GameObject* go = GameObject::Create(name, parent->transform());
+  go->transform()->localPosition = position;
+  return go;
+}
+
+using P = engine::PrimitiveType;
+
+// The thief: body and head under "MeshParent/Hips", the bag mount on his back, the camera mount
+// above and behind him, the tutorial arrow, and his detectable body on layer 12.
+GameObject* BuildThief(const std::string& name, const Color& body, const Color& accent) {
+  GameObject* root = GameObject::Create(name);
+  root->layer = kThiefBodyLayer;
+  root->AddComponent<engine::Animator>()->controller = "Thief";
+  auto* collider = root->AddComponent<engine::BoxCollider>();
+  collider->center = {0, 0.8f, 0};
+  collider->size = {0.6f, 1.6f, 0.6f};
+  auto* control = root->AddComponent<Player_Control>();
+  control->SetEnabled(false);  // the generator enables it on the thief of a level
+
+  GameObject* visual = Node("MeshParent", root);
+  GameObject* hips = Node("Hips", visual);
+  Part("Torso", hips, P::Capsule, {0.6f, 1.1f, 0.45f}, {0, 0.65f, 0}, body);
+  Part("Head", hips, P::Sphere, {0.45f, 0.45f, 0.45f}, {0, 1.4f, 0}, Color(0.95f, 0.78f, 0.62f));
+  Part("Mask", hips, P::Box, {0.47f, 0.12f, 0.2f}, {0, 1.45f, 0.14f}, accent);
+  control->selfBag = Node("BagMount", visual, {0, 0.9f, -0.35f});
+  GameObject* mount = Node("CameraMount", root, {0, 14, -9});
+  mount->transform()->localRotation = engine::Euler(55, 0, 0);
+  control->cameraTransform = mount->transform();
+  GameObject* arrow = Node("TutoArrow", root, {0, 0.1f, 0});
+  arrow->AddComponent<ArrowTutoScript>();
+  Part("Arrow", arrow, P::Cone, {0.4f, 0.6f, 0.4f}, {0, 0, 1.2f}, Color(1, 0.85f, 0.1f))->SetActive(false);
+  return root;
+}
+
+GameObject* BuildBag(const std::string& name, const Color& body, const Color& accent) {
+  GameObject* root = GameObject::Create(name);
+  Part("Bag", root, P::Sphere, {0.6f, 0.7f, 0.5f}, {0, 0, 0}, body);
+  Part("Knot", root, P::Cylinder, {0.15f, 0.2f, 0.15f}, {0, 0.4f, 0}, accent);
+  return root;
+}
+
+// The car, with the sensor trigger on layer 15 that the thief walks into to leave.
+GameObject* BuildCar(const std::string& name, const Color& body, const Color& accent) {
+  GameObject* root = GameObject::Create(name);
+  root->AddComponent<engine::Animator>()->controller = "Car";  // "Boing" and "Victory" as it leaves
+  Part("Body", root, P::Box, {2.0f, 0.8f, 3.8f}, {0, 0.65f, 0}, body);
+  Part("Cabin", root, P::Box, {1.8f, 0.6f, 2.0f}, {0, 1.35f, -0.3f}, accent);
+  for (float x : {-1.0f, 1.0f})
+    for (float z : {-1.2f, 1.2f}) {
+      GameObject* wheel = Part("Wheel", root, P::Cylinder, {0.6f, 0.3f, 0.6f}, {x, 0.3f, z}, Color(0.1f, 0.1f, 0.1f));
+      wheel->transform()->localRotation = engine::Euler(0, 0, 90);
+    }
+  GameObject* sensor = Node("Sensor", root);
+  sensor->layer = kCarTriggerLayer;
+  auto* trigger = sensor->AddComponent<engine::BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->center = {0, 1, 0};
+  trigger->size = {2.4f, 2.0f, 4.2f};
+  return root;
+}
+
+template <class V>
+V* Var(const std::string& name, decltype(V::InitValue) init, std::vector<Variables_Behaviour*>& made) {
+  auto v = std::make_unique<V>();
+  v->variableName = name;
+  v->InitValue = init;
+  V* raw = engine::Resources::Add(name, std::move(v));
+  made.push_back(raw);
+  return raw;
+}
+
+Manager_Skin* Install(const SkinKind& kind, const char* asset, const char* choice,
+                      GameObject* (*build)(const std::string&, const Color&, const Color&),
+                      std::vector<Variables_Behaviour*>& made) {
+  auto catalogue = std::make_unique<Manager_Skin>();
+  catalogue->playerSkinChoice = Var<Variable_Int>(choice, 0, made);
+  catalogue->normalCategoryyBasePrice = kind.basePrice;
+  catalogue->normalCategoryEndPrice = kind.endPrice;
+  for (size_t i = 0; i < kind.skins.size(); ++i) {
+    const SkinEntry& s = kind.skins[i];
+    Skin_Data d;
+    d.skin = engine::MakePrefab(s.name, [s, build] { return build(s.name, s.body, s.accent); });
+    if (s.hasFemale)
+      d.skinVariant = engine::MakePrefab(s.name + " (female)",
+                                         [s, build] { return build(s.name + " (female)", s.femaleBody, s.accent); });
+    d.relatedVar = Var<Variable_Bool>("Skin_" + kind.kind + "_" + s.id, i == 0, made);
+    d.currentCategory = s.category;
+    d.cantBuyWithMoney = s.cantBuyWithMoney;
+    catalogue->listOfAllSkins.push_back(std::move(d));
+  }
+  return engine::Resources::Add(asset, std::move(catalogue));
+}
+
+}  // namespace
+
+bool ReadSkinCatalogues(const std::string& path, SkinCatalogueData& out, std::vector<ContentFault>& faults) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    faults.push_back({path, "", "", "cannot be read"});
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  json doc;
+  try {
+    doc = json::parse(text.str());
+  } catch (const json::parse_error& e) {
+    faults.push_back({path, "", "", std::string("not valid JSON (") + e.what() + ")"});
+    return false;
+  }
+  JsonFields f(path, faults);
+  if (!f.IsObject(doc, "(top level)")) return false;
+  f.RejectUnknown(doc, "", {"characters", "bags", "cars"});
+  ReadKind(f, doc, "characters", out.characters, true);
+  ReadKind(f, doc, "bags", out.bags, false);
+  ReadKind(f, doc, "cars", out.cars, false);
+  int special = 0;
+  for (const SkinEntry& s : out.characters.skins) special += s.cantBuyWithMoney;
+  if (special != 1)
+    f.Fault("characters.skins", "needs exactly one skin with \"cantBuyWithMoney\": true (the special skin), found " +
+                                    std::to_string(special));
+  return f.faultCount() == 0;
+}
+
+SkinCatalogues InstallSkinCatalogues(const SkinCatalogueData& data) {
+  SkinCatalogues c;
+  c.characters = Install(data.characters, "CharacterSkins", "CharacterSkin", BuildThief, c.variables);
+  c.bags = Install(data.bags, "BagSkins", "BagSkin", BuildBag, c.variables);
+  c.cars = Install(data.cars, "CarSkins", "CarSkin", BuildCar, c.variables);
+  return c;
+}

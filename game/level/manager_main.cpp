@@ -1,0 +1,301 @@
+#include "game/level/manager_main.h"
+
+#include <cmath>
+
+#include "game/actors/arrow_tuto_script.h"
+#include "game/actors/camera_script.h"
+#include "game/level/level_links.h"
+#include "game/level/level_rules.h"
+#include "game/level/manager_generator.h"
+#include "game/state/manager_abtest.h"
+#include "game/state/storage.h"
+#include "game/ui/ui_game_over.h"
+#include "game/ui/ui_in_game.h"
+#include "game/ui/ui_main_scene.h"
+#include "game/ui/ui_shops.h"
+#include "platform/frame_loop.h"
+#include "platform/material.h"
+
+using engine::GameObject;
+
+engine::WorldStatic<engine::Ref<Manager_Main>> Manager_Main::instance;
+
+namespace {
+
+void SendCameraTo(engine::Transform* _mount) {
+  if (CameraScript* rig = CameraScript::instance->get()) rig->SetTargetTransform(_mount);
+}
+
+void DetachCamera() {
+  if (CameraScript* rig = CameraScript::instance->get()) rig->transform()->SetParent(nullptr, true);
+}
+
+UI_InGame* InGame() { return UI_InGame::instance->get(); }
+
+}  // namespace
+
+void Manager_Main::Awake() {
+  if (Manager_Main* old = instance->get(); old && old != this) engine::Destroy(old);
+  *instance = this;
+  engine::Time::SetTargetFrameRate(60);
+  screenSizeX = engine::World::Current().screenWidth();
+  screenSizeY = engine::World::Current().screenHeight();
+}
+
+void Manager_Main::Start() { SendCameraTo(cameraTransformBase.get()); }
+
+// --- Level flow ---
+
+void Manager_Main::StartLevel() {
+  ResetGameVariables();
+  if (Manager_Generator* generator = Manager_Generator::instance->get()) generator->GenerationSetup();
+  if (mainGameScene) mainGameScene->OpenScene();
+  CallGameStart();
+}
+
+void Manager_Main::InitFunctionOnGameLaunch() { StartLevel(); }
+
+void Manager_Main::CallGameStart() {
+  LevelLinks::NotifyGameStart(playerLevel->runtimeValue);
+  levelGeneration_ = StartRoutine(LevelGenerationRoutine());
+}
+
+engine::Routine Manager_Main::LevelGenerationRoutine() {
+  if (Manager_Generator* generator = Manager_Generator::instance->get()) {
+    const engine::RoutineHandle activation = generator->StartRoutine(generator->ActivateLevel());
+    if (activation.IsRunning()) co_await activation;
+  }
+  specialItemShining_ = StartRoutine(SpecialItemGlow());
+  CheckTutorial();
+}
+
+void Manager_Main::EndLevelFunction() {
+  playerLevel->runtimeValue += 1;
+  playerMoney->runtimeValue += CalcTotalValue(false);
+  StartLevel();
+}
+
+void Manager_Main::PlayAgainFunction() {
+  playerMoney->runtimeValue += CalcTotalValue(false);
+  StartLevel();
+}
+
+void Manager_Main::RetryFunction() { StartLevel(); }
+
+void Manager_Main::EndLevelBossRewardFunction() {
+  playerLevel->runtimeValue += 1;
+  playerMoney->runtimeValue += CalcTotalValue(true);
+  if (savable) savable->Save();
+  StartLevel();
+}
+
+bool Manager_Main::IsBossLevel() const {
+  return IsBossLevelNumber(playerLevel->runtimeValue, Manager_ABTest::BonusLevelOn());
+}
+
+void Manager_Main::CallCarDeparture() { StartRoutine(CarDepartureRoutine()); }
+
+engine::Routine Manager_Main::CarDepartureRoutine() {
+  LevelLinks::PlayHaptic(LevelHaptic::HeavyImpact);
+  if (UI_InGame* hud = InGame()) hud->CallEndText(false);
+  SendCameraTo(cameraTransformBase.get());
+  if (playerInstance) playerInstance->SetActive(false);
+  LevelLinks::SetAnimatorTrigger(playerCar.get(), "Boing", false);
+  co_await engine::WaitSeconds{0.5f};
+  LevelLinks::SetAnimatorTrigger(playerCar.get(), "Victory", false);
+  co_await engine::WaitSeconds{1.0f};
+  if (Rate() >= 0.5f) {
+    LevelLinks::PlayHaptic(LevelHaptic::Success);
+    LevelLinks::NotifyInterstitialOpportunity();
+    CallEndGameOrChest();
+  } else {
+    LevelLinks::PlayHaptic(LevelHaptic::Failure);
+    CallGameOver(false);
+  }
+}
+
+void Manager_Main::CallPoliceCar() { LevelLinks::SetAnimatorTrigger(policeCar.get(), "Police", true); }
+
+void Manager_Main::CallGameOver(bool _isBusted) {
+  LevelLinks::NotifyInterstitialOpportunity();
+  if (gameOverScene) gameOverScene->OpenScene();
+  if (UI_GameOver* screen = UI_GameOver::instance->get()) screen->UpdateInterfaceOnOpen(_isBusted);
+}
+
+void Manager_Main::CallEndGameOrChest() {
+  if (keyCount->runtimeValue == 3) {
+    keyCount->runtimeValue = 0;
+    if (chestGameScene) chestGameScene->OpenScene();
+  } else if (endGameScene) {
+    endGameScene->OpenScene();
+  }
+}
+
+void Manager_Main::CallResetPlayerIntro() {
+  if (UI_MainScene* menu = UI_MainScene::instance->get()) menu->DisableButtons();
+  DetachCamera();
+  if (playerInstance) engine::Destroy(playerInstance.get());
+  if (Manager_Generator* generator = Manager_Generator::instance->get())
+    generator->StartRoutine(generator->PlayerAndCarGen());
+}
+
+void Manager_Main::CallRefreshPlayer() {
+  DetachCamera();
+  if (playerInstance) engine::Destroy(playerInstance.get());
+  if (Manager_Generator* generator = Manager_Generator::instance->get()) generator->PlayerGeneration();
+}
+
+void Manager_Main::CheckTutorial() { playerCanMove->runtimeValue = true; }
+
+void Manager_Main::ResetGameVariables() {
+  playerCanMove->runtimeValue = false;
+  tmpGoldenMoney = tmpMoneyCount = tmpNormalMoney = totalItemCount = tmpItemCount = 0;
+  if (playerInstance) engine::Destroy(playerInstance.get());
+  for (const auto& policeman : policeList)
+    if (policeman) engine::Destroy(policeman.get());
+  if (policeCar) engine::Destroy(policeCar.get());
+  if (UI_InGame* hud = InGame()) hud->ResetProgress();
+  if (isLastItemShining) {
+    StopRoutine(isLastItemShining);
+    isLastItemShining = {};
+  }
+  StopRoutine(specialItemShining_);
+  specialItemShining_ = {};
+}
+
+// --- Accounting ---
+
+float Manager_Main::Rate() const { return static_cast<float>(tmpItemCount) / static_cast<float>(totalItemCount); }
+
+void Manager_Main::Loot(int _itemValue, bool _isGold) {
+  tmpItemCount += 1;
+  (_isGold ? tmpGoldenMoney : tmpNormalMoney) += _itemValue;
+  tmpMoneyCount += _itemValue;
+  if (UI_InGame* hud = InGame()) hud->UpdateTmpMoney();
+  levelCompletionRate = Rate();
+  if (levelCompletionRate > 0.9f && !isLastItemShining.IsRunning()) isLastItemShining = StartRoutine(LastItemsGlow());
+  if (UI_InGame* hud = InGame()) hud->CallFillBarRoutine();
+  if (playerLevel->runtimeValue == 0 && levelCompletionRate >= 0.5f) {
+    if (UI_InGame* hud = InGame()) hud->CallTutoCar();
+    if (playerInstance)
+      if (auto* arrow = playerInstance->GetComponentInChildren<ArrowTutoScript>(true)) arrow->DisplayArrow();
+  }
+}
+
+void Manager_Main::LootKey() {
+  keyCount->runtimeValue += 1;
+  if (UI_InGame* hud = InGame()) hud->UpdateKey();
+  lastKeyLevel->runtimeValue = playerLevel->runtimeValue;
+}
+
+void Manager_Main::PopUpScore(int _itemValue, bool _bigText, const engine::Vector3& _pos,
+                              const engine::Color& _textColor) {
+  GameObject* text = Manager_Storage::NewInstantiate(scoreObjectInGame);
+  if (!text) return;
+  LevelLinks::SetFloatingText(text, "+ $ " + std::to_string(_itemValue), _bigText ? 8 : 5, _textColor);
+  text->transform()->SetPosition(_pos);
+}
+
+void Manager_Main::PopUpKeyText(const engine::Vector3& _pos) {
+  GameObject* text = Manager_Storage::NewInstantiate(scoreObjectInGame);
+  if (!text) return;
+  LevelLinks::SetFloatingText(text, "KEY!", 8, engine::Color::Cyan());
+  text->transform()->SetPosition(_pos);
+}
+
+void Manager_Main::AddMoney(int _money) { playerMoney->runtimeValue += _money; }
+
+// --- Results ---
+
+int Manager_Main::GetStarCount() const {
+  const float rate = Rate();
+  if (rate >= 1.0f) return 3;
+  if (rate >= 0.75f) return 2;
+  if (rate >= 0.5f) return 1;
+  return 0;
+}
+
+float Manager_Main::GetCompletionRate() const { return Rate(); }
+
+float Manager_Main::GetBagMoneyBonus() const {
+  float bonus = 0;
+  if (Manager_Skin* bags = UI_BagShop::Catalogue())
+    for (size_t i = 1; i < bags->listOfAllSkins.size(); ++i)
+      if (bags->listOfAllSkins[i].relatedVar && bags->listOfAllSkins[i].relatedVar->runtimeValue) bonus += 0.1f;
+  return bonus;
+}
+
+int Manager_Main::CalcTotalValue(bool _doubleReward) const {
+  int m = tmpMoneyCount;
+  // Rounded half to even, as the money has always been counted.
+  const float bonus = GetBagMoneyBonus() * static_cast<float>(tmpMoneyCount);
+  m += static_cast<int>(std::nearbyint(bonus));
+  if (Rate() >= 1.0f) m += tmpMoneyCount;
+  if (_doubleReward) m *= 2;
+  return m;
+}
+
+int Manager_Main::UpdateProgress(bool _reset) {
+  if (_reset) {
+    bagProgress->runtimeValue = 0;
+  } else {
+    const Manager_Skin* bags = UI_BagShop::Catalogue();
+    const int unlocked = bags ? bags->UnlockCount() : 0;
+    bagProgress->runtimeValue += unlocked == 1 ? 25 : unlocked == 2 ? 13 : 12;
+  }
+  return bagProgress->runtimeValue;
+}
+
+// --- Fields ---
+
+void Manager_Main::SetPlayer(GameObject* _player) {
+  if (playerInstance && playerInstance.get() != _player) engine::Destroy(playerInstance.get());
+  playerInstance = _player;
+}
+
+void Manager_Main::SetPlayerCar(GameObject* _plCar) {
+  if (playerCar && playerCar.get() != _plCar) engine::Destroy(playerCar.get());
+  playerCar = _plCar;
+}
+
+void Manager_Main::SetPoliceList(const std::vector<GameObject*>& _polList) {
+  policeList.assign(_polList.begin(), _polList.end());
+}
+
+// --- Glows ---
+
+engine::Routine Manager_Main::LastItemsGlow() {
+  float c = 0;
+  bool rising = true;
+  for (;;) {
+    if (rising) {
+      c += 2 * engine::Time::deltaTime();
+      if (c >= 1) rising = false;
+    } else {
+      c -= 2 * engine::Time::deltaTime();
+      if (c <= 0) rising = true;
+    }
+    if (Manager_Generator* generator = Manager_Generator::instance->get())
+      for (const engine::MaterialPtr& m : generator->listOfNewMat) m->SetColor("_EmissionColor", {c, c, c, 1});
+    co_await engine::NextFrame{};
+  }
+}
+
+engine::Routine Manager_Main::SpecialItemGlow() {
+  Manager_Generator* generator = Manager_Generator::instance->get();
+  if (!generator || generator->listOfShinyMat.empty()) co_return;
+  float c = 0;
+  bool rising = true;
+  for (;;) {
+    if (rising) {
+      c += 2 * engine::Time::deltaTime();
+      if (c >= 1) rising = false;
+    } else {
+      c -= 2 * engine::Time::deltaTime();
+      if (c <= 0) rising = true;
+    }
+    if (Manager_Generator* g = Manager_Generator::instance->get())
+      for (const engine::MaterialPtr& m : g->listOfShinyMat) m->SetColor("_EmissionColor", {c, c, 0, 1});
+    co_await engine::NextFrame{};
+  }
+}

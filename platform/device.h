@@ -1,0 +1,40 @@
+#pragma once
+// The device as the game and the SDK see it: internet reachability, opening a web address, and
+// the application identifier.
+#include <optional>
+#include <string>
+
+namespace engine {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+class Device {
+ public:
+  /// The current reachability, main thread: the override if one is set, else the services file's
+  /// "network.reachability"; without either, a deterministic world (headless, tests) reads
+  /// ReachableViaLocalAreaNetwork, so runs repeat on any machine, and a real-time world asks the
+  /// machine's network interfaces (one up, with an address, besides loopback).
+  static NetworkReachability InternetReachability();
+  /// Overrides the configured value for the current world (scripts, tests); nullopt clears it.
+  static void SetInternetReachability(std::optional<NetworkReachability> reachability);
+  /// "NotReachable", "ReachableViaCarrierDataNetwork" or "ReachableViaLocalAreaNetwork".
+  static const char* ReachabilityName(NetworkReachability reachability);
+  /// Accepts those names, and "none", "carrier"/"cellular", "wifi"/"lan"; false for anything else.
+  static bool ParseReachability(const std::string& text, NetworkReachability& reachability);
+
+  /// Opens an http(s) address in the system browser. This build has none to hand it to: the
+  /// address is written to the log and the outbox "device" ({"call":"OpenURL","url":...}); it
+  /// never reaches a shell. Anything but a web address is refused with a warning (false).
+  static bool OpenURL(const std::string& url);
+
+  /// The application's identifier (store package name): the services file's
+  /// "device.applicationIdentifier", else "com.velto.heist".
+  static std::string ApplicationIdentifier();
+};
+
+namespace detail {
+/// Whether the machine has a network interface that is up and has an address, besides loopback.
+bool MachineHasNetworkInterface();
+}  // namespace detail
+
+}  // namespace engine

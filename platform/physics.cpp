@@ -1,0 +1,599 @@
+// The world's physics registry: a uniform grid over x/z for queries, trigger contacts and the
+// layer matrix.
+#include "platform/physics.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+
+#include "platform/game_object.h"
+#include "platform/mesh.h"
+#include "platform/world.h"
+
+namespace engine {
+
+namespace {
+constexpr float kCellSize = 4.0f;
+// Grid boxes are fattened so that a collider that moves a little stays in its cells.
+constexpr float kFatMargin = 0.5f;
+// A collider covering more cells than this (a floor, a sky box) is tested by every query instead.
+constexpr int kMaxCellsPerCollider = 256;
+
+uint64_t CellKey(int x, int z) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+}
+int CellOf(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
+bool Degenerate(const OrientedBox& b) { return b.halfExtents == Vector3(0); }
+}  // namespace
+
+// One per world, reached through Scene().
+class PhysicsScene {
+ public:
+  struct Link {
+    const Transform* t;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  struct Entry {
+    Collider* collider = nullptr;  // null: a free slot
+    uint64_t id = 0;
+    OrientedBox box;
+    Bounds aabb;
+    Bounds fat;
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cell range of `fat`
+    bool oversize = false;
+    uint32_t stamp = 0;
+    Bounds local;
+    const Transform* transform = nullptr;  // the collider's, fixed for its life
+    // The transform chain the box was computed from; inline for the usual shallow hierarchies,
+    // which keeps the per-query check to a few cache lines per collider.
+    static constexpr int kInline = 4;
+    Link near[kInline];
+    int depth = 0;
+    std::vector<Link> far;  // links past kInline
+  };
+  struct Contact {
+    uint64_t idA, idB;  // idA < idB
+    Ref<Collider> a, b;
+  };
+  struct Event {
+    bool enter;
+    Ref<Collider> a, b;
+  };
+
+  std::vector<Entry> entries;
+  std::vector<int> freeSlots;
+  std::unordered_map<uint64_t, std::vector<int>> cells;
+  std::vector<int> oversize;
+  int gridX0 = 0, gridZ0 = 0, gridX1 = -1, gridZ1 = -1;  // every cell ever used lies inside
+  uint32_t ignoreMask[32] = {};
+  std::vector<Contact> contacts;  // sorted by (idA, idB)
+  std::deque<Event> events;
+  bool dispatching = false;
+  uint32_t stamp = 0;
+  int systemId = 0;
+  int liveCount = 0;
+
+  // Scratch buffers reused by every query.
+  std::vector<int> candidates;
+  std::vector<Contact> nextContacts;
+
+  bool LayersCollide(int a, int b) const { return !(ignoreMask[a & 31] >> (b & 31) & 1u); }
+
+  void Register(Collider* c);
+  void Unregister(Collider* c);
+  void SyncAll();
+  bool Sync(Entry& e);
+  void Insert(int slot);
+  void Remove(int slot);
+  uint32_t NextStamp();
+  void Gather(const Bounds& area, uint32_t stamp, std::vector<int>& out);
+  template <class Visit>
+  void WalkRay(const Vector3& origin, const Vector3& dir, float maxDistance, uint32_t stamp, Visit&& visit,
+               const float* best);
+  void TriggerPass();
+  void Post(Event e);
+  void Drain();
+  void Deliver(const Event& e);
+};
+
+namespace {
+struct SceneHolder {
+  PhysicsScene scene;
+};
+WorldStatic<SceneHolder> g_scene;
+
+PhysicsScene& Scene() {
+  assert(World::Exists() && "physics needs a world");
+  return g_scene->scene;
+}
+
+void Snapshot(PhysicsScene::Entry& e) {
+  e.far.clear();
+  int i = 0;
+  for (const Transform* t = e.transform; t; t = t->parent(), ++i) {
+    const PhysicsScene::Link link{t, t->localPosition, t->localRotation, t->localScale};
+    if (i < PhysicsScene::Entry::kInline)
+      e.near[i] = link;
+    else
+      e.far.push_back(link);
+  }
+  e.depth = i;
+}
+
+bool ChainChanged(const PhysicsScene::Entry& e) {
+  int i = 0;
+  for (const Transform* t = e.transform; t; t = t->parent(), ++i) {
+    if (i >= e.depth) return true;
+    const auto& l =
+        i < PhysicsScene::Entry::kInline ? e.near[i] : e.far[static_cast<size_t>(i - PhysicsScene::Entry::kInline)];
+    if (l.t != t || l.position != t->localPosition || l.rotation != t->localRotation || l.scale != t->localScale)
+      return true;
+  }
+  return i != e.depth;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- registry
+
+void PhysicsScene::Register(Collider* c) {
+  if (c->slot_ >= 0) return;
+  if (!systemId) systemId = World::Current().AddSystem(FramePhase::AfterFixedStep, [] { Scene().TriggerPass(); });
+  int slot;
+  if (!freeSlots.empty()) {
+    slot = freeSlots.back();
+    freeSlots.pop_back();
+  } else {
+    slot = static_cast<int>(entries.size());
+    entries.emplace_back();
+  }
+  Entry& e = entries[static_cast<size_t>(slot)];
+  e.collider = c;
+  e.id = c->GetInstanceID();
+  e.stamp = 0;
+  e.transform = c->transform();
+  e.depth = 0;
+  c->slot_ = slot;
+  ++liveCount;
+  Sync(e);
+  Insert(slot);
+}
+
+void PhysicsScene::Unregister(Collider* c) {
+  if (c->slot_ < 0) return;
+  const int slot = c->slot_;
+  Remove(slot);
+  Entry& e = entries[static_cast<size_t>(slot)];
+  const uint64_t id = e.id;
+  e.collider = nullptr;
+  e.transform = nullptr;
+  e.depth = 0;
+  e.far.clear();
+  c->slot_ = -1;
+  freeSlots.push_back(slot);
+  if (--liveCount == 0) gridX0 = gridZ0 = 0, gridX1 = gridZ1 = -1;  // the used area only grows while in use
+  // Its contacts end now, while both sides can still be named.
+  std::vector<Event> exits;
+  std::erase_if(contacts, [&](const Contact& k) {
+    if (k.idA != id && k.idB != id) return false;
+    exits.push_back({false, k.a, k.b});
+    return true;
+  });
+  for (auto& ev : exits) Post(std::move(ev));
+}
+
+bool PhysicsScene::Sync(Entry& e) {
+  const Bounds local = e.collider->LocalBox();
+  if (e.depth > 0 && local == e.local && !ChainChanged(e)) return false;
+  e.local = local;
+  Snapshot(e);
+  e.box = OrientedBox::FromTransform(*e.transform, local.center, local.size());
+  e.aabb = e.box.AxisAligned();
+  return true;
+}
+
+void PhysicsScene::SyncAll() {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Entry& e = entries[i];
+    if (!e.collider || !Sync(e)) continue;
+    const Vector3 lo = e.aabb.min(), hi = e.aabb.max(), flo = e.fat.min(), fhi = e.fat.max();
+    const bool stillInside = lo.x >= flo.x && lo.z >= flo.z && hi.x <= fhi.x && hi.z <= fhi.z;
+    if (!stillInside) {
+      Remove(static_cast<int>(i));
+      Insert(static_cast<int>(i));
+    }
+  }
+}
+
+void PhysicsScene::Insert(int slot) {
+  Entry& e = entries[static_cast<size_t>(slot)];
+  e.fat = Bounds(e.aabb.center, e.aabb.size() + Vector3(2 * kFatMargin));
+  const Vector3 lo = e.fat.min(), hi = e.fat.max();
+  const bool finite = std::isfinite(lo.x) && std::isfinite(lo.z) && std::isfinite(hi.x) && std::isfinite(hi.z);
+  const double spanX = finite ? std::floor(hi.x / kCellSize) - std::floor(lo.x / kCellSize) + 1 : 0;
+  const double spanZ = finite ? std::floor(hi.z / kCellSize) - std::floor(lo.z / kCellSize) + 1 : 0;
+  if (!finite || spanX * spanZ > kMaxCellsPerCollider) {
+    e.oversize = true;
+    oversize.push_back(slot);
+    return;
+  }
+  e.oversize = false;
+  e.x0 = CellOf(lo.x);
+  e.z0 = CellOf(lo.z);
+  e.x1 = CellOf(hi.x);
+  e.z1 = CellOf(hi.z);
+  for (int x = e.x0; x <= e.x1; ++x)
+    for (int z = e.z0; z <= e.z1; ++z) cells[CellKey(x, z)].push_back(slot);
+  if (gridX1 < gridX0) {
+    gridX0 = e.x0, gridZ0 = e.z0, gridX1 = e.x1, gridZ1 = e.z1;
+  } else {
+    gridX0 = std::min(gridX0, e.x0), gridZ0 = std::min(gridZ0, e.z0);
+    gridX1 = std::max(gridX1, e.x1), gridZ1 = std::max(gridZ1, e.z1);
+  }
+}
+
+void PhysicsScene::Remove(int slot) {
+  Entry& e = entries[static_cast<size_t>(slot)];
+  if (e.oversize) {
+    std::erase(oversize, slot);
+    e.oversize = false;
+    return;
+  }
+  for (int x = e.x0; x <= e.x1; ++x)
+    for (int z = e.z0; z <= e.z1; ++z) {
+      auto it = cells.find(CellKey(x, z));
+      if (it == cells.end()) continue;
+      std::erase(it->second, slot);
+      if (it->second.empty()) cells.erase(it);
+    }
+  e.x1 = e.x0 - 1;
+}
+
+uint32_t PhysicsScene::NextStamp() {
+  if (++stamp == 0) {  // wrapped: clear old marks so none reads as current
+    for (auto& e : entries) e.stamp = 0;
+    stamp = 1;
+  }
+  return stamp;
+}
+
+// Slots whose grid boxes may touch `area`, each once, in slot order per cell.
+void PhysicsScene::Gather(const Bounds& area, uint32_t s, std::vector<int>& out) {
+  out.clear();
+  auto take = [&](int slot) {
+    Entry& e = entries[static_cast<size_t>(slot)];
+    if (e.stamp == s) return;
+    e.stamp = s;
+    out.push_back(slot);
+  };
+  for (int slot : oversize) take(slot);
+  const Vector3 lo = area.min(), hi = area.max();
+  if (gridX1 < gridX0 || !std::isfinite(lo.x) || !std::isfinite(hi.x) || !std::isfinite(lo.z) || !std::isfinite(hi.z))
+    return;
+  const int x0 = std::max(CellOf(lo.x), gridX0), x1 = std::min(CellOf(hi.x), gridX1);
+  const int z0 = std::max(CellOf(lo.z), gridZ0), z1 = std::min(CellOf(hi.z), gridZ1);
+  for (int x = x0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z) {
+      auto it = cells.find(CellKey(x, z));
+      if (it != cells.end())
+        for (int slot : it->second) take(slot);
+    }
+}
+
+// Visits the slots of the cells a ray crosses, nearest cell first, until a cell starts beyond
+// *best (the caller's nearest hit so far). Oversize slots come first.
+template <class Visit>
+void PhysicsScene::WalkRay(const Vector3& origin, const Vector3& dir, float maxDistance, uint32_t s, Visit&& visit,
+                           const float* best) {
+  auto take = [&](int slot) {
+    Entry& e = entries[static_cast<size_t>(slot)];
+    if (e.stamp == s) return;
+    e.stamp = s;
+    visit(slot);
+  };
+  for (size_t i = 0; i < oversize.size(); ++i) take(oversize[i]);
+  if (gridX1 < gridX0) return;
+  // Clip the ray to the used part of the grid.
+  float t0 = 0, t1 = maxDistance;
+  const float lo[2] = {gridX0 * kCellSize, gridZ0 * kCellSize};
+  const float hi[2] = {(gridX1 + 1) * kCellSize, (gridZ1 + 1) * kCellSize};
+  const float o[2] = {origin.x, origin.z};
+  const float d[2] = {dir.x, dir.z};
+  for (int i = 0; i < 2; ++i) {
+    if (std::abs(d[i]) < 1e-12f) {
+      if (o[i] < lo[i] || o[i] > hi[i]) return;
+      continue;
+    }
+    float a = (lo[i] - o[i]) / d[i], b = (hi[i] - o[i]) / d[i];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return;
+  }
+  const float px = origin.x + dir.x * t0, pz = origin.z + dir.z * t0;
+  int x = std::clamp(CellOf(px), gridX0, gridX1);
+  int z = std::clamp(CellOf(pz), gridZ0, gridZ1);
+  const int stepX = dir.x > 0 ? 1 : (dir.x < 0 ? -1 : 0);
+  const int stepZ = dir.z > 0 ? 1 : (dir.z < 0 ? -1 : 0);
+  const float inf = std::numeric_limits<float>::infinity();
+  float tMaxX = stepX ? ((x + (stepX > 0 ? 1 : 0)) * kCellSize - origin.x) / dir.x : inf;
+  float tMaxZ = stepZ ? ((z + (stepZ > 0 ? 1 : 0)) * kCellSize - origin.z) / dir.z : inf;
+  const float tDeltaX = stepX ? kCellSize / std::abs(dir.x) : inf;
+  const float tDeltaZ = stepZ ? kCellSize / std::abs(dir.z) : inf;
+  float tCell = t0;
+  const int maxSteps = (gridX1 - gridX0 + 1) + (gridZ1 - gridZ0 + 1) + 2;
+  for (int n = 0; n < maxSteps; ++n) {
+    if (best && tCell > *best) return;
+    auto it = cells.find(CellKey(x, z));
+    if (it != cells.end())
+      for (size_t i = 0; i < it->second.size(); ++i) take(it->second[i]);
+    if (tMaxX < tMaxZ) {
+      tCell = tMaxX;
+      tMaxX += tDeltaX;
+      x += stepX;
+    } else {
+      tCell = tMaxZ;
+      tMaxZ += tDeltaZ;
+      z += stepZ;
+    }
+    if (tCell > t1 || x < gridX0 || x > gridX1 || z < gridZ0 || z > gridZ1) return;
+  }
+}
+
+// ---------------------------------------------------------------- trigger contacts
+
+void PhysicsScene::TriggerPass() {
+  SyncAll();
+  std::vector<int> triggers;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].collider && entries[i].collider->isTrigger && !Degenerate(entries[i].box))
+      triggers.push_back(static_cast<int>(i));
+  std::sort(triggers.begin(), triggers.end(),
+            [&](int a, int b) { return entries[static_cast<size_t>(a)].id < entries[static_cast<size_t>(b)].id; });
+
+  nextContacts.clear();
+  for (int ts : triggers) {
+    const Entry& t = entries[static_cast<size_t>(ts)];
+    const GameObject* tgo = t.collider->gameObject();
+    Gather(t.aabb, NextStamp(), candidates);
+    for (int cs : candidates) {
+      const Entry& c = entries[static_cast<size_t>(cs)];
+      if (cs == ts || Degenerate(c.box)) continue;
+      if (c.collider->isTrigger && c.id < t.id) continue;  // that trigger already paired with this one
+      const GameObject* cgo = c.collider->gameObject();
+      if (cgo == tgo || !LayersCollide(tgo->layer, cgo->layer)) continue;
+      if (!t.aabb.Intersects(c.aabb) || !t.box.Overlaps(c.box)) continue;
+      if (t.id < c.id)
+        nextContacts.push_back({t.id, c.id, Ref<Collider>(t.collider), Ref<Collider>(c.collider)});
+      else
+        nextContacts.push_back({c.id, t.id, Ref<Collider>(c.collider), Ref<Collider>(t.collider)});
+    }
+  }
+  auto less = [](const Contact& a, const Contact& b) { return a.idA != b.idA ? a.idA < b.idA : a.idB < b.idB; };
+  std::sort(nextContacts.begin(), nextContacts.end(), less);
+
+  // Exits first, then enters, each in pair order; the contact list is final before any call so
+  // that a callback disabling a collider finds its contacts there.
+  std::vector<Event> exits, enters;
+  size_t i = 0, j = 0;
+  while (i < contacts.size() || j < nextContacts.size()) {
+    if (j == nextContacts.size() || (i < contacts.size() && less(contacts[i], nextContacts[j]))) {
+      exits.push_back({false, contacts[i].a, contacts[i].b});
+      ++i;
+    } else if (i == contacts.size() || less(nextContacts[j], contacts[i])) {
+      enters.push_back({true, nextContacts[j].a, nextContacts[j].b});
+      ++j;
+    } else {
+      ++i, ++j;
+    }
+  }
+  contacts.swap(nextContacts);
+  for (auto& e : exits) events.push_back(std::move(e));
+  for (auto& e : enters) events.push_back(std::move(e));
+  if (!dispatching) Drain();
+}
+
+void PhysicsScene::Post(Event e) {
+  if (World::Current().ending()) return;  // no contact calls while the world is torn down
+  events.push_back(std::move(e));
+  if (!dispatching) Drain();
+}
+
+// Calls made by a callback (a collider switched off inside OnTriggerEnter) queue behind the
+// current ones, so every object sees enter before exit.
+void PhysicsScene::Drain() {
+  dispatching = true;
+  while (!events.empty()) {
+    Event e = std::move(events.front());
+    events.pop_front();
+    Deliver(e);
+  }
+  dispatching = false;
+}
+
+void PhysicsScene::Deliver(const Event& e) {
+  auto send = [&](Collider* self, Collider* other) {
+    if (!self || !other) return;
+    GameObject* go = self->gameObject();
+    if (!go || !go->IsAlive() || !go->activeInHierarchy()) return;
+    std::vector<Ref<Behaviour>> targets;
+    for (Behaviour* b : go->GetComponents<Behaviour>()) targets.emplace_back(b);
+    for (auto& b : targets) {
+      if (!b || !b->IsAlive() || !e.a || !e.b) continue;
+      if (e.enter)
+        b->OnTriggerEnter(other);
+      else
+        b->OnTriggerExit(other);
+    }
+  };
+  send(e.a.get(), e.b.get());
+  send(e.b.get(), e.a.get());
+}
+
+// ---------------------------------------------------------------- components
+
+OrientedBox Collider::WorldBox() const {
+  const Bounds local = LocalBox();
+  return OrientedBox::FromTransform(*transform(), local.center, local.size());
+}
+
+Vector3 Collider::ClosestPoint(const Vector3& position) const {
+  const OrientedBox b = WorldBox();
+  const Vector3 d = position - b.center;
+  Vector3 p = b.center;
+  for (int i = 0; i < 3; ++i) p += b.axes[i] * std::clamp(glm::dot(d, b.axes[i]), -b.halfExtents[i], b.halfExtents[i]);
+  return p;
+}
+
+void Collider::OnEnable() { Scene().Register(this); }
+void Collider::OnDisable() { Scene().Unregister(this); }
+
+bool BoxCollider::FitToMesh() {
+  const MeshFilter* filter = GetComponent<MeshFilter>();
+  if (!filter) return false;
+  const Bounds b = filter->mesh.bounds();
+  center = b.center;
+  size = b.size();
+  return true;
+}
+
+Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+bool CastTarget(const PhysicsScene::Entry& e, LayerMask mask) {
+  return !e.collider->isTrigger && (mask >> (e.collider->gameObject()->layer & 31) & 1u) && !Degenerate(e.box);
+}
+}  // namespace
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask layerMask,
+                      RaycastHit* hit) {
+  PhysicsScene& s = Scene();
+  const float len = glm::length(direction);
+  if (!(len > 0) || !(maxDistance >= 0) || s.liveCount == 0) return false;
+  const Vector3 dir = direction / len;
+  s.SyncAll();
+  float best = maxDistance;
+  int bestSlot = -1;
+  Vector3 bestNormal(0);
+  s.WalkRay(
+      origin, dir, maxDistance, s.NextStamp(),
+      [&](int slot) {
+        const PhysicsScene::Entry& e = s.entries[static_cast<size_t>(slot)];
+        if (!CastTarget(e, layerMask)) return;
+        float t;
+        Vector3 n;
+        if (!e.box.Raycast(origin, dir, best, &t, &n)) return;
+        if (bestSlot >= 0 && t == best && e.id > s.entries[static_cast<size_t>(bestSlot)].id) return;
+        best = t;
+        bestSlot = slot;
+        bestNormal = n;
+      },
+      &best);
+  if (bestSlot < 0) return false;
+  if (hit) {
+    hit->distance = best;
+    hit->point = origin + dir * best;
+    hit->normal = bestNormal;
+    hit->collider = s.entries[static_cast<size_t>(bestSlot)].collider;
+  }
+  return true;
+}
+
+int Physics::RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& hits,
+                        float maxDistance, LayerMask layerMask) {
+  hits.clear();
+  PhysicsScene& s = Scene();
+  const float len = glm::length(direction);
+  if (!(len > 0) || !(maxDistance >= 0) || s.liveCount == 0) return 0;
+  const Vector3 dir = direction / len;
+  s.SyncAll();
+  std::vector<std::pair<uint64_t, size_t>> order;  // (id, index in hits) for equal distances
+  s.WalkRay(
+      origin, dir, maxDistance, s.NextStamp(),
+      [&](int slot) {
+        const PhysicsScene::Entry& e = s.entries[static_cast<size_t>(slot)];
+        if (!CastTarget(e, layerMask)) return;
+        float t;
+        Vector3 n;
+        if (!e.box.Raycast(origin, dir, maxDistance, &t, &n)) return;
+        order.emplace_back(e.id, hits.size());
+        hits.push_back({origin + dir * t, n, t, Ref<Collider>(e.collider)});
+      },
+      nullptr);
+  std::vector<RaycastHit> sorted;
+  sorted.reserve(hits.size());
+  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+    const float da = hits[a.second].distance, db = hits[b.second].distance;
+    return da != db ? da < db : a.first < b.first;
+  });
+  for (const auto& [id, index] : order) sorted.push_back(hits[index]);
+  hits.swap(sorted);
+  return static_cast<int>(hits.size());
+}
+
+int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                        std::vector<Collider*>& results, LayerMask layerMask, bool includeTriggers) {
+  results.clear();
+  PhysicsScene& s = Scene();
+  if (s.liveCount == 0) return 0;
+  OrientedBox query;
+  query.center = center;
+  const Quaternion r = glm::normalize(orientation);
+  query.axes[0] = r * Vector3(1, 0, 0);
+  query.axes[1] = r * Vector3(0, 1, 0);
+  query.axes[2] = r * Vector3(0, 0, 1);
+  query.halfExtents = glm::abs(halfExtents);
+  const Bounds area = query.AxisAligned();
+  s.SyncAll();
+  s.Gather(area, s.NextStamp(), s.candidates);
+  std::vector<std::pair<uint64_t, Collider*>> found;
+  for (int slot : s.candidates) {
+    const PhysicsScene::Entry& e = s.entries[static_cast<size_t>(slot)];
+    if (e.collider->isTrigger && !includeTriggers) continue;
+    if (!(layerMask >> (e.collider->gameObject()->layer & 31) & 1u) || Degenerate(e.box)) continue;
+    if (area.Intersects(e.aabb) && query.Overlaps(e.box)) found.emplace_back(e.id, e.collider);
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& [id, c] : found) results.push_back(c);
+  return static_cast<int>(results.size());
+}
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  assert(layerA >= 0 && layerA < 32 && layerB >= 0 && layerB < 32);
+  if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return;
+  PhysicsScene& s = Scene();
+  if (ignore) {
+    s.ignoreMask[layerA] |= LayerBit(layerB);
+    s.ignoreMask[layerB] |= LayerBit(layerA);
+  } else {
+    s.ignoreMask[layerA] &= ~LayerBit(layerB);
+    s.ignoreMask[layerB] &= ~LayerBit(layerA);
+  }
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+  assert(layerA >= 0 && layerA < 32 && layerB >= 0 && layerB < 32);
+  if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return false;
+  return !Scene().LayersCollide(layerA, layerB);
+}
+
+void Physics::ForEachCollider(const std::function<void(Collider&)>& visit) {
+  PhysicsScene& s = Scene();
+  std::vector<std::pair<uint64_t, Ref<Collider>>> all;
+  for (const auto& e : s.entries)
+    if (e.collider) all.emplace_back(e.id, Ref<Collider>(e.collider));
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [id, c] : all)
+    if (c) visit(*c);
+}
+
+int Physics::colliderCount() { return Scene().liveCount; }
+int Physics::contactCount() { return static_cast<int>(Scene().contacts.size()); }
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+// The content validator: each broken fixture is reported with its file, level and field, the set
+// of levels is checked as a whole, and `heist validate-levels` answers with its exit code.
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "content/level_loader.h"
+#include "content/level_validator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixtures = std::string(HEIST_TEST_FIXTURES) + "/levels/";
+
+MaterialLibrary ContentMaterials() {
+  MaterialLibrary m;
+  std::vector<ContentFault> faults;
+  EXPECT_TRUE(ReadMaterialLibrary(ContentDirectory() + "/catalogues/materials.json", m, faults));
+  return m;
+}
+
+std::vector<ContentFault> FaultsOf(const std::string& fixture) {
+  std::vector<ContentFault> faults;
+  LevelData level;
+  if (ReadLevelFile(kFixtures + fixture, level, faults)) CheckLevel(level, ContentMaterials(), faults);
+  return faults;
+}
+
+std::string Describe(const std::vector<ContentFault>& faults) {
+  std::string s;
+  for (const ContentFault& f : faults) s += "\n  " + f.ToString();
+  return s;
+}
+
+TEST(LevelValidator, TheFixtureHouseIsValid) {
+  EXPECT_TRUE(FaultsOf("valid.json").empty()) << Describe(FaultsOf("valid.json"));
+}
+
+TEST(LevelValidator, EachBrokenFixtureNamesItsField) {
+  struct Case {
+    const char* file;
+    const char* field;  // the first fault's field
+    const char* says;   // part of its message
+  } cases[] = {
+      {"not_json.json", "", "not valid JSON"},
+      {"missing_loot.json", "loot", "missing (required)"},
+      {"empty_loot.json", "loot", "is empty"},
+      {"unknown_field.json", "policePaths[0].lopp", "unknown field"},
+      {"wrong_type.json", "order", "whole number"},
+      {"bad_kind.json", "kind", "\"bonus\""},
+      {"bad_vector.json", "carSpot.position", "[x, y, z] or [x, z]"},
+      {"bad_material.json", "loot[1].material", "unknown material \"Glas\""},
+      {"bad_mesh.json", "loot[0].mesh", "unknown mesh \"torus\""},
+      {"flat_item.json", "loot[0].size", "positive"},
+      {"sealed_room.json", "loot[1].position", "\"Vase\" at (3, 0.3, 6.5) is unreachable"},
+      {"car_in_wall.json", "carSpot.position", "inside a wall"},
+      {"car_off_floor.json", "carSpot.position", "off the floor"},
+      {"police_car_off_floor.json", "policeVehicle.position", "off the floor"},
+      {"open_yard.json", "walls", "can walk off the floor near"},
+      {"loot_in_wall.json", "loot[0].position", "\"TV\" at (-3, 0.9, 7.9) stands inside walls[1]"},
+      {"door_outside_wall.json", "walls[0].doors[0].at", "must lie within the wall"},
+      {"narrow_door.json", "walls[0].doors[0].width", "at least 1.15 for the thief to pass"},
+      {"camera_angle.json", "cameras[0].maxAngle", "at most 180"},
+      {"short_path.json", "policePaths[0].points", "at least 2 points"},
+      {"path_in_wall.json", "policePaths[0].points[2]", "inside a wall"},
+      {"police_blocked.json", "policePaths[0].points[2]", "cannot be walked to from the path's first point"},
+      {"key_unreachable.json", "keySpots[0].position", "unreachable"},
+      {"unnamed_level.json", "name", "is empty"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<ContentFault> faults = FaultsOf(c.file);
+    ASSERT_FALSE(faults.empty()) << c.file << " passed";
+    const ContentFault& f = faults.front();
+    EXPECT_EQ(f.file, kFixtures + c.file);
+    const bool named = std::string(c.file) != "not_json.json" && std::string(c.file) != "unnamed_level.json";
+    EXPECT_EQ(f.level, named ? "Fixture House" : "") << c.file;
+    EXPECT_EQ(f.field, c.field) << c.file << Describe(faults);
+    EXPECT_NE(f.message.find(c.says), std::string::npos) << c.file << Describe(faults);
+  }
+}
+
+TEST(LevelValidator, AFaultReadsAsFileLevelFieldAndMessage) {
+  const ContentFault f{"levels/a.json", "Cottage", "loot[2].material", "unknown material \"X\""};
+  EXPECT_EQ(f.ToString(), "levels/a.json: level \"Cottage\": loot[2].material: unknown material \"X\"");
+}
+
+// --- The set of levels ---
+
+LevelData Level(const std::string& file, LevelKind kind, int order, int keySpots = 1) {
+  LevelData d;
+  d.file = file;
+  d.name = file;
+  d.kind = kind;
+  d.order = order;
+  for (int i = 0; i < keySpots; ++i) d.keySpots.push_back({});
+  return d;
+}
+
+std::vector<ContentFault> SetFaults(const std::vector<LevelData>& levels) {
+  std::vector<ContentFault> faults;
+  CheckLevelSet(levels, faults);
+  return faults;
+}
+
+TEST(LevelSet, NeedsATutorialAndBothLists) {
+  const auto faults = SetFaults({Level("r1", LevelKind::Regular, 1)});
+  ASSERT_EQ(faults.size(), 2u) << Describe(faults);
+  EXPECT_NE(faults[0].message.find("no tutorial level"), std::string::npos);
+  EXPECT_NE(faults[1].message.find("boss level list is empty"), std::string::npos);
+  const auto noRegular = SetFaults({Level("t", LevelKind::Tutorial, 0, 0), Level("b", LevelKind::Boss, 1)});
+  ASSERT_EQ(noRegular.size(), 1u) << Describe(noRegular);
+  EXPECT_NE(noRegular[0].message.find("regular level list is empty"), std::string::npos);
+}
+
+TEST(LevelSet, OneLevelPerOrderAndOneTutorial) {
+  const auto faults = SetFaults({Level("t1", LevelKind::Tutorial, 0, 0), Level("t2", LevelKind::Tutorial, 0, 0),
+                                 Level("r1", LevelKind::Regular, 1), Level("r2", LevelKind::Regular, 1),
+                                 Level("b", LevelKind::Boss, 1)});
+  ASSERT_EQ(faults.size(), 2u) << Describe(faults);
+  EXPECT_EQ(faults[0].file, "t2");
+  EXPECT_EQ(faults[0].field, "kind");
+  EXPECT_EQ(faults[1].file, "r2");
+  EXPECT_EQ(faults[1].field, "order");
+}
+
+// With 7 regular levels every one of them comes round on a key level. With 6, only entries 1 and
+// 4 do (levels 2, 8, ... and 5, 11, ...); the others never carry a key and need no spot.
+TEST(LevelSet, KeySpotsWhereverAKeyCanLie) {
+  std::vector<LevelData> seven = {Level("t", LevelKind::Tutorial, 0, 0), Level("b", LevelKind::Boss, 1)};
+  for (int i = 0; i < 7; ++i) seven.push_back(Level("r" + std::to_string(i), LevelKind::Regular, i, i == 3 ? 0 : 1));
+  auto faults = SetFaults(seven);
+  ASSERT_EQ(faults.size(), 1u) << Describe(faults);
+  EXPECT_EQ(faults[0].file, "r3");
+  EXPECT_EQ(faults[0].field, "keySpots");
+  EXPECT_NE(faults[0].message.find("played as level"), std::string::npos);
+
+  std::vector<LevelData> six = {Level("t", LevelKind::Tutorial, 0, 0), Level("b", LevelKind::Boss, 1)};
+  for (int i = 0; i < 6; ++i) six.push_back(Level("r" + std::to_string(i), LevelKind::Regular, i, i == 1 ? 1 : 0));
+  faults = SetFaults(six);
+  std::vector<std::string> files;
+  for (const ContentFault& f : faults) files.push_back(f.file);
+  EXPECT_EQ(files, (std::vector<std::string>{"r4"})) << Describe(faults);
+
+  const auto bossWithoutKey = SetFaults(
+      {Level("t", LevelKind::Tutorial, 0, 0), Level("r", LevelKind::Regular, 1), Level("b", LevelKind::Boss, 1, 0)});
+  ASSERT_EQ(bossWithoutKey.size(), 1u) << Describe(bossWithoutKey);
+  EXPECT_EQ(bossWithoutKey[0].file, "b");
+}
+
+TEST(LevelSet, TheAuthoredContentIsValid) {
+  const CheckedContent content = LoadCheckedContent(ContentDirectory());
+  EXPECT_TRUE(content.ok()) << Describe(content.faults);
+  int counts[3] = {};
+  for (const LevelData& l : content.levels) ++counts[static_cast<int>(l.kind)];
+  EXPECT_EQ(counts[0], 1);
+  EXPECT_GE(counts[1], 7);
+  EXPECT_GE(counts[2], 2);
+  for (const LevelData& l : content.levels) {
+    EXPECT_GE(l.loot.size(), 6u) << l.file;
+    if (l.kind != LevelKind::Tutorial) {
+      EXPECT_GE(l.policePaths.size(), 1u) << l.file;
+      EXPECT_LE(l.policePaths.size(), 3u) << l.file;
+    }
+  }
+}
+
+// --- The command ---
+
+struct Ran {
+  int code;
+  std::string output;
+};
+
+Ran RunHeist(const std::string& args) {
+  const std::string command = std::string(HEIST_BINARY) + " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  std::array<char, 512> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(ValidateLevelsCommand, PassesOnTheAuthoredContent) {
+  const Ran r = RunHeist("validate-levels");
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("levels are valid"), std::string::npos) << r.output;
+}
+
+TEST(ValidateLevelsCommand, FailsWithExitCodeTwoNamingTheFault) {
+  const fs::path dir = fs::temp_directory_path() / ("heist_validate_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "levels");
+  fs::create_directories(dir / "catalogues");
+  fs::copy_file(ContentDirectory() + "/catalogues/materials.json", dir / "catalogues/materials.json");
+  fs::copy_file(kFixtures + "bad_material.json", dir / "levels/bad_material.json");
+  const Ran r = RunHeist("validate-levels " + dir.string());
+  fs::remove_all(dir);
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_NE(r.output.find("bad_material.json: level \"Fixture House\": loot[1].material: unknown material \"Glas\""),
+            std::string::npos)
+      << r.output;
+}
+
+}  // namespace
