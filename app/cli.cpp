@@ -1,14 +1,22 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
+#include "app/desktop/desktop.h"
+#include "app/game_hooks.h"
+#include "app/render/offscreen.h"
+#include "app/report.h"
 #include "app/runner.h"
+#include "content/content.h"
 #include "content/level_loader.h"
 #include "content/level_validator.h"
-#include "content/skin_catalogue.h"
 #include "platform/log.h"
+#include "platform/world.h"
 
 namespace heist::app {
 namespace {
@@ -30,6 +38,31 @@ bool ParseDouble(const std::string& text, double& out) {
   }
 }
 
+// The game in a window, in real time, until it closes (or --frames / --seconds).
+int RunInWindow(const Options& options) {
+  desktop::WindowSettings settings;
+  if (options.width > 0) {
+    settings.width = options.width;
+    settings.height = options.height;
+  }
+  settings.maxFrames = options.frames.value_or(0);
+  settings.maxSeconds = options.seconds.value_or(0);
+  settings.screenshotPath = options.screenshot;
+  settings.screenshotDir = (std::filesystem::path(ResolveDataDir(options)) / "screenshots").string();
+  settings.debugDraw = options.debugDraw;
+  std::shared_ptr<AutoplayBot> bot;  // --autoplay in a window: watch the bot play
+  RunHooks hooks = MakeGameHooks(options, bot);
+  hooks.configureWorld = [&](engine::WorldOptions& wo) {
+    wo.deterministic = false;
+    wo.screenWidth = settings.width;
+    wo.screenHeight = settings.height;
+  };
+  hooks.runFrames = [&](engine::World& world) {
+    return desktop::RunWindow(world, settings, hooks.beforeFrame, hooks.finished);
+  };
+  return RunHeadless(options, hooks);
+}
+
 }  // namespace
 
 std::string HelpText() {
@@ -46,7 +79,10 @@ std::string HelpText() {
          "  --seconds S         stop after S seconds of game time\n"
          "  --script FILE       timed input for a headless run\n"
          "  --autoplay          a bot plays the levels\n"
-         "  --screenshot FILE   write a PNG of the last frame (headless)\n"
+         "  --levels N          with --autoplay: stop after N levels (one line each, then a summary)\n"
+         "  --screenshot FILE   write a PNG of the last frame (headless: drawn offscreen)\n"
+         "  --size WxH          the screen in pixels (window default 540x960, headless 1080x1920)\n"
+         "  --debug-draw        draw colliders, vision cones and the safe area (window: F3)\n"
          "  --data-dir DIR      where prefs and the outbox live (default $XDG_DATA_HOME/heist)\n"
          "  --services FILE     outcomes of the outside-service stand-ins\n"
          "  --log FILE          write the log to FILE\n"
@@ -58,7 +94,15 @@ std::string HelpText() {
          "  validate-levels [DIR]\n"
          "                      check every authored level (of the content in DIR) and exit:\n"
          "                      0 when all are valid, 2 with each fault's file, level and field\n"
-         "  report              summarise what the outbox holds\n";
+         "  report [--data-dir DIR] [--png FILE]\n"
+         "                      what the outbox holds: events per service and name with their\n"
+         "                      parameters, consent switches, user properties, all calls; a table\n"
+         "                      here and a bar chart in FILE (default DIR/report.png)\n"
+         "\n"
+         "Without --headless the game opens a window when there is a display (DISPLAY or\n"
+         "WAYLAND_DISPLAY), and runs headless otherwise.\n"
+         "\n" +
+         std::string(desktop::ShortcutHelp());
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -78,6 +122,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--debug-draw") {
+      o.debugDraw = true;
+    } else if (a == "--size") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      const size_t x = v->find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) || !ParseNumber(v->substr(x + 1), h) || w < 16 ||
+          h < 16 || w > 8192 || h > 8192) {
+        error = "--size wants WIDTHxHEIGHT in pixels, each 16 to 8192 (e.g. 540x960), got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--seed") {
@@ -89,6 +147,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.seed = s;
+    } else if (a == "--levels") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      int n;
+      if (!ParseNumber(*v, n) || n < 1) {
+        error = "--levels wants a whole number >= 1, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.levels = n;
     } else if (a == "--frames") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
@@ -108,7 +175,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
       o.seconds = s;
     } else if (a == "--script" || a == "--screenshot" || a == "--data-dir" || a == "--services" || a == "--log" ||
-               a == "--scene") {
+               a == "--scene" || a == "--png") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
       std::string& target = a == "--script"       ? o.script
@@ -116,6 +183,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                             : a == "--data-dir"   ? o.dataDir
                             : a == "--services"   ? o.services
                             : a == "--log"        ? o.logFile
+                            : a == "--png"        ? o.png
                                                   : o.scene;
       target = *v;
     } else if (!a.empty() && a[0] == '-') {
@@ -158,23 +226,61 @@ int Main(int argc, char** argv) {
     return RunValidateLevels(options->commandArgs.empty() ? ContentDirectory() : options->commandArgs[0], std::cout,
                              std::cerr);
   }
+  if (options->command == "report") {
+    if (!options->commandArgs.empty()) {
+      std::fprintf(stderr, "heist: report takes no arguments; give the folder with --data-dir (see heist --help)\n");
+      return 2;
+    }
+    return RunReport(ResolveDataDir(*options), options->png, std::cout, std::cerr);
+  }
   if (!options->command.empty()) {
     std::fprintf(stderr, "heist: '%s' is not available in this build yet\n", options->command.c_str());
     return 1;
   }
   // Broken content would fail mid-game; refuse to start and say what to mend.
-  CheckedContent content = LoadCheckedContent(ContentDirectory());
-  SkinCatalogueData skins;
-  ReadSkinCatalogues(ContentDirectory() + "/catalogues/skins.json", skins, content.faults);
-  if (!content.ok()) {
-    for (const ContentFault& fault : content.faults) std::fprintf(stderr, "heist: %s\n", fault.ToString().c_str());
+  if (const auto faults = content::Validate(); !faults.empty()) {
+    for (const std::string& fault : faults) std::fprintf(stderr, "heist: %s\n", fault.c_str());
     std::fprintf(stderr, "heist: the content has faults; run heist validate-levels after mending them\n");
     return 2;
   }
-  if (!options->headless)
-    std::fprintf(stderr, "heist: this build has no window front end yet; running headless\n");
   engine::Log::SetStderr(true);
-  return RunHeadless(*options);
+  if (options->levels && !options->autoplay) {
+    std::fprintf(stderr, "heist: --levels goes with --autoplay\n");
+    return 2;
+  }
+  if (!options->headless) {
+    const std::string why = desktop::WindowUnavailableReason();
+    if (why.empty()) return RunInWindow(*options);
+    std::fprintf(stderr, "heist: no window (%s); running headless\n", why.c_str());
+  }
+  Options run = *options;
+  // A bot with a level count plays until it is done, not for a minute.
+  if (run.autoplay && run.levels && !run.frames && !run.seconds)
+    run.frames = static_cast<int>(std::min<int64_t>(int64_t{60} * 60 * 10 * *run.levels, INT32_MAX));
+  std::shared_ptr<AutoplayBot> bot;
+  RunHooks hooks = MakeGameHooks(run, bot);
+  hooks.configureWorld = [&](engine::WorldOptions& wo) {
+    if (run.width > 0) {
+      wo.screenWidth = run.width;
+      wo.screenHeight = run.height;
+    }
+  };
+  if (!run.screenshot.empty()) {
+    hooks.afterRun = [&](engine::World& world) {
+      render::Pixels image;
+      std::string problem;
+      if (!render::RenderWorldOffscreen(world.screenWidth(), world.screenHeight(), run.debugDraw, image, problem) ||
+          !render::WritePng(image, run.screenshot, problem)) {
+        std::fprintf(stderr, "heist: no screenshot: %s\n", problem.c_str());
+        return false;
+      }
+      std::printf("heist: screenshot %s (%dx%d)\n", run.screenshot.c_str(), image.width, image.height);
+      return true;
+    };
+  }
+  const int code = RunHeadless(run, hooks);
+  if (bot) std::printf("%s\n", bot->Summary().c_str());
+  return code;
 }
 
 }  // namespace heist::app

@@ -13,6 +13,7 @@ struct Options {
   bool autoplay = false;
   std::optional<uint64_t> seed;
   std::optional<int> frames;
+  std::optional<int> levels;  // with --autoplay: stop after this many levels
   std::optional<double> seconds;
   std::string script;
   std::string screenshot;
@@ -20,6 +21,10 @@ struct Options {
   std::string services;
   std::string logFile;
   std::string scene;
+  std::string png;  // report: where the chart goes
+  /// --size WxH: the screen in pixels (0: the default for the front end).
+  int width = 0, height = 0;
+  bool debugDraw = false;
   std::string command;  // a studio subcommand, e.g. "validate-levels"
   std::vector<std::string> commandArgs;
 };

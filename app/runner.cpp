@@ -73,6 +73,7 @@ int RunHeadless(const Options& options, const RunHooks& hooks) {
   wo.deterministic = true;
   wo.seed = SeedOf(options);
   wo.prefs = engine::MakeSqlitePrefsBackend((std::filesystem::path(dataDir) / "prefs.db").string());
+  if (hooks.configureWorld) hooks.configureWorld(wo);
   engine::World world(std::move(wo));
   engine::Log::SetLinePrefix([] {
     char buf[32];
@@ -86,13 +87,15 @@ int RunHeadless(const Options& options, const RunHooks& hooks) {
     engine::Log::CloseFileSink();
     return Fail("no scene named '" + scene + "' (see docs/cli.md for the scenes)");
   }
-  std::printf("heist %s: headless run of scene '%s', seed %llu, %d frames, data in %s\n", HEIST_VERSION, scene.c_str(),
-              static_cast<unsigned long long>(SeedOf(options)), MaxFrames(options), dataDir.c_str());
+  if (!hooks.runFrames)
+    std::printf("heist %s: headless run of scene '%s', seed %llu, %d frames, data in %s\n", HEIST_VERSION,
+                scene.c_str(), static_cast<unsigned long long>(SeedOf(options)), MaxFrames(options), dataDir.c_str());
   std::fflush(stdout);
   engine::Resources::LoadAll();
   engine::SceneManager::LoadSceneImmediate(scene);
 
-  const int maxFrames = MaxFrames(options);
+  const int maxFrames = hooks.runFrames ? 0 : MaxFrames(options);
+  int code = hooks.runFrames ? hooks.runFrames(world) : 0;
   size_t next = 0;
   bool quit = false;
   for (int frame = 0; frame < maxFrames && !quit; ++frame) {
@@ -113,11 +116,12 @@ int RunHeadless(const Options& options, const RunHooks& hooks) {
     world.Step();
     if (hooks.finished && hooks.finished()) break;
   }
+  if (hooks.afterRun && !hooks.afterRun(world)) code = 1;
   world.Quit();
   engine::Log::Info("run ended after " + std::to_string(world.timeState().frameCount) + " frames");
   engine::Log::SetLinePrefix(nullptr);
   engine::Log::CloseFileSink();
-  return 0;
+  return code;
 }
 
 }  // namespace heist::app

@@ -77,6 +77,12 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, con
                : action == "keydown" ? ScriptEvent::Kind::KeyDown
                                      : ScriptEvent::Kind::KeyUp;
       if (!(in >> e.name)) return fail(action + " needs a name");
+    } else if (action == "closead") {
+      e.kind = ScriptEvent::Kind::CloseAd;
+    } else if (action == "rate") {
+      e.kind = ScriptEvent::Kind::Rate;
+      if (!(in >> e.name) || (e.name != "rate" && e.name != "later" && e.name != "reject"))
+        return fail("rate needs the answer: rate, later or reject");
     } else if (action == "pause") {
       e.kind = ScriptEvent::Kind::Pause;
     } else if (action == "resume") {
@@ -84,7 +90,7 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, con
     } else if (action == "quit") {
       e.kind = ScriptEvent::Kind::Quit;
     } else {
-      return fail("unknown action '" + action + "' (down, move, up, press, pause, resume, key, keydown, keyup, quit)");
+      return fail("unknown action '" + action + "' (down, move, up, press, pause, resume, key, keydown, keyup, closead, rate, quit)");
     }
     std::string extra;
     if (in >> extra) return fail("unexpected '" + extra + "' at the end of the line");

@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/play_scene.h"
+#include "content/level_navigation.h"
+#include "platform/log.h"
 #include "platform/navigation.h"
 #include "platform/path.h"
 
@@ -70,4 +73,53 @@ void PointLookups(benchmark::State& state) {
 }
 BENCHMARK(PointLookups);
 
+// The authored levels and the largest one tiled ten times: build the surface from the level's
+// geometry, and paths from the car spot to each loot item in turn (as the police and the bot ask).
+void BuildLevelSurface(benchmark::State& state, const LevelData level) {
+  const LevelNavGeometry geometry = NavGeometryOf(level);
+  for (auto _ : state) benchmark::DoNotOptimize(NavSurface::Build(geometry.floors, geometry.obstacles));
+}
+
+// On a tiled level each query stays inside one copy of the house (`lootPerTile` items a copy,
+// `tileStep` apart along x), as the houses are fenced.
+void LevelPathQueries(benchmark::State& state, const LevelData level, size_t lootPerTile, float tileStep) {
+  const LevelNavGeometry geometry = NavGeometryOf(level);
+  const auto surface = NavSurface::Build(geometry.floors, geometry.obstacles);
+  std::vector<Vector3> corners;
+  size_t i = 0, found = 0;
+  for (auto _ : state) {
+    const size_t k = level.loot.empty() ? 0 : i++ % level.loot.size();
+    const Vector3 to = level.loot.empty() ? level.carSpot.position : level.loot[k].position;
+    const Vector3 from = level.carSpot.position + Vector3{tileStep * static_cast<float>(k / lootPerTile), 0, 0};
+    found += surface->FindPath(from, {to.x, 0, to.z}, corners);
+  }
+  state.counters["found_share"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  engine::Log::SetStderr(false);
+  for (const LevelData& level : bench::AuthoredContent().levels) {
+    benchmark::RegisterBenchmark(("NavBuild/" + level.name).c_str(), BuildLevelSurface, level)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("NavPath/" + level.name).c_str(), LevelPathQueries, level,
+                                 std::max<size_t>(1, level.loot.size()), 0.0f)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  if (!bench::AuthoredContent().levels.empty()) {
+    const LevelData& largest = bench::LargestLevel();
+    const LevelData stress = bench::Tiled(largest, 10);
+    const std::string name = "stress " + stress.name;
+    benchmark::RegisterBenchmark(("NavBuild/" + name).c_str(), BuildLevelSurface, stress)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("NavPath/" + name).c_str(), LevelPathQueries, stress,
+                                 std::max<size_t>(1, largest.loot.size()), largest.floor.size.x + 2.0f)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,31 +1,30 @@
 #include "content/content.h"
 
-#include <cstdlib>
-
+#include "content/authored.h"
+#include "content/level_loader.h"
+#include "content/scenes.h"
+#include "content/sdk/sdk_content.h"
 #include "platform/scene.h"
 
-#ifndef HEIST_CONTENT_DIR
-#define HEIST_CONTENT_DIR "content"
-#endif
-
 namespace heist::content {
-
-std::string ContentDir() {
-  // An installed build may point elsewhere; the build tree's own folder is the default.
-  if (const char* dir = std::getenv("HEIST_CONTENT_DIR"); dir && *dir) return dir;
-  return HEIST_CONTENT_DIR;
-}
 
 void RegisterAll() {
   static bool done = false;
   if (done) return;
   done = true;
-  // The first scene; the SDK bootstrap and the game scene are added to it as they are built.
-  engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
+  RegisterSdkAssets(ContentDirectory());
+  engine::SceneManager::Register(kBootScene, BuildBootScene);
+  engine::SceneManager::Register(kGameScene, BuildGameScene);
 }
 
-std::vector<std::string> Validate() { return {}; }
+std::vector<std::string> Validate() {
+  std::vector<std::string> out;
+  for (const ContentFault& f : Authored().faults()) out.push_back(f.ToString());
+  // The settings asset is read when the SDK first asks; a broken one must stop the start instead.
+  for (std::string& f : ValidateSdkSettings(ContentDirectory())) out.push_back(std::move(f));
+  return out;
+}
 
-std::string FirstScene() { return "Boot"; }
+std::string FirstScene() { return kBootScene; }
 
 }  // namespace heist::content

@@ -11,7 +11,5 @@ void RegisterAll();
 std::vector<std::string> Validate();
 /// The scene a run starts in.
 std::string FirstScene();
-/// The folder of the authored content files.
-std::string ContentDir();
 
 }  // namespace heist::content

@@ -1,6 +1,7 @@
 #include "content/level_loader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -238,4 +239,8 @@ bool ReadMaterialLibrary(const std::string& path, MaterialLibrary& out, std::vec
 #ifndef HEIST_CONTENT_DIR
 #define HEIST_CONTENT_DIR "content"
 #endif
-std::string ContentDirectory() { return HEIST_CONTENT_DIR; }
+std::string ContentDirectory() {
+  // An installed build may point elsewhere; the source tree's folder is the default.
+  if (const char* dir = std::getenv("HEIST_CONTENT_DIR"); dir && *dir) return dir;
+  return HEIST_CONTENT_DIR;
+}

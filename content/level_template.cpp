@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "content/level_navigation.h"
+#include "content/actor_templates.h"
 #include "content/level_reachability.h"
 #include "game/actors/police_camera_script.h"
 #include "game/actors/wall_roof_disappear.h"
@@ -42,11 +43,16 @@ class HouseBuilder {
     auto* global = root->AddComponent<Global_Level>();
 
     GameObject* ground = Node("Ground", root);
+    // Floors are solid so that the thief's feet find them.
     Shape("Floor", ground, "box", {level_.floor.size.x, 0.1f, level_.floor.size.y},
-          {level_.floor.center.x, -0.05f, level_.floor.center.y}, 0, level_.floor.material);
+          {level_.floor.center.x, -0.05f, level_.floor.center.y}, 0, level_.floor.material)
+        ->AddComponent<engine::BoxCollider>()
+        ->FitToMesh();
     for (const LevelRoom& room : level_.rooms) {
       const engine::Vector2 size = room.max - room.min, mid = (room.min + room.max) * 0.5f;
-      Shape(room.name, ground, "box", {size.x, 0.02f, size.y}, {mid.x, 0.01f, mid.y}, 0, room.floorMaterial);
+      Shape(room.name, ground, "box", {size.x, 0.02f, size.y}, {mid.x, 0.01f, mid.y}, 0, room.floorMaterial)
+          ->AddComponent<engine::BoxCollider>()
+          ->FitToMesh();
     }
 
     GameObject* walls = Node("Walls", root);
@@ -73,11 +79,12 @@ class HouseBuilder {
 
     global->propsParents = Node("Props", root);
     for (const LevelPiece& p : level_.loot)
-      Shape(p.name, global->propsParents, p.mesh, p.size, p.position, p.rotationY, p.material);
+      Shape(p.name, global->propsParents, p.mesh, p.size, p.position, p.rotationY, p.material)->layer = ActorLayers::kLoot;
     if (level_.specialLoot) {
       global->specialPropsParents = Node("SpecialProps", root);
       for (const LevelPiece& p : *level_.specialLoot)
-        Shape(p.name, global->specialPropsParents, p.mesh, p.size, p.position, p.rotationY, p.material);
+        Shape(p.name, global->specialPropsParents, p.mesh, p.size, p.position, p.rotationY, p.material)->layer =
+            ActorLayers::kLoot;
     }
 
     for (const LevelPath& path : level_.policePaths) global->policeSplines.push_back(MakePath(path));
@@ -96,11 +103,14 @@ class HouseBuilder {
     GameObject* cameras = Node("SecurityCameras", root);
     for (size_t i = 0; i < level_.cameras.size(); ++i) {
       const LevelCamera& c = level_.cameras[i];
-      GameObject* cam = Node("SecurityCamera" + std::to_string(i), cameras);
-      cam->transform()->SetLocalPositionAndRotation(c.position, engine::Euler(0, c.rotationY, 0));
+      GameObject* mount = Node("SecurityCamera" + std::to_string(i), cameras);
+      mount->transform()->SetLocalPositionAndRotation(c.position, engine::Euler(0, c.rotationY, 0));
+      // The camera sweeps about its own pivot, so the mount keeps the authored placement.
+      GameObject* cam = Node("Pivot", mount);
       cam->AddComponent<PoliceCameraScript>()->maxAngle = c.maxAngle;
       Shape("Head", cam, "box", {0.3f, 0.25f, 0.5f}, {0, 0, 0}, 0, "Metal");
       Shape("Beam", cam, "cylinder", {1.2f, 0.02f, 1.2f}, {0, 0.5f - c.position.y, 2.5f}, 0, "Glass");
+      DressSecurityCamera(cam);
     }
 
     GameObject* police = Node("PoliceVehicle", root);
@@ -111,6 +121,7 @@ class HouseBuilder {
     Shape("Body", body, "box", {1.8f, 0.8f, 3.6f}, {0, 0.6f, 0}, 0, "BluePlastic");
     Shape("Cabin", body, "box", {1.6f, 0.6f, 1.8f}, {0, 1.3f, -0.2f}, 0, "Ceramic");
     Shape("Siren", body, "box", {0.8f, 0.2f, 0.3f}, {0, 1.7f, -0.2f}, 0, "Plastic");
+    DressPoliceVehicle(police);
     global->policeVehicle = police;
 
     GameObject* car = Node("CarSpot", root);

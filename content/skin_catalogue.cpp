@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "content/actor_templates.h"
 #include "content/json_fields.h"
 #include "game/actors/arrow_tuto_script.h"
 #include "game/actors/player_control.h"
@@ -96,9 +97,7 @@ GameObject* BuildThief(const std::string& name, const Color& body, const Color& 
   GameObject* mount = Node("CameraMount", root, {0, 14, -9});
   mount->transform()->localRotation = engine::Euler(55, 0, 0);
   control->cameraTransform = mount->transform();
-  GameObject* arrow = Node("TutoArrow", root, {0, 0.1f, 0});
-  arrow->AddComponent<ArrowTutoScript>();
-  Part("Arrow", arrow, P::Cone, {0.4f, 0.6f, 0.4f}, {0, 0, 1.2f}, Color(1, 0.85f, 0.1f))->SetActive(false);
+  EquipThief(root);  // box, car sensor, tutorial arrow, bag burst
   return root;
 }
 
@@ -126,6 +125,7 @@ GameObject* BuildCar(const std::string& name, const Color& body, const Color& ac
   trigger->isTrigger = true;
   trigger->center = {0, 1, 0};
   trigger->size = {2.4f, 2.0f, 4.2f};
+  EquipCar(root);
   return root;
 }
 

@@ -54,6 +54,10 @@ bool Device::ParseReachability(const std::string& text, NetworkReachability& rea
   return true;
 }
 
+namespace {
+Device::OpenURLBackend g_openURLBackend = nullptr;
+}  // namespace
+
 bool Device::OpenURL(const std::string& url) {
   if (!Web::IsWebAddress(url)) {
     // Not echoed: it may be anything, including control characters.
@@ -63,8 +67,11 @@ bool Device::OpenURL(const std::string& url) {
   }
   Log::Info("OpenURL : " + url);
   Outbox::Append("device", {{"call", "OpenURL"}, {"url", url}});
+  if (g_openURLBackend) g_openURLBackend(url);
   return true;
 }
+
+void Device::SetOpenURLBackend(OpenURLBackend backend) { g_openURLBackend = backend; }
 
 std::string Device::ApplicationIdentifier() {
   return Services::Get<std::string>("device", "applicationIdentifier", "com.velto.heist");

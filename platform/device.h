@@ -22,10 +22,15 @@ class Device {
   /// Accepts those names, and "none", "carrier"/"cellular", "wifi"/"lan"; false for anything else.
   static bool ParseReachability(const std::string& text, NetworkReachability& reachability);
 
-  /// Opens an http(s) address in the system browser. This build has none to hand it to: the
-  /// address is written to the log and the outbox "device" ({"call":"OpenURL","url":...}); it
-  /// never reaches a shell. Anything but a web address is refused with a warning (false).
+  /// Opens an http(s) address: it is written to the log and the outbox "device"
+  /// ({"call":"OpenURL","url":...}) and handed to the front end's backend, if one is set (the
+  /// browser opens a new tab); it never reaches a shell. Anything but a web address is refused
+  /// with a warning (false).
   static bool OpenURL(const std::string& url);
+  /// Hands accepted addresses to a front end that can open them (the browser's new tab), after
+  /// they are logged and recorded; set once, process-wide. Null: none.
+  using OpenURLBackend = void (*)(const std::string& url);
+  static void SetOpenURLBackend(OpenURLBackend backend);
 
   /// The application's identifier (store package name): the services file's
   /// "device.applicationIdentifier", else "com.velto.heist".

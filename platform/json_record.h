@@ -31,7 +31,9 @@ struct AnyFieldVisitor {
 }  // namespace detail
 
 template <class T>
-concept JsonRecordType = requires(T& t, detail::AnyFieldVisitor& v) { t.VisitFields(v); };
+concept JsonRecordType = requires(T& t, detail::AnyFieldVisitor& v) {
+  t.VisitFields(v);
+};
 
 namespace detail {
 
@@ -72,26 +74,35 @@ class JsonReader {
   void Read(const nlohmann::json& j, T& out, const std::string& path) {
     if (!ok_) return;
     if constexpr (std::is_same_v<T, std::string>) {
-      // Services often send numbers where a record keeps text (coordinates, ids).
-      if (j.is_string()) out = j.get<std::string>();
-      else if (j.is_number() || j.is_boolean()) out = j.dump();
-      else Fail(path, "a text");
+      // Services often send numbers where a record keeps text (coordinates, ids); authored
+      // (strict) files must say what they mean.
+      if (j.is_string())
+        out = j.get<std::string>();
+      else if (!strict_ && (j.is_number() || j.is_boolean()))
+        out = j.dump();
+      else
+        Fail(path, "a text");
     } else if constexpr (std::is_same_v<T, bool>) {
-      if (j.is_boolean()) out = j.get<bool>();
-      else Fail(path, "true or false");
+      if (j.is_boolean())
+        out = j.get<bool>();
+      else
+        Fail(path, "true or false");
     } else if constexpr (std::is_integral_v<T>) {
       if (j.is_number_integer()) {
         const auto v = j.get<int64_t>();
         if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
             (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
           Fail(path, "an integer in range");
-        else out = static_cast<T>(v);
+        else
+          out = static_cast<T>(v);
       } else {
         Fail(path, "an integer");
       }
     } else if constexpr (std::is_floating_point_v<T>) {
-      if (j.is_number()) out = j.get<T>();
-      else Fail(path, "a number");
+      if (j.is_number())
+        out = j.get<T>();
+      else
+        Fail(path, "a number");
     } else if constexpr (std::is_same_v<T, Color>) {
       ReadColor(j, out, path);
     } else if constexpr (std::is_enum_v<T>) {
@@ -195,8 +206,8 @@ void FieldReader::operator()(const char* name, F& field) {
 
 /// Fills `record` from a parsed JSON object. On a type fault returns false, sets `error` to
 /// "field \"a.b\" must be ..." and leaves the record partly filled.
-/// With `strict`, a name the record does not know is an error too (authored files, where a
-/// misspelt field would otherwise keep its default unnoticed).
+/// With `strict`, a name the record does not know is an error too, and text fields take only text (authored files,
+/// where a misspelt field would otherwise keep its default unnoticed).
 template <class T>
 bool FromJson(const nlohmann::json& json, T& record, std::string* error = nullptr, bool strict = false) {
   detail::JsonReader reader(error, strict);

@@ -80,6 +80,8 @@ class PhysicsScene {
   // Scratch buffers reused by every query.
   std::vector<int> candidates;
   std::vector<Contact> nextContacts;
+  std::vector<int> triggers;
+  std::vector<Event> exits, enters;
 
   bool LayersCollide(int a, int b) const { return !(ignoreMask[a & 31] >> (b & 31) & 1u); }
 
@@ -246,8 +248,9 @@ void PhysicsScene::Remove(int slot) {
     for (int z = e.z0; z <= e.z1; ++z) {
       auto it = cells.find(CellKey(x, z));
       if (it == cells.end()) continue;
+      // An emptied cell stays, with its memory, for the next collider that moves in: cells are
+      // bounded by the level's area and go with the world.
       std::erase(it->second, slot);
-      if (it->second.empty()) cells.erase(it);
     }
   e.x1 = e.x0 - 1;
 }
@@ -347,7 +350,7 @@ void PhysicsScene::WalkRay(const Vector3& origin, const Vector3& dir, float maxD
 
 void PhysicsScene::TriggerPass() {
   SyncAll();
-  std::vector<int> triggers;
+  triggers.clear();
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].collider && entries[i].collider->isTrigger && !Degenerate(entries[i].box))
       triggers.push_back(static_cast<int>(i));
@@ -377,7 +380,8 @@ void PhysicsScene::TriggerPass() {
 
   // Exits first, then enters, each in pair order; the contact list is final before any call so
   // that a callback disabling a collider finds its contacts there.
-  std::vector<Event> exits, enters;
+  exits.clear();
+  enters.clear();
   size_t i = 0, j = 0;
   while (i < contacts.size() || j < nextContacts.size()) {
     if (j == nextContacts.size() || (i < contacts.size() && less(contacts[i], nextContacts[j]))) {

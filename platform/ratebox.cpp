@@ -1,5 +1,6 @@
 #include "platform/ratebox.h"
 
+#include <cctype>
 #include <chrono>
 #include <memory>
 
@@ -96,12 +97,24 @@ bool RateBox::Show() {
     return true;
   }
   const std::string answer = Services::Get<std::string>("ratebox", "answer", "later");
-  if (answer == "rate") Answer(RateBoxAnswer::Rate);
-  else if (answer == "later") Answer(RateBoxAnswer::Postpone);
-  else if (answer == "reject") Answer(RateBoxAnswer::Reject);
+  if (answer == "rate")
+    Answer(RateBoxAnswer::Rate);
+  else if (answer == "later")
+    Answer(RateBoxAnswer::Postpone);
+  else if (answer == "reject")
+    Answer(RateBoxAnswer::Reject);
   else if (answer != "none")
     Log::Warning("ratebox.answer \"" + answer + "\" is unknown (use rate, later, reject or none); the dialog waits");
   return true;
+}
+
+bool RateBox::AnswerByName(const std::string& button) {
+  std::string name;
+  for (char c : button) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name == "rate") return Answer(RateBoxAnswer::Rate);
+  if (name == "later") return Answer(RateBoxAnswer::Postpone);
+  if (name == "reject") return Answer(RateBoxAnswer::Reject);
+  return false;
 }
 
 bool RateBox::Answer(RateBoxAnswer answer) {
@@ -114,12 +127,8 @@ bool RateBox::Answer(RateBoxAnswer answer) {
       Prefs::SetInt(kRatedKey, 1);
       Device::OpenURL(storeUrl_);
       break;
-    case RateBoxAnswer::Postpone:
-      WriteTime(kLastPostponeKey, NowSeconds());
-      break;
-    case RateBoxAnswer::Reject:
-      Prefs::SetInt(kRejectedKey, 1);
-      break;
+    case RateBoxAnswer::Postpone: WriteTime(kLastPostponeKey, NowSeconds()); break;
+    case RateBoxAnswer::Reject: Prefs::SetInt(kRejectedKey, 1); break;
   }
   return true;
 }

@@ -60,6 +60,9 @@ class RateBox {
   /// The player's (or a script's) answer to the open dialog. Rate opens the store page and ends
   /// asking; Postpone starts the cooldown; Reject ends asking. False when no dialog is open.
   bool Answer(RateBoxAnswer answer);
+  /// The same by button text, for scripts: "Rate", "Later" or "Reject" (any case); false for
+  /// another name or when no dialog is open.
+  bool AnswerByName(const std::string& button);
 
   /// The window shows the dialog through this and calls Answer; without one the services file's
   /// "ratebox.answer" ("rate", "later", "reject" or "none" to wait for a script; default "later")

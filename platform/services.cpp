@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/private_files.h"
+#include "platform/services_check.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -79,6 +80,7 @@ bool Services::LoadText(const std::string& text, const std::string& path, std::s
       return false;
     }
   }
+  if (!CheckServiceSections(parsed, "services file '" + path + "'", error)) return false;
   Set(std::move(parsed));
   return true;
 }

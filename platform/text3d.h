@@ -5,21 +5,9 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/text_anchor.h"
 
 namespace engine {
-
-/// Which point of the text block sits at the object's position.
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
-};
 
 enum class TextAlignment { Left, Center, Right };
 

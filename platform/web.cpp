@@ -1,5 +1,7 @@
 #include "platform/web.h"
 
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +25,9 @@ struct WebState {
   std::vector<Completed> completed;
   std::vector<std::thread> workers;
   std::vector<std::thread::id> finishedWorkers;
+  int inFlight = 0;
+  std::vector<std::function<Completed()>> deferred;  // browser build only
+  std::condition_variable finished;
   ~WebState() {
     // Requests still running at exit are waited for (libcurl calls end by their time-out).
     for (std::thread& t : workers)
@@ -57,9 +62,14 @@ void Web::DeliverCompleted() {
   WebState& s = State();
   g_deliverBuffer.clear();
   {
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
+    // Headless runs repeat exactly: a request started in one frame is answered in the next,
+    // however long the answer takes.
+    if (World::Current().options().deterministic) s.finished.wait(lock, [&] { return s.inFlight == 0; });
     JoinFinishedWorkers(s);
     g_deliverBuffer.swap(s.completed);
+    for (auto& work : s.deferred) g_deliverBuffer.push_back(work());
+    s.deferred.clear();
   }
   const uint64_t generation = World::Generation();
   for (Completed& c : g_deliverBuffer) {
@@ -73,9 +83,12 @@ void Web::DeliverCompleted() {
 
 bool Web::IsWebAddress(const std::string& url) {
   std::string rest;
-  if (url.rfind("https://", 0) == 0) rest = url.substr(8);
-  else if (url.rfind("http://", 0) == 0) rest = url.substr(7);
-  else return false;
+  if (url.rfind("https://", 0) == 0)
+    rest = url.substr(8);
+  else if (url.rfind("http://", 0) == 0)
+    rest = url.substr(7);
+  else
+    return false;
   if (rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#') return false;
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return false;
@@ -96,9 +109,27 @@ std::shared_ptr<WebRequest> Web::Get(const std::string& url, Callback onDone) {
   auto request = std::make_shared<WebRequest>(url);
   const uint64_t generation = World::Generation();
   WebState& s = State();
+#if defined(__EMSCRIPTEN__)
+  // No threads: the browser's fetch answers later, and the answer waits in the same queue for the
+  // next frame's input phase.
+  auto complete = [generation, request, onDone = std::move(onDone)](WebResponse response) {
+    State().completed.push_back({generation, request, onDone, std::move(response)});
+  };
+  if (!IsWebAddress(url)) {
+    WebResponse response;
+    response.networkError = true;
+    response.error = "not an http(s) address: '" + url + "'";
+    complete(std::move(response));
+  } else if (s.responder) {
+    complete(s.responder(url));
+  } else {
+    detail::PlatformHttpGetAsync(url, std::move(complete));
+  }
+  return request;
+#else
   std::lock_guard lock(s.mutex);
   Responder responder = s.responder;
-  s.workers.emplace_back([url, request, onDone = std::move(onDone), generation, responder = std::move(responder)] {
+  auto work = [url, request, onDone = std::move(onDone), generation, responder = std::move(responder)] {
     WebResponse response;
     if (!IsWebAddress(url)) {
       response.networkError = true;
@@ -106,12 +137,25 @@ std::shared_ptr<WebRequest> Web::Get(const std::string& url, Callback onDone) {
     } else {
       response = responder ? responder(url) : detail::PlatformHttpGet(url);
     }
+    return Completed{generation, request, onDone, std::move(response)};
+  };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // No threads in the browser build: the answer is fetched from the main loop, next frame.
+  s.deferred.push_back(std::move(work));
+#else
+  ++s.inFlight;
+  s.workers.emplace_back([work = std::move(work)] {
+    Completed result = work();
     WebState& st = State();
     std::lock_guard done(st.mutex);
-    st.completed.push_back({generation, request, onDone, std::move(response)});
+    st.completed.push_back(std::move(result));
     st.finishedWorkers.push_back(std::this_thread::get_id());
+    --st.inFlight;
+    st.finished.notify_all();
   });
+#endif
   return request;
+#endif
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Web GET with a text body. The request runs on a worker thread (natively through libcurl); its
 // result is delivered on the main thread at the input phase of a later frame, never inside the
-// call that started it.
+// call that started it. In a deterministic world (headless, tests) that frame is always the next
+// one: its input phase waits for the answer (libcurl gives up after 30 s).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,8 +57,12 @@ class Web {
 };
 
 namespace detail {
-/// The platform's blocking GET (libcurl natively). Called on a worker thread.
+/// The platform's blocking GET (libcurl natively). Called on a worker thread; in a browser build
+/// without threads, on the main thread at the next frame's input phase.
 WebResponse PlatformHttpGet(const std::string& url);
+/// The browser's GET (fetch), which has no threads to block: `done` runs later on the main thread,
+/// from the browser's event loop.
+void PlatformHttpGetAsync(const std::string& url, std::function<void(WebResponse)> done);
 }  // namespace detail
 
 }  // namespace engine

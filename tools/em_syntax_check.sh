@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Compiles, syntax only, every source that the browser build also compiles — platform/ without
-# its native backends, game/, sdk/, content/ — with Emscripten's clang and libc++, so that a
+# its native backends, game/, sdk/, content/, app/render/ — with Emscripten's clang and libc++, so that a
 # construct they lack fails the day it is written rather than the day of a browser build.
 #
 # usage: tools/em_syntax_check.sh [BUILD_DIR]        (default: $HEIST_BUILD_DIR or build/)
@@ -58,7 +58,7 @@ done
 
 mapfile -t sources < <(
   cd "$root"
-  for d in platform game sdk content; do
+  for d in platform game sdk content app/render; do
     [[ -d $d ]] && find "$d" -name '*.cpp' -not -path 'platform/native/*' -type f
   done | LC_ALL=C sort
 )

@@ -15,8 +15,10 @@ HEIST_PACKAGES=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core
 )
 # Wanted, but the native build and tests do not depend on them: without Emscripten the
-# browser syntax check warns and is skipped.
-HEIST_OPTIONAL_PACKAGES=(emscripten)
+# browser syntax check warns and is skipped; without Xvfb the window test is skipped.
+HEIST_OPTIONAL_PACKAGES=(emscripten xvfb xauth)
+# Only the browser end-to-end test needs these; it installs them itself (tools/web_test.sh).
+HEIST_BROWSER_TEST_PACKAGES=(chromium npm)
 
 heist_log() { printf '==> %s\n' "$*" >&2; }
 heist_warn() { printf 'warning: %s\n' "$*" >&2; }
@@ -80,6 +82,18 @@ heist_install_packages() {
   mapfile -t still < <(heist_missing_packages "${HEIST_OPTIONAL_PACKAGES[@]}")
   ((${#still[@]} == 0)) || heist_warn "optional packages not installed: ${still[*]}"
   return 0
+}
+
+# Installs what the browser end-to-end test needs when missing; false when some is still missing.
+heist_install_browser_test_packages() {
+  local -a missing
+  mapfile -t missing < <(heist_missing_packages "${HEIST_BROWSER_TEST_PACKAGES[@]}")
+  ((${#missing[@]} == 0)) && return 0
+  command -v apt-get >/dev/null 2>&1 || return 1
+  heist_log "installing for the browser test: ${missing[*]}"
+  heist_apt_get update >/dev/null && heist_apt_get install --no-install-recommends "${missing[@]}" >/dev/null || true
+  mapfile -t missing < <(heist_missing_packages "${HEIST_BROWSER_TEST_PACKAGES[@]}")
+  ((${#missing[@]} == 0))
 }
 
 # heist_configure BUILD_DIR PRESET [CMAKE_ARGS...]

@@ -1,5 +1,6 @@
 #include "game/level/level_links.h"
 
+#include "game/actors/actor_haptics.h"
 #include "platform/animation.h"
 #include "platform/haptics.h"
 #include "platform/text3d.h"
@@ -10,11 +11,12 @@ namespace LevelLinks {
 void NotifyGameStart(int _level) { Velto::VeltoSDK::NotifyGameStart(_level); }
 void NotifyInterstitialOpportunity() { Velto::VeltoSDK::NotifyInterstitialOpportunity(); }
 
+// Through the gate of the saved haptic switch.
 void PlayHaptic(LevelHaptic _type) {
   switch (_type) {
-    case LevelHaptic::HeavyImpact: engine::Haptics::Trigger(engine::HapticType::HeavyImpact); break;
-    case LevelHaptic::Success: engine::Haptics::Trigger(engine::HapticType::Success); break;
-    case LevelHaptic::Failure: engine::Haptics::Trigger(engine::HapticType::Failure); break;
+    case LevelHaptic::HeavyImpact: ActorHaptics::Trigger(engine::HapticType::HeavyImpact); break;
+    case LevelHaptic::Success: ActorHaptics::Trigger(engine::HapticType::Success); break;
+    case LevelHaptic::Failure: ActorHaptics::Trigger(engine::HapticType::Failure); break;
   }
 }
 

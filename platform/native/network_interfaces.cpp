@@ -1,5 +1,6 @@
 // The machine's network interfaces, for reachability in real-time runs.
 #include <ifaddrs.h>
+
 #include <net/if.h>
 
 #include "platform/device.h"

@@ -1,7 +1,7 @@
 // Web GET through libcurl, on the calling (worker) thread.
-#include <curl/curl.h>
-
 #include <mutex>
+
+#include <curl/curl.h>
 
 #include "platform/web.h"
 

@@ -4,24 +4,12 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/text_anchor.h"
 
 namespace engine {
 
 class Canvas;
 class RectTransform;
-
-/// Where text sits inside its rectangle.
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight
-};
 
 /// Something a canvas draws over its RectTransform (added if missing when it wakes). Drawn only
 /// while enabled, active, and under an enabled canvas. raycastTarget: the pointer ray can hit it.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace Velto {
@@ -9,11 +10,20 @@ namespace Velto {
 std::string EventProperty::FloatText(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  // The fewest significant digits that read back exactly (at most 9 for a float).
-  char buffer[32];
-  for (int digits = 1; digits <= 9; ++digits) {
+  // The fewest significant digits that read back exactly (at most 9 for a float), written in
+  // plain decimals where the exponent form would only shorten it ("60", not "6e+01").
+  char buffer[64];
+  int digits = 1;
+  for (; digits <= 9; ++digits) {
     std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
     if (std::strtof(buffer, nullptr) == value) break;
+  }
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (std::strchr(buffer, 'e') && magnitude >= 1e-4 && magnitude < 1e15) {
+    for (int decimals = 0; decimals <= 12; ++decimals) {
+      std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+      if (std::strtof(buffer, nullptr) == value) break;
+    }
   }
   return buffer;
 }

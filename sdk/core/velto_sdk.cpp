@@ -26,6 +26,8 @@ using VeltoInternal::VeltoSDKLog;
 
 struct FacadeState {
   engine::Ref<VeltoInternal::VeltoSDKSettings> settings;
+  // Every SDK log line reads the settings: a failed load is reported once, not at each line.
+  bool loadFailed = false;
   float lastGameStartTime = 0;
   bool gameStarted = false;
   engine::Event<int32_t> onGameStart;
@@ -35,10 +37,12 @@ engine::WorldStatic<FacadeState> g_state;
 
 void InitializeVeltoSDKAPI() {
   try {
-    auto* loaded = engine::Resources::Load<VeltoInternal::VeltoSDKSettings>(VeltoInternal::VeltoSDKSettings::kAssetName);
+    auto* loaded =
+        engine::Resources::Load<VeltoInternal::VeltoSDKSettings>(VeltoInternal::VeltoSDKSettings::kAssetName);
     if (!loaded) throw std::runtime_error("no asset named \"VeltoSDKSettings\" is registered or it is of another kind");
     g_state->settings = loaded;
   } catch (const std::exception& e) {
+    g_state->loadFailed = true;
     VeltoSDKLog::LogWarning(std::string("Error getting Settings in InitializeVeltoSDKAPI: ") + e.what());
   }
 }
@@ -53,7 +57,7 @@ void LogMissing(const char* operation, const char* manager) {
 }  // namespace
 
 VeltoInternal::VeltoSDKSettings* VeltoSDK::Settings() {
-  if (!g_state->settings) InitializeVeltoSDKAPI();
+  if (!g_state->settings && !g_state->loadFailed) InitializeVeltoSDKAPI();
   return g_state->settings.get();
 }
 
@@ -79,8 +83,10 @@ void VeltoSDK::NotifyGameStart(int32_t level) {
   VeltoSDKLog::Log("VeltoSDK : NotifyGameStart : level = " + std::to_string(level));
   g_state->gameStarted = true;
   g_state->lastGameStartTime = engine::Time::time();
-  if (auto* analytics = AnalyticsManager()) analytics->TrackGameStart(level);
-  else LogMissing("NotifyGameStart", "analytics manager");
+  if (auto* analytics = AnalyticsManager())
+    analytics->TrackGameStart(level);
+  else
+    LogMissing("NotifyGameStart", "analytics manager");
   g_state->onGameStart.Invoke(level);
 }
 
@@ -99,9 +105,12 @@ void VeltoSDK::NotifyGameEnd(int32_t score, bool success, int32_t level) {
                    " | gamesCount = " + std::to_string(gamesCount));
   if (auto* analytics = AnalyticsManager())
     analytics->TrackGameEnd(score, success, level, gameDurationInSeconds, gamesCount);
-  else LogMissing("NotifyGameEnd", "analytics manager");
-  if (auto* rating = RatingManager()) rating->NotifyShowRatingOpportunity(bestScoreBeaten, success, level);
-  else LogMissing("NotifyGameEnd", "rating manager");
+  else
+    LogMissing("NotifyGameEnd", "analytics manager");
+  if (auto* rating = RatingManager())
+    rating->NotifyShowRatingOpportunity(bestScoreBeaten, success, level);
+  else
+    LogMissing("NotifyGameEnd", "rating manager");
   s.onGameEnd.Invoke(score, success, level);
 }
 
@@ -109,38 +118,50 @@ void VeltoSDK::TrackEvent(const std::string& eventName) { TrackEvent(eventName, 
 
 void VeltoSDK::TrackEvent(const std::string& eventName, const EventProperties& eventProperties) {
   VeltoSDKLog::Log(EventProperty::AddToString("VeltoSDK : TrackEvent : eventName = " + eventName, eventProperties));
-  if (auto* analytics = AnalyticsManager()) analytics->TrackEvent(eventName, false, eventProperties);
-  else LogMissing("TrackEvent", "analytics manager");
+  if (auto* analytics = AnalyticsManager())
+    analytics->TrackEvent(eventName, false, eventProperties);
+  else
+    LogMissing("TrackEvent", "analytics manager");
 }
 
 void VeltoSDK::ShowBanner() {
   VeltoSDKLog::Log("VeltoSDK : ShowBanner");
-  if (auto* ads = AdsManager()) ads->ShowBanner();
-  else LogMissing("ShowBanner", "ads manager");
+  if (auto* ads = AdsManager())
+    ads->ShowBanner();
+  else
+    LogMissing("ShowBanner", "ads manager");
 }
 
 void VeltoSDK::HideBanner() {
   VeltoSDKLog::Log("VeltoSDK : HideBanner");
-  if (auto* ads = AdsManager()) ads->HideBanner();
-  else LogMissing("HideBanner", "ads manager");
+  if (auto* ads = AdsManager())
+    ads->HideBanner();
+  else
+    LogMissing("HideBanner", "ads manager");
 }
 
 void VeltoSDK::NotifyInterstitialOpportunity() {
   VeltoSDKLog::Log("VeltoSDK : NotifyInterstitialOpportunity");
-  if (auto* ads = AdsManager()) ads->NotifyInterstitialOpportunity();
-  else LogMissing("NotifyInterstitialOpportunity", "ads manager");
+  if (auto* ads = AdsManager())
+    ads->NotifyInterstitialOpportunity();
+  else
+    LogMissing("NotifyInterstitialOpportunity", "ads manager");
 }
 
 void VeltoSDK::NotifyRewardedOpportunity(std::function<void(bool)> onRewardedCanBeCalled) {
   VeltoSDKLog::Log("VeltoSDK : NotifyRewardedOpportunity");
-  if (auto* ads = AdsManager()) ads->NotifyRewardedOpportunity(std::move(onRewardedCanBeCalled));
-  else LogMissing("NotifyRewardedOpportunity", "ads manager");
+  if (auto* ads = AdsManager())
+    ads->NotifyRewardedOpportunity(std::move(onRewardedCanBeCalled));
+  else
+    LogMissing("NotifyRewardedOpportunity", "ads manager");
 }
 
 void VeltoSDK::ShowRewarded(std::function<void(bool)> onRewardedEnd) {
   VeltoSDKLog::Log("VeltoSDK : ShowRewarded");
-  if (auto* ads = AdsManager()) ads->ShowRewarded(std::move(onRewardedEnd));
-  else LogMissing("ShowRewarded", "ads manager");
+  if (auto* ads = AdsManager())
+    ads->ShowRewarded(std::move(onRewardedEnd));
+  else
+    LogMissing("ShowRewarded", "ads manager");
 }
 
 void VeltoSDK::ShowMediationTestSuite() {
@@ -153,8 +174,10 @@ void VeltoSDK::ShowMediationTestSuite() {
 }
 
 void VeltoSDK::ShowPrivacySettings() {
-  if (auto* privacy = VeltoPrivacyManager()) privacy->ShowPrivacySettings();
-  else LogMissing("ShowPrivacySettings", "privacy manager");
+  if (auto* privacy = VeltoPrivacyManager())
+    privacy->ShowPrivacySettings();
+  else
+    LogMissing("ShowPrivacySettings", "privacy manager");
 }
 
 VeltoSDK::ListenerId VeltoSDK::AddSelectToManagePrivacyListener(std::function<void(bool)> listener) {

@@ -28,7 +28,8 @@ class VeltoSDK {
   static constexpr const char* gamesCountSaveKey = "VeltoSDK_GameCount";
   static constexpr const char* bestScoreSaveKey = "VeltoSDK_BestScore";
 
-  /// The settings asset, loaded by name on first use; null (after a warning) when it cannot be.
+  /// The settings asset, loaded by name on first use (and again if it was destroyed); null when
+  /// it cannot be loaded, which is reported once per run.
   static VeltoInternal::VeltoSDKSettings* Settings();
   static int32_t GamesCount();
   static int32_t BestScore();

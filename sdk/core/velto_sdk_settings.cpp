@@ -13,8 +13,8 @@ namespace {
 engine::WorldStatic<engine::Event<>> g_onSettingsChange;
 
 std::vector<IronSourceTestPlacement> DefaultTestPlacements(const AdMobIDs& adMob) {
-  return {IronSourceTestPlacement("IronSource", IronSourcePlacementSettings(IronSourceIDs(adMob.ios.appID),
-                                                                            IronSourceIDs(adMob.android.appID)))};
+  return {IronSourceTestPlacement(
+      "IronSource", IronSourcePlacementSettings(IronSourceIDs(adMob.ios.appID), IronSourceIDs(adMob.android.appID)))};
 }
 
 }  // namespace
@@ -61,7 +61,8 @@ std::unique_ptr<VeltoSDKSettings> VeltoSDKSettings::LoadFromText(const std::stri
   if (!engine::FromJson(json, *settings, &error, /*strict=*/true))
     throw std::runtime_error(where + ": " + error + "; fix or remove that field (a missing field keeps its default)");
   // The test placements default to the AdMob ids the file gives.
-  if (!json.contains("ironSourceTestPlacements")) settings->ironSourceTestPlacements = DefaultTestPlacements(settings->adMob);
+  if (!json.contains("ironSourceTestPlacements"))
+    settings->ironSourceTestPlacements = DefaultTestPlacements(settings->adMob);
   return settings;
 }
 
@@ -74,7 +75,8 @@ std::unique_ptr<VeltoSDKSettings> VeltoSDKSettings::LoadFromFile(const std::stri
 }
 
 void VeltoSDKSettings::RegisterAsset(const std::string& path) {
-  engine::Resources::Register(kAssetName, [path]() -> std::unique_ptr<engine::DataAsset> { return LoadFromFile(path); });
+  engine::Resources::Register(kAssetName,
+                              [path]() -> std::unique_ptr<engine::DataAsset> { return LoadFromFile(path); });
 }
 
 }  // namespace VeltoInternal

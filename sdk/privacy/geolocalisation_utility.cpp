@@ -38,7 +38,10 @@ void GeolocalisationUtility::FetchGeolocalisationData(engine::Behaviour* askingB
 engine::Routine GeolocalisationUtility::GetGeolocalisationData(
     std::function<void(const GeolocalisationData&)> onFetchSuccess, std::function<void()> onFetchFail) {
   std::shared_ptr<engine::WebRequest> request = engine::Web::Get(Endpoint());
-  co_await engine::WaitUntil{[request] { return request->isDone(); }};
+  // The frame keeps the request alive; the condition only looks at it (a capture with a
+  // destructor inside a co_await operand is mishandled by some compilers).
+  const engine::WebRequest* pending = request.get();
+  co_await engine::WaitUntil{[pending] { return pending->isDone(); }};
 
   std::optional<GeolocalisationData> data;
   const engine::WebResponse& response = request->response();

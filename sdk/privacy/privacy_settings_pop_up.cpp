@@ -32,13 +32,20 @@ void PrivacySettingsPopUp::OpenOnDataSettingsScreen() { OpenOn(1); }
 void PrivacySettingsPopUp::Close() { gameObject()->SetActive(false); }
 bool PrivacySettingsPopUp::IsOpen() const { return gameObject()->activeSelf(); }
 
-void PrivacyToggleBase::SetIsOn(bool value) {
-  if (isOn_ == value) return;
-  isOn_ = value;
-  OnToggle(value);
+void PrivacyToggleBase::Awake() {
+  toggle = GetComponent<engine::Toggle>();
+  // Bound with this as target: once this is destroyed the call is skipped.
+  if (toggle) toggle->onValueChanged.AddListener(this, [this](bool isChecked) { OnToggle(isChecked); });
 }
 
-void PrivacyToggleBase::OnEnable() { isOn_ = MustCheckOnEnable(); }
+void PrivacyToggleBase::OnEnable() {
+  if (toggle) toggle->SetIsOn(MustCheckOnEnable());
+}
+
+void PrivacyButtonBase::Awake() {
+  button = GetComponent<engine::Button>();
+  if (button) button->onClick.AddListener(this, [this] { OnClick(); });
+}
 
 bool Toggle_Analytics::MustCheckOnEnable() const { return VeltoPrivacyManager::AnalyticsEnabled(); }
 bool Toggle_Ads::MustCheckOnEnable() const { return VeltoPrivacyManager::AdsEnabled(); }
@@ -66,8 +73,14 @@ void Button_Back_DataSettingsScreen::OnClick() {
 }
 
 std::string Button_PrivacyPolicyLink::url() const { return SettingsOrDefaults().PrivacyPolicyLink(); }
+void Button_PrivacyPolicyLink::Start() {
+  if (textComponent) textComponent->text = url();
+}
 void Button_PrivacyPolicyLink::OnClick() { engine::Device::OpenURL(url()); }
 
+void Button_PartnerPrivacyPolicyLink::Start() {
+  if (textComponent) textComponent->text = url;
+}
 void Button_PartnerPrivacyPolicyLink::OnClick() { engine::Device::OpenURL(url); }
 
 }  // namespace VeltoInternal

@@ -7,6 +7,8 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 
 namespace VeltoInternal {
 
@@ -43,22 +45,23 @@ class PrivacySettingsPopUp : public engine::Behaviour {
   void OpenOn(int screen);
 };
 
-/// One consent toggle. Each time it becomes visible it shows MustCheckOnEnable, so a change the
-/// player did not confirm is gone the next time the screen opens.
+/// One consent toggle, on the object of its toggle widget. Each time it becomes visible the widget
+/// shows MustCheckOnEnable, so a change the player did not confirm is gone the next time the
+/// screen opens.
 class PrivacyToggleBase : public engine::Behaviour {
  public:
+  /// The toggle widget on the same object, found when this wakes.
+  engine::Ref<engine::Toggle> toggle;
+
   virtual bool MustCheckOnEnable() const = 0;
+  /// Called at each change of the widget.
   virtual void OnToggle(bool isChecked) {}
 
-  /// The state shown.
-  bool IsOn() const { return isOn_; }
-  /// A change by the player (a click on the widget).
-  void SetIsOn(bool value);
+  /// The widget's current state.
+  bool IsOn() const { return toggle && toggle->isOn(); }
 
+  void Awake() override;
   void OnEnable() override;
-
- private:
-  bool isOn_ = false;
 };
 
 class Toggle_Analytics : public PrivacyToggleBase {
@@ -74,11 +77,16 @@ class Toggle_Age : public PrivacyToggleBase {
   bool MustCheckOnEnable() const override;
 };
 
-/// One pop-up button; Click is what the button widget's click calls.
+/// One pop-up button, on the object of its button widget; without a widget it never acts.
 class PrivacyButtonBase : public engine::Behaviour {
  public:
+  /// The button widget on the same object, found when this wakes.
+  engine::Ref<engine::Button> button;
+
+  /// Called at each click of the button.
   virtual void OnClick() = 0;
-  void Click() { OnClick(); }
+
+  void Awake() override;
 };
 
 class Button_OK_WelcomeScreen : public PrivacyButtonBase {
@@ -101,6 +109,9 @@ class Button_Back_DataSettingsScreen : public PrivacyButtonBase {
 /// Opens the publisher's privacy policy: the setting PrivacyPolicyLink, read at each click.
 class Button_PrivacyPolicyLink : public PrivacyButtonBase {
  public:
+  /// Shows the address when set.
+  engine::Ref<engine::Text> textComponent;
+  void Start() override;
   void OnClick() override;
   std::string url() const;
 };
@@ -109,6 +120,8 @@ class Button_PrivacyPolicyLink : public PrivacyButtonBase {
 class Button_PartnerPrivacyPolicyLink : public PrivacyButtonBase {
  public:
   std::string url;
+  engine::Ref<engine::Text> textComponent;
+  void Start() override;
   void OnClick() override;
 };
 

@@ -72,11 +72,13 @@ void VeltoPrivacyManager::Initialize() {
 }
 
 void VeltoPrivacyManager::Initialize_SelectIfUsePrivacyManagement(bool usePrivacyManagement,
-                                                                   const std::string& countryCode) {
+                                                                  const std::string& countryCode) {
   if (usePrivacyManagement) {
     SelectToManagePrivacy(true, countryCode);
-    if (popUp) popUp->OpenOnWelcomeScreen();
-    else VeltoSDKLog::LogError("VeltoPrivacyManager : Initialize_SelectIfUsePrivacyManagement : no pop-up to ask with");
+    if (popUp)
+      popUp->OpenOnWelcomeScreen();
+    else
+      VeltoSDKLog::LogError("VeltoPrivacyManager : Initialize_SelectIfUsePrivacyManagement : no pop-up to ask with");
     return;
   }
   SelectToManagePrivacy(false, countryCode);
@@ -108,9 +110,9 @@ void VeltoPrivacyManager::SetWelcome() {
 
 void VeltoPrivacyManager::TrackPrivacySettings(bool firstIntention) {
   Velto::VeltoSDK::TrackEvent("privacy_settings", Velto::EventProperties{{"analyticsEnabled", AnalyticsEnabled()},
-                                                                          {"adsEnabled", AdsEnabled()},
-                                                                          {"ageEnabled", AgeEnabled()},
-                                                                          {"firstIntention", firstIntention}});
+                                                                         {"adsEnabled", AdsEnabled()},
+                                                                         {"ageEnabled", AgeEnabled()},
+                                                                         {"firstIntention", firstIntention}});
 }
 
 void VeltoPrivacyManager::InitializationOver() {
@@ -118,10 +120,14 @@ void VeltoPrivacyManager::InitializationOver() {
   if (initializationOver_) return;
   initializationOver_ = true;
   VeltoSDKLog::Log("VeltoPrivacyManager : InitializationOver");
-  if (AdsManagerHooks* ads = AdsManagerHooks::Current()) ads->Initialize();
-  else VeltoSDKLog::LogWarning("VeltoPrivacyManager : InitializationOver : no ads manager to initialize");
-  if (AnalyticsManagerHooks* analytics = AnalyticsManagerHooks::Current()) analytics->Initialize();
-  else VeltoSDKLog::LogWarning("VeltoPrivacyManager : InitializationOver : no analytics manager to initialize");
+  if (AdsManagerHooks* ads = AdsManagerHooks::Current())
+    ads->Initialize();
+  else
+    VeltoSDKLog::LogWarning("VeltoPrivacyManager : InitializationOver : no ads manager to initialize");
+  if (AnalyticsManagerHooks* analytics = AnalyticsManagerHooks::Current())
+    analytics->Initialize();
+  else
+    VeltoSDKLog::LogWarning("VeltoPrivacyManager : InitializationOver : no analytics manager to initialize");
 }
 
 void VeltoPrivacyManager::ShowPrivacySettings() {
@@ -166,8 +172,8 @@ void VeltoPrivacyManager::OnGeolocalisationFetchSuccess(const GeolocalisationDat
                    geolocalisationData.ToString());
   std::string code = geolocalisationData.countryCode;
   std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::tolower(c); });
-  const bool listed =
-      std::find(managedPrivacyCountryCode.begin(), managedPrivacyCountryCode.end(), code) != managedPrivacyCountryCode.end();
+  const bool listed = std::find(managedPrivacyCountryCode.begin(), managedPrivacyCountryCode.end(), code) !=
+                      managedPrivacyCountryCode.end();
   Initialize_SelectIfUsePrivacyManagement(useManagedListAsExclusionList ? !listed : listed, code);
 }
 

@@ -15,10 +15,10 @@ TEST(Script, ReadsEveryAction) {
       "1 up\n"
       "\n"
       "1.5 press ContinueButton\n"
-      "2 pause\n2 resume\n3 key space\n4 quit\n",
+      "2 pause\n2 resume\n3 key space\n3.5 closead\n3.6 rate later\n4 quit\n",
       "s.txt", error);
   ASSERT_TRUE(events) << error;
-  ASSERT_EQ(events->size(), 8u);
+  ASSERT_EQ(events->size(), 10u);
   EXPECT_EQ((*events)[0].kind, ScriptEvent::Kind::PointerDown);
   EXPECT_FLOAT_EQ((*events)[1].x, 540.5f);
   EXPECT_FLOAT_EQ((*events)[1].y, 800.0f);
@@ -26,7 +26,9 @@ TEST(Script, ReadsEveryAction) {
   EXPECT_EQ((*events)[3].name, "ContinueButton");
   EXPECT_EQ((*events)[3].line, 6);
   EXPECT_EQ((*events)[6].name, "space");
-  EXPECT_EQ((*events)[7].kind, ScriptEvent::Kind::Quit);
+  EXPECT_EQ((*events)[7].kind, ScriptEvent::Kind::CloseAd);
+  EXPECT_EQ((*events)[8].name, "later");
+  EXPECT_EQ((*events)[9].kind, ScriptEvent::Kind::Quit);
 }
 
 TEST(Script, FaultsNameTheFileAndLine) {
@@ -41,6 +43,7 @@ TEST(Script, FaultsNameTheFileAndLine) {
       {"-1 quit", "s.txt:1: a line starts with a time"},
       {"nan quit", "s.txt:1: a line starts with a time"},
       {"1", "s.txt:1: missing action"},
+      {"1 rate maybe", "s.txt:1: rate needs the answer"},
   };
   for (const auto& [text, expected] : cases) {
     std::string error;

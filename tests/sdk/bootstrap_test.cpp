@@ -84,7 +84,8 @@ TEST_F(BootstrapTest, SubManagersAreNamedAfterTheirClass) {
   auto* none = VeltoInternal::VeltoUtility::CreateSubManager<VeltoInternal::VeltoRatingManager>(
       parent->transform(), ManagerTemplate<FakeAds>("NotARatingManager"));
   EXPECT_EQ(none, nullptr);
-  EXPECT_TRUE(log.Contains("VeltoUtility : CreateSubManager : template 'NotARatingManager' holds no VeltoRatingManager"));
+  EXPECT_TRUE(
+      log.Contains("VeltoUtility : CreateSubManager : template 'NotARatingManager' holds no VeltoRatingManager"));
 }
 
 }  // namespace

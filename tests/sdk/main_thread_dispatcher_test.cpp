@@ -1,10 +1,11 @@
 // The dispatcher: actions from any thread run on the main thread in the next pass of their kind,
 // in the order they were queued.
+#include "sdk/core/main_thread_dispatcher.h"
+
 #include <atomic>
 #include <stdexcept>
 #include <thread>
 
-#include "sdk/core/main_thread_dispatcher.h"
 #include "sdk_fixture.h"
 
 using namespace sdktest;

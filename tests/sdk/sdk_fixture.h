@@ -11,6 +11,8 @@
 
 #include "platform/engine.h"
 #include "platform/services.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 #include "sdk/abtest/cohort.h"
 #include "sdk/core/manager_hooks.h"
 #include "sdk/core/velto_sdk.h"
@@ -42,8 +44,10 @@ inline std::vector<TrackedEvent>& Events() {
 class FakeAnalytics : public VeltoInternal::AnalyticsManagerHooks {
  public:
   void Awake() override {
-    if (!Current()) RegisterAsCurrent();
-    else engine::Destroy(gameObject());
+    if (!Current())
+      RegisterAsCurrent();
+    else
+      engine::Destroy(gameObject());
   }
   void OnDestroy() override { ReleaseCurrent(); }
   void Initialize() override { Calls().push_back("analytics.Initialize"); }
@@ -94,7 +98,32 @@ struct PrivacyParts {
   VeltoInternal::PrivacySettingsPopUp* popUp = nullptr;
   engine::GameObject* welcome = nullptr;
   engine::GameObject* dataSettings = nullptr;
+  engine::Button* welcomeOK = nullptr;
+  engine::Button* manage = nullptr;
+  engine::Button* dataOK = nullptr;
+  engine::Button* back = nullptr;
+  engine::Button* policy = nullptr;
+  engine::Text* policyText = nullptr;
+  engine::Toggle* analytics = nullptr;
+  engine::Toggle* ads = nullptr;
+  engine::Toggle* age = nullptr;
 };
+
+template <class Behaviour>
+engine::Button* AddButton(const char* name, engine::GameObject* screen) {
+  auto* go = engine::GameObject::Create(name, screen->transform());
+  auto* button = go->AddComponent<engine::Button>();
+  go->AddComponent<Behaviour>();
+  return button;
+}
+
+template <class Behaviour>
+engine::Toggle* AddToggle(const char* name, engine::GameObject* screen, engine::Ref<Behaviour>& field) {
+  auto* go = engine::GameObject::Create(name, screen->transform());
+  auto* toggle = go->AddComponent<engine::Toggle>();
+  field = go->AddComponent<Behaviour>();
+  return toggle;
+}
 
 inline engine::PrefabRef PrivacyTemplate(std::shared_ptr<PrivacyParts> parts) {
   using namespace VeltoInternal;
@@ -109,9 +138,17 @@ inline engine::PrefabRef PrivacyTemplate(std::shared_ptr<PrivacyParts> parts) {
     controller->screens = {welcome, data};
     popUp->screenController = controller;
     manager->popUp = popUp;
-    manager->analyticsToggle = engine::GameObject::Create("Analytics", data->transform())->AddComponent<Toggle_Analytics>();
-    manager->adsToggle = engine::GameObject::Create("Ads", data->transform())->AddComponent<Toggle_Ads>();
-    manager->ageToggle = engine::GameObject::Create("Age", data->transform())->AddComponent<Toggle_Age>();
+    parts->welcomeOK = AddButton<Button_OK_WelcomeScreen>("OK", welcome);
+    parts->manage = AddButton<Button_ManageDataSettings_WelcomeScreen>("Manage", welcome);
+    parts->policy = AddButton<Button_PrivacyPolicyLink>("Policy", welcome);
+    auto* label = engine::GameObject::Create("Label", parts->policy->transform());
+    parts->policyText = label->AddComponent<engine::Text>();
+    parts->policy->GetComponent<Button_PrivacyPolicyLink>()->textComponent = parts->policyText;
+    parts->analytics = AddToggle("Analytics", data, manager->analyticsToggle);
+    parts->ads = AddToggle("Ads", data, manager->adsToggle);
+    parts->age = AddToggle("Age", data, manager->ageToggle);
+    parts->dataOK = AddButton<Button_OK_DataSettingsScreen>("OK", data);
+    parts->back = AddButton<Button_Back_DataSettingsScreen>("Back", data);
     parts->popUp = popUp;
     parts->welcome = welcome;
     parts->dataSettings = data;
@@ -136,8 +173,10 @@ class SharedPrefsBackend : public engine::PrefsBackend {
   std::map<std::string, engine::PrefsValue> LoadAll() override { return *store_; }
   bool Commit(const std::map<std::string, std::optional<engine::PrefsValue>>& changes) override {
     for (const auto& [key, value] : changes) {
-      if (value) (*store_)[key] = *value;
-      else store_->erase(key);
+      if (value)
+        (*store_)[key] = *value;
+      else
+        store_->erase(key);
     }
     return true;
   }

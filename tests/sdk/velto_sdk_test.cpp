@@ -89,8 +89,9 @@ TEST_F(VeltoSDKTest, GameStartAndEndLogAndForwardInOrder) {
   VeltoSDK::NotifyGameEnd(120, true, 3);
 
   EXPECT_TRUE(log.Contains("VeltoSDK : NotifyGameStart : level = 3"));
-  EXPECT_TRUE(log.Contains(
-      "VeltoSDK : NotifyGameEnd : score = 120 | success = True | level = 3 | gameDurationInSeconds 1.5 | gamesCount = 1"));
+  EXPECT_TRUE(
+      log.Contains("VeltoSDK : NotifyGameEnd : score = 120 | success = True | level = 3 | gameDurationInSeconds 1.5 | "
+                   "gamesCount = 1"));
   EXPECT_EQ(Calls(), std::vector<std::string>({"analytics.TrackGameEnd 120 1 3 1.5 1"}));
   // A won level is a rating moment; the package declines this early, so no "rating_show".
   EXPECT_EQ(EventNames(), std::vector<std::string>({"rating_opportunity", "rating_tryShow"}));
@@ -112,12 +113,12 @@ TEST_F(VeltoSDKTest, FacadeCallsLogAndReachTheAdsAndAnalyticsManagers) {
   ASSERT_EQ(Events().size(), 1u);
   EXPECT_FALSE(Events()[0].sendToTenjin);
   EXPECT_EQ(Events()[0].properties.size(), 2u);
-  for (const char* line : {"VeltoSDK : ShowBanner", "VeltoSDK : HideBanner", "VeltoSDK : NotifyInterstitialOpportunity",
-                           "VeltoSDK : NotifyRewardedOpportunity", "VeltoSDK : ShowRewarded",
-                           "VeltoSDK : ShowMediationTestSuite"})
+  for (const char* line :
+       {"VeltoSDK : ShowBanner", "VeltoSDK : HideBanner", "VeltoSDK : NotifyInterstitialOpportunity",
+        "VeltoSDK : NotifyRewardedOpportunity", "VeltoSDK : ShowRewarded", "VeltoSDK : ShowMediationTestSuite"})
     EXPECT_TRUE(log.Contains(line)) << line;
-  EXPECT_EQ(Calls(), std::vector<std::string>(
-                         {"ads.ShowBanner", "ads.HideBanner", "ads.NotifyInterstitialOpportunity"}));
+  EXPECT_EQ(Calls(),
+            std::vector<std::string>({"ads.ShowBanner", "ads.HideBanner", "ads.NotifyInterstitialOpportunity"}));
   EXPECT_TRUE(offered);
   EXPECT_TRUE(rewarded);
   // The test suite is off in every build, whatever the asset says.
@@ -167,6 +168,10 @@ TEST(VeltoSDKSettingsLookup, MissingAssetWarnsAndReadsAsNone) {
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].severity, engine::LogSeverity::Warning);
   EXPECT_EQ(log.Lines()[0].text.rfind("Error getting Settings in InitializeVeltoSDKAPI: ", 0), 0u);
+  // Later readers receive none without a warning each.
+  VeltoInternal::VeltoSDKLog::Log("VeltoSDK : test");
+  EXPECT_EQ(VeltoSDK::Settings(), nullptr);
+  EXPECT_EQ(log.Lines().size(), 2u);
   // Readers that need a value fall back to a new asset's defaults.
   EXPECT_TRUE(VeltoInternal::VeltoPrivacyManager::IsAllowedToTrackData());
 }

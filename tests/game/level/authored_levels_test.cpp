@@ -44,7 +44,8 @@ TEST_F(AuthoredLevels, EveryHouseSetsUpWithAllItsParts) {
     EXPECT_EQ(generator->currentLevel->keyTransform.size(), data->keySpots.size()) << data->name;
     EXPECT_EQ(main->GetPoliceList().size() > 0, !data->policePaths.empty()) << data->name;
     ASSERT_NE(main->GetPlayer(), nullptr) << data->name;
-    EXPECT_EQ(main->GetPlayer()->transform()->position(), data->carSpot.position) << data->name;
+    // The thief starts at the car spot (his entrance then walks him out of the car).
+    EXPECT_EQ(main->GetPlayer()->GetComponent<Player_Control>()->initPos, data->carSpot.position) << data->name;
     EXPECT_EQ(hud->keyShown, IsKeyLevelNumber(n)) << data->name << " at level " << n;
     main->ResetGameVariables();
     world.Step();

@@ -1,0 +1,358 @@
+#include "app/render/frame_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/render/debug_draw.h"
+#include "app/render/palette.h"
+#include "app/render/shaders.h"
+#include "platform/camera.h"
+#include "platform/game_object.h"
+#include "platform/line_renderer.h"
+#include "platform/material.h"
+#include "platform/particles.h"
+#include "platform/render_data.h"
+#include "platform/text3d.h"
+#include "platform/world.h"
+
+namespace heist::render {
+
+using engine::Color;
+using engine::Matrix4;
+using engine::Vector3;
+using engine::Vector4;
+
+namespace {
+
+Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+constexpr int kRoundSegments = 24;
+
+// Shapes are uploaded once at unit size and scaled by the model matrix; capsules, whose round
+// ends keep their own radius, once per proportion, in quarter steps of height over width.
+int MeshKey(const engine::Mesh& mesh, float* capsuleRatio) {
+  const int type = static_cast<int>(mesh.primitive);
+  *capsuleRatio = 1;
+  if (mesh.primitive != engine::PrimitiveType::Capsule) return type * 1000;
+  const float width = std::max(1e-4f, std::min(mesh.size.x, mesh.size.z));
+  const int bucket = std::clamp(static_cast<int>(std::lround(mesh.size.y / width * 4)), 1, 400);
+  *capsuleRatio = static_cast<float>(bucket) / 4.0f;
+  return type * 1000 + bucket;
+}
+
+Matrix4 MeshMatrix(const engine::Mesh& mesh) {
+  float ratio = 1;
+  MeshKey(mesh, &ratio);
+  const Vector3 size(mesh.size.x, mesh.size.y / ratio,
+                     mesh.primitive == engine::PrimitiveType::Quad ? 1.0f : mesh.size.z);
+  return glm::scale(glm::translate(Matrix4(1), mesh.center), size);
+}
+
+struct GpuVertex {
+  Vector3 position, normal;
+};
+
+class LineCollector final : public DebugDraw {
+ public:
+  LineCollector(FlatBatch& batch, engine::Vector2 white) : batch_(batch), white_(white) {}
+  void Line(const Vector3& a, const Vector3& b, const Color& color) override { batch_.Line(a, b, color, white_); }
+
+ private:
+  FlatBatch& batch_;
+  engine::Vector2 white_;
+};
+
+}  // namespace
+
+FrameRenderer::~FrameRenderer() {
+  for (auto& [key, m] : meshes_) {
+    glDeleteBuffers(1, &m.vertexBuffer);
+    glDeleteBuffers(1, &m.indexBuffer);
+  }
+  if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
+}
+
+bool FrameRenderer::Init(std::string& error) {
+  if (!lit_.Build(shaders::kLitVertex, shaders::kLitFragment, {"aPosition", "aNormal"}, error)) return false;
+  if (!flat_.Build(shaders::kFlatVertex, shaders::kFlatFragment, {"aPosition", "aUv", "aColor", "aShape", "aParam"},
+                   error))
+    return false;
+  const GLuint p = lit_.id();
+  litU_ = {glGetUniformLocation(p, "uModel"),          glGetUniformLocation(p, "uViewProjection"),
+           glGetUniformLocation(p, "uNormalMatrix"),   glGetUniformLocation(p, "uColor"),
+           glGetUniformLocation(p, "uEmission"),       glGetUniformLocation(p, "uEye"),
+           glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
+           glGetUniformLocation(p, "uSkyColor"),       glGetUniformLocation(p, "uGroundColor"),
+           glGetUniformLocation(p, "uPointPosition"),  glGetUniformLocation(p, "uPointColor"),
+           glGetUniformLocation(p, "uPointCone")};
+  flatViewProjection_ = flat_.Uniform("uViewProjection");
+  flatAtlas_ = flat_.Uniform("uAtlas");
+
+  if (!font_.LoadDefault(error)) return false;
+  glGenTextures(1, &atlasTexture_);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+               font_.pixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  batch_.Init();
+  for (auto type : {engine::PrimitiveType::Box, engine::PrimitiveType::Cylinder, engine::PrimitiveType::Sphere,
+                    engine::PrimitiveType::Cone, engine::PrimitiveType::Quad})
+    MeshFor(engine::Mesh::Primitive(type));
+  ready_ = CheckGl("renderer set-up");
+  if (!ready_) error = "the GL driver reported an error while the renderer was set up";
+  return ready_;
+}
+
+const FrameRenderer::GpuMesh& FrameRenderer::MeshFor(const engine::Mesh& mesh) {
+  float ratio = 1;
+  const int key = MeshKey(mesh, &ratio);
+  if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
+  const engine::MeshGeometry geometry =
+      engine::Mesh::Primitive(mesh.primitive, Vector3(1, ratio, 1)).Geometry(kRoundSegments);
+  std::vector<GpuVertex> vertices(geometry.positions.size());
+  for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = {geometry.positions[i], geometry.normals[i]};
+  // 16-bit indices: ES 2 and WebGL 1 have no others without an extension.
+  std::vector<uint16_t> indices(geometry.indices.begin(), geometry.indices.end());
+  GpuMesh gpu;
+  glGenBuffers(1, &gpu.vertexBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &gpu.indexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+               GL_STATIC_DRAW);
+  gpu.indexCount = static_cast<GLsizei>(indices.size());
+  return meshes_.emplace(key, gpu).first->second;
+}
+
+void FrameRenderer::Render(int width, int height) {
+  if (!ready_ || !engine::World::Exists()) return;
+  framebufferWidth_ = width;
+  framebufferHeight_ = height;
+  engine::World& world = engine::World::Current();
+  uiScaleX_ = static_cast<float>(width) / static_cast<float>(std::max(1, world.screenWidth()));
+  uiScaleY_ = static_cast<float>(height) / static_cast<float>(std::max(1, world.screenHeight()));
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  clipOn_ = false;
+  glDepthMask(GL_TRUE);
+  glClearColor(0.17f, 0.23f, 0.33f, 1);
+  glClearDepthf(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  engine::Camera::ForEachActive([&](engine::Camera& camera) { DrawCamera(camera); });
+  DrawUi(width, height);
+  CheckGl("frame");
+}
+
+FrameRenderer::Lighting FrameRenderer::SceneLighting() const {
+  Lighting l;
+  bool sun = false;
+  int points = 0;
+  engine::Light::ForEachActive([&](engine::Light& light) {
+    const Vector3 color = Rgb(light.color) * light.intensity;
+    if (light.type == engine::LightType::Directional) {
+      if (sun) return;
+      sun = true;
+      l.direction = glm::normalize(light.transform()->forward());
+      l.color = color * 0.7f;
+    } else if (points < 4) {
+      l.pointPosition[points] = Vector4(light.transform()->position(), light.range);
+      l.pointColor[points] = color;
+      l.pointCone[points] =
+          light.type == engine::LightType::Spot
+              ? Vector4(glm::normalize(light.transform()->forward()), std::cos(glm::radians(light.spotAngle * 0.5f)))
+              : Vector4(0, 0, 1, -2);
+      ++points;
+    }
+  });
+  if (!sun) {
+    l.direction = glm::normalize(Vector3(-0.3f, -1.0f, 0.45f));
+    l.color = Rgb(palette::kSun) * 0.55f;
+  }
+  l.sky = Rgb(palette::kSky) * 0.72f;
+  l.ground = Rgb(palette::kGround) * 0.75f;
+  for (int i = points; i < 4; ++i) {
+    l.pointPosition[i] = Vector4(0, 0, 0, 1);
+    l.pointColor[i] = Vector3(0);
+    l.pointCone[i] = Vector4(0, 0, 1, -2);
+  }
+  return l;
+}
+
+void FrameRenderer::UseLit(const Matrix4& viewProjection, const Vector4& eye, const Lighting& l) {
+  lit_.Use();
+  glUniformMatrix4fv(litU_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform4fv(litU_.eye, 1, glm::value_ptr(eye));
+  glUniform3fv(litU_.lightDirection, 1, glm::value_ptr(l.direction));
+  glUniform3fv(litU_.lightColor, 1, glm::value_ptr(l.color));
+  glUniform3fv(litU_.sky, 1, glm::value_ptr(l.sky));
+  glUniform3fv(litU_.ground, 1, glm::value_ptr(l.ground));
+  glUniform4fv(litU_.pointPosition, 4, glm::value_ptr(l.pointPosition[0]));
+  glUniform3fv(litU_.pointColor, 4, glm::value_ptr(l.pointColor[0]));
+  glUniform4fv(litU_.pointCone, 4, glm::value_ptr(l.pointCone[0]));
+}
+
+void FrameRenderer::UseFlat(const Matrix4& viewProjection) {
+  flat_.Use();
+  glUniformMatrix4fv(flatViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glUniform1i(flatAtlas_, 0);
+}
+
+void FrameRenderer::DrawMesh(const engine::MeshRenderer& renderer, const Matrix4& parent) {
+  const auto* filter = renderer.GetComponent<engine::MeshFilter>();
+  if (!filter) return;
+  const Matrix4 model = parent * renderer.transform()->localToWorldMatrix() * MeshMatrix(filter->mesh);
+  const glm::mat3 linear(model);
+  if (std::abs(glm::determinant(linear)) < 1e-12f) return;  // squashed flat: nothing to see
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+  const engine::Material* material = renderer.sharedMaterial().get();
+  const Color color = material ? material->color : palette::kDefaultSurface;
+  const Color glow = material ? material->emission() : Color(0, 0, 0, 1);
+  const GpuMesh& mesh = MeshFor(filter->mesh);
+  glUniformMatrix4fv(litU_.model, 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(litU_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform4f(litU_.color, color.r, color.g, color.b, color.a);
+  glUniform3f(litU_.emission, glow.r, glow.g, glow.b);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<const void*>(0));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, normal)));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+  glDisableVertexAttribArray(0);
+  glDisableVertexAttribArray(1);
+}
+
+void FrameRenderer::AddSprite(const engine::SpriteRenderer& sprite, const Vector3& cameraRight,
+                              const Vector3& cameraUp) {
+  const engine::Transform* t = sprite.transform();
+  const Vector3 scale = t->lossyScale();
+  const Vector3 centre = t->position();
+  Vector3 right = sprite.billboard ? cameraRight : t->right();
+  Vector3 up = sprite.billboard ? cameraUp : t->up();
+  right *= sprite.size.x * 0.5f * scale.x * (sprite.flipX ? -1.0f : 1.0f);
+  up *= sprite.size.y * 0.5f * scale.y * (sprite.flipY ? -1.0f : 1.0f);
+  const Vector3 corners[4] = {centre - right - up, centre + right - up, centre + right + up, centre - right + up};
+  const engine::Vector2 w = font_.whiteUv();
+  const engine::Vector2 uvs[4] = {w, w, w, w};
+  Color c = sprite.color;
+  if (const engine::Material* m = sprite.sharedMaterial().get())
+    c = Color(c.r * m->color.r, c.g * m->color.g, c.b * m->color.b, c.a * m->color.a);
+  // Named sprites are round marks (lamps, markers); a plain one is a square.
+  batch_.Quad(corners, uvs, c, sprite.sprite.empty() ? FlatKind::Shape : FlatKind::SoftDot, 0, 1, 1);
+}
+
+void FrameRenderer::DrawCamera(const engine::Camera& camera) {
+  if (camera.clearFlags == engine::CameraClearFlags::SolidColor) {
+    const Color& bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (camera.clearFlags == engine::CameraClearFlags::Depth) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  const Matrix4 view = camera.worldToCameraMatrix();
+  const Matrix4 viewProjection = camera.projectionMatrix() * view;
+  const engine::Transform* ct = camera.transform();
+  const Vector3 eye = ct->position();
+  const Vector4 eyeUniform = camera.orthographic ? Vector4(-ct->forward(), 0) : Vector4(eye, 1);
+  const uint32_t mask = camera.cullingMask;
+  auto seen = [mask](const engine::Component& c) { return (mask >> (c.gameObject()->layer & 31)) & 1u; };
+  const Lighting lighting = SceneLighting();
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  UseLit(viewProjection, eyeUniform, lighting);
+
+  // Everything blended: translucent surfaces, sprites, lines, particles and texts in the world.
+  enum class Kind { Mesh, Sprite, Line, Particles, Text };
+  struct Translucent {
+    float depth;
+    int order;
+    Kind kind;
+    const engine::Component* item;
+  };
+  std::vector<Translucent> translucent;
+  auto depthOf = [&](const Vector3& p) { return -(view * Vector4(p, 1)).z; };
+  engine::MeshRenderer::ForEachActive([&](engine::MeshRenderer& r) {
+    if (!seen(r)) return;
+    const engine::Material* m = r.sharedMaterial().get();
+    if (m && (m->transparent || m->color.a < 0.999f))
+      translucent.push_back({depthOf(r.bounds().center), r.sortingOrder, Kind::Mesh, &r});
+    else
+      DrawMesh(r, Matrix4(1));
+  });
+  engine::SpriteRenderer::ForEachActive([&](engine::SpriteRenderer& s) {
+    if (seen(s)) translucent.push_back({depthOf(s.transform()->position()), s.sortingOrder, Kind::Sprite, &s});
+  });
+  engine::LineRenderer::ForEachActive([&](engine::LineRenderer& l) {
+    if (seen(l) && l.positionCount() >= 2)
+      translucent.push_back({depthOf(l.bounds().center), l.sortingOrder, Kind::Line, &l});
+  });
+  engine::ParticleSystem::ForEachActive([&](engine::ParticleSystem& p) {
+    if (seen(p) && p.particleCount() > 0)
+      translucent.push_back({depthOf(p.transform()->position()), 0, Kind::Particles, &p});
+  });
+  engine::TextMesh::ForEachActive([&](engine::TextMesh& t) {
+    if (seen(t) && !t.text.empty()) translucent.push_back({depthOf(t.transform()->position()), 0, Kind::Text, &t});
+  });
+
+  // Back to front within each sorting order, lower orders first.
+  std::stable_sort(translucent.begin(), translucent.end(), [](const Translucent& a, const Translucent& b) {
+    return a.order != b.order ? a.order < b.order : a.depth > b.depth;
+  });
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  const Vector3 right = ct->right(), up = ct->up();
+  bool litBound = true;
+  for (const Translucent& t : translucent) {
+    if (t.kind == Kind::Mesh) {
+      if (!litBound) {
+        batch_.Flush();
+        UseLit(viewProjection, eyeUniform, lighting);
+        litBound = true;
+      }
+      DrawMesh(*static_cast<const engine::MeshRenderer*>(t.item), Matrix4(1));
+      continue;
+    }
+    if (litBound) {
+      UseFlat(viewProjection);
+      litBound = false;
+    }
+    switch (t.kind) {
+      case Kind::Sprite: AddSprite(*static_cast<const engine::SpriteRenderer*>(t.item), right, up); break;
+      case Kind::Line: AddLine(*static_cast<const engine::LineRenderer*>(t.item), camera); break;
+      case Kind::Particles: AddParticles(*static_cast<const engine::ParticleSystem*>(t.item), right, up); break;
+      case Kind::Text: AddTextMesh(*static_cast<const engine::TextMesh*>(t.item), camera); break;
+      case Kind::Mesh: break;
+    }
+  }
+  if (litBound) UseFlat(viewProjection);
+  batch_.Flush();
+
+  if (debugDraw) {
+    // Over everything, so hidden colliders show too.
+    glDisable(GL_DEPTH_TEST);
+    LineCollector lines(batch_, font_.whiteUv());
+    DebugDraw::DrawAll(lines);
+    batch_.Flush();
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace heist::render

@@ -1,0 +1,99 @@
+#pragma once
+// Draws a frame of the current world: every camera's view of the scene, then the interface.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/render/flat_batch.h"
+#include "app/render/font.h"
+#include "app/render/gl.h"
+#include "app/render/gpu.h"
+#include "platform/math.h"
+#include "platform/mesh.h"
+
+namespace engine {
+class Camera;
+class LineRenderer;
+class MeshRenderer;
+class ParticleSystem;
+class TextMesh;
+class SpriteRenderer;
+class Transform;
+struct UiDrawItem;
+}  // namespace engine
+
+namespace heist::render {
+
+/// Owns the GL objects of one context. Create, Init and use it with that context current.
+class FrameRenderer {
+ public:
+  FrameRenderer() = default;
+  ~FrameRenderer();
+  FrameRenderer(const FrameRenderer&) = delete;
+  FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+  /// Builds the programs, the font atlas and the primitive meshes; false with a reason on failure.
+  bool Init(std::string& error);
+
+  /// Draws the world into the bound framebuffer, `width` × `height` pixels (the world's screen
+  /// size, or a multiple of it on a dense display): the cameras by depth (a clear screen in the
+  /// palette's background when there is none), then the interface draw list of the last frame.
+  void Render(int width, int height);
+
+  /// Lines over the scene for colliders and registered views.
+  bool debugDraw = false;
+  /// A line of the front end's own (e.g. the studio's pause) drawn in the upper-right corner.
+  std::string overlayText;
+
+  const FontAtlas& font() const { return font_; }
+
+ private:
+  struct GpuMesh {
+    GLuint vertexBuffer = 0, indexBuffer = 0;
+    GLsizei indexCount = 0;
+  };
+  struct Lighting {
+    engine::Vector3 direction{0, -1, 0};
+    engine::Vector3 color{1, 1, 1};
+    engine::Vector3 sky{0, 0, 0}, ground{0, 0, 0};
+    engine::Vector4 pointPosition[4];
+    engine::Vector3 pointColor[4];
+    engine::Vector4 pointCone[4];
+  };
+  struct LitUniforms {
+    GLint model, viewProjection, normalMatrix, color, emission, eye, lightDirection, lightColor, sky, ground,
+        pointPosition, pointColor, pointCone;
+  };
+
+  const GpuMesh& MeshFor(const engine::Mesh& mesh);
+  void DrawCamera(const engine::Camera& camera);
+  void UseLit(const engine::Matrix4& viewProjection, const engine::Vector4& eye, const Lighting& lighting);
+  void DrawMesh(const engine::MeshRenderer& renderer, const engine::Matrix4& parent);
+  void AddSprite(const engine::SpriteRenderer& sprite, const engine::Vector3& cameraRight,
+                 const engine::Vector3& cameraUp);
+  void AddLine(const engine::LineRenderer& line, const engine::Camera& camera);
+  void AddParticles(const engine::ParticleSystem& system, const engine::Vector3& cameraRight,
+                    const engine::Vector3& cameraUp);
+  void AddTextMesh(const engine::TextMesh& text, const engine::Camera& camera);
+  void UseFlat(const engine::Matrix4& viewProjection);
+  void DrawUi(int width, int height);
+  void DrawUiText(const engine::UiDrawItem& item, float defaultSize);
+  void DrawUiModel(const engine::UiDrawItem& item);
+  void SetClip(bool clipped, const engine::Rect& clip);
+  Lighting SceneLighting() const;
+
+  Program lit_, flat_;
+  LitUniforms litU_{};
+  GLint flatViewProjection_ = -1, flatAtlas_ = -1;
+  FlatBatch batch_;
+  FontAtlas font_;
+  GLuint atlasTexture_ = 0;
+  std::map<int, GpuMesh> meshes_;
+  int framebufferWidth_ = 0, framebufferHeight_ = 0;
+  float uiScaleX_ = 1, uiScaleY_ = 1;
+  bool clipOn_ = false;
+  engine::Rect clip_;
+  bool ready_ = false;
+};
+
+}  // namespace heist::render

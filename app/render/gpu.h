@@ -1,0 +1,61 @@
+#pragma once
+// Small helpers over the GL calls the renderer makes: programs, buffers, textures.
+#include <cstdlib>
+#include <string>
+
+#include "app/render/gl.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace heist::render {
+
+/// A linked shader program with the attribute locations bound by name, in order, from 0.
+class Program {
+ public:
+  Program() = default;
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  /// Compiles and links; on failure returns false and sets `error` to the driver's log.
+  bool Build(const char* vertexSource, const char* fragmentSource, std::initializer_list<const char*> attributes,
+             std::string& error);
+  GLuint id() const { return id_; }
+  GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+  void Use() const { glUseProgram(id_); }
+
+ private:
+  GLuint id_ = 0;
+};
+
+/// Wraps calls into the GL driver and its context set-up. The driver keeps memory until the process
+/// ends, in a library it unloads by then, so the leak checker of sanitizer builds would blame us
+/// for it; inside this scope it looks away. Elsewhere it does nothing.
+class DriverScope {
+ public:
+  // Declared, so that a scope of it counts as used in every build.
+  DriverScope() {}
+  ~DriverScope() {}
+  DriverScope(const DriverScope&) = delete;
+  DriverScope& operator=(const DriverScope&) = delete;
+
+ private:
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler disabler_;
+#endif
+};
+
+/// Settles how the GL driver runs before a context is made: in thread-sanitizer builds Mesa's
+/// software rasteriser draws on the calling thread, as its own threads are not instrumented.
+inline void PrepareDriver() {
+#if defined(__SANITIZE_THREAD__)
+  setenv("LP_NUM_THREADS", "0", 0);
+#endif
+}
+
+/// True when the current context reports no error; logs the first one it finds under `where`.
+bool CheckGl(const char* where);
+
+}  // namespace heist::render

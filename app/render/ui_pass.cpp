@@ -1,0 +1,180 @@
+// The interface half of a frame: the widget draw list, models inside screens, labels and the
+// safe-area outline of the debug view.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/render/frame_renderer.h"
+#include "app/render/palette.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/mesh.h"
+#include "platform/render_data.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/model_in_ui.h"
+#include "platform/world.h"
+
+namespace heist::render {
+
+using engine::Color;
+using engine::Matrix4;
+using engine::Rect;
+using engine::UiDrawItem;
+using engine::Vector3;
+using engine::Vector4;
+
+namespace {
+
+bool NamesRoundSprite(const std::string& name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* word : {"circle", "round", "dot", "knob", "ring"})
+    if (lower.find(word) != std::string::npos) return true;
+  return false;
+}
+
+// Pictures are drawn as shapes: none is a plain rectangle, a round name a disc or pill, and any
+// other name a card with soft corners (buttons, panels), except across the whole screen.
+float CornerRadius(const UiDrawItem& item, float screenWidth) {
+  if (item.sprite.empty()) return 0;
+  const float shortSide = std::min(item.rect.width, item.rect.height);
+  if (NamesRoundSprite(item.sprite)) return shortSide * 0.5f;
+  if (item.rect.width >= screenWidth * 0.95f) return 0;
+  return std::min(shortSide * 0.22f, 28.0f);
+}
+
+}  // namespace
+
+void FrameRenderer::SetClip(bool clipped, const Rect& clip) {
+  if (clipped == clipOn_ && (!clipped || clip == clip_)) return;
+  batch_.Flush();
+  clipOn_ = clipped;
+  clip_ = clip;
+  if (!clipped) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  const int x0 = static_cast<int>(std::floor(clip.x * uiScaleX_)),
+            y0 = static_cast<int>(std::floor(clip.y * uiScaleY_));
+  const int x1 = static_cast<int>(std::ceil(clip.xMax() * uiScaleX_));
+  const int y1 = static_cast<int>(std::ceil(clip.yMax() * uiScaleY_));
+  glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void FrameRenderer::DrawUi(int width, int height) {
+  engine::World& world = engine::World::Current();
+  const float w = static_cast<float>(world.screenWidth()), h = static_cast<float>(world.screenHeight());
+  const Matrix4 screen = glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  UseFlat(screen);
+  const float labelSize = std::max(14.0f, std::round(h / 48.0f));
+  for (const UiDrawItem& item : engine::UiDrawList::Items()) {
+    SetClip(item.clipped, item.clip);
+    switch (item.kind) {
+      case UiDrawItem::Kind::Image:
+        batch_.Rect(item.fillRect, item.color, CornerRadius(item, w), font_.whiteUv());
+        break;
+      case UiDrawItem::Kind::Text:
+      case UiDrawItem::Kind::Label: DrawUiText(item, labelSize); break;
+      case UiDrawItem::Kind::Model:
+        batch_.Flush();
+        DrawUiModel(item);
+        UseFlat(screen);
+        break;
+    }
+  }
+  SetClip(false, {});
+  if (!overlayText.empty()) {
+    UiDrawItem overlay;
+    overlay.kind = UiDrawItem::Kind::Label;
+    overlay.text = overlayText;
+    overlay.rect = Rect(w * 0.02f, h * 0.9f, w * 0.96f, h * 0.08f);
+    overlay.alignment = engine::TextAnchor::UpperRight;
+    overlay.color = palette::kOverlay;
+    DrawUiText(overlay, labelSize);
+  }
+  if (debugDraw) {
+    const Rect safe = engine::Screen::safeArea();
+    const engine::Vector2 white = font_.whiteUv();
+    const Vector3 c[4] = {{safe.x + 1, safe.y + 1, 0},
+                          {safe.xMax() - 1, safe.y + 1, 0},
+                          {safe.xMax() - 1, safe.yMax() - 1, 0},
+                          {safe.x + 1, safe.yMax() - 1, 0}};
+    for (int i = 0; i < 4; ++i) batch_.Line(c[i], c[(i + 1) % 4], palette::kSafeArea, white);
+  }
+  batch_.Flush();
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+void FrameRenderer::DrawUiText(const UiDrawItem& item, float defaultSize) {
+  if (item.text.empty() || item.color.a <= 0) return;
+  const bool label = item.kind == UiDrawItem::Kind::Label;
+  const bool pointLabel = label && item.rect.width <= 0 && item.rect.height <= 0;
+  // Widgets use the bold face, as casual game screens do; labels (debug overlays) the regular one.
+  const FontStyle style = label ? FontStyle::Regular : FontStyle::Bold;
+  float size = item.fontSize > 0 ? item.fontSize : defaultSize;
+  if (item.bestFit && !label)
+    size = BestFitSize(font_, style, item.text, item.rect, item.minFontSize, item.maxFontSize);
+  const int anchor = pointLabel ? 0 : static_cast<int>(item.alignment);  // UpperLeft ... LowerRight
+  const TextLayout layout =
+      LayoutText(font_, style, item.text, size, item.rect, static_cast<HorizontalAlign>(anchor % 3),
+                 static_cast<VerticalAlign>(anchor / 3), !pointLabel);
+  // Half a screen pixel of soft edge, in the atlas's distance units.
+  const float softness = std::clamp(
+      0.6f * (FontAtlas::kBakeSize / std::max(1.0f, size * uiScaleY_)) * font_.distancePerPixel(), 0.02f, 0.45f);
+  if (label) {
+    // A shadow keeps labels readable over any scene.
+    const float o = std::max(1.0f, size / 16.0f);
+    Color shadow = palette::kLabelShadow;
+    shadow.a *= item.color.a;
+    for (const PlacedGlyph& g : layout.glyphs)
+      batch_.Glyph({g.quad.x + o, g.quad.y - o, g.quad.width, g.quad.height}, g.u0, g.v0, g.u1, g.v1, shadow, softness);
+  }
+  for (const PlacedGlyph& g : layout.glyphs) batch_.Glyph(g.quad, g.u0, g.v0, g.u1, g.v1, item.color, softness);
+}
+
+void FrameRenderer::DrawUiModel(const UiDrawItem& item) {
+  engine::GameObject* holder = item.object.get();
+  if (!holder || item.pixelsPerUnit <= 0 || item.color.a <= 0.01f) return;
+  engine::World& world = engine::World::Current();
+  const float w = static_cast<float>(world.screenWidth()), h = static_cast<float>(world.screenHeight());
+  // The interface camera looks along the holder's forward; one world unit is pixelsPerUnit pixels
+  // and the holder's origin sits at the rectangle's pivot.
+  const float ppu = item.pixelsPerUnit;
+  const Matrix4 view = glm::translate(Matrix4(1), Vector3(item.pivot, 0)) *
+                       glm::scale(Matrix4(1), Vector3(ppu, ppu, -ppu)) * holder->transform()->worldToLocalMatrix();
+  const Matrix4 projection = glm::ortho(0.0f, w, 0.0f, h, -100000.0f, 100000.0f);
+  const engine::Quaternion facing = holder->transform()->rotation();
+  Lighting l;
+  l.direction = facing * glm::normalize(Vector3(0.35f, -0.6f, 0.75f));
+  l.color = Vector3(palette::kSun.r, palette::kSun.g, palette::kSun.b) * 0.65f;
+  l.sky = Vector3(palette::kSky.r, palette::kSky.g, palette::kSky.b) * 0.85f;
+  l.ground = Vector3(palette::kGround.r, palette::kGround.g, palette::kGround.b) * 0.85f;
+  for (int i = 0; i < 4; ++i) {
+    l.pointPosition[i] = Vector4(0, 0, 0, 1);
+    l.pointColor[i] = Vector3(0);
+    l.pointCone[i] = Vector4(0, 0, 1, -2);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_BLEND);
+  UseLit(projection * view, Vector4(facing * Vector3(0, 0, -1), 0), l);
+  for (engine::MeshRenderer* r : holder->GetComponentsInChildren<engine::MeshRenderer>()) {
+    if (r->gameObject()->layer != engine::kUiModelLayer || !r->isActiveAndEnabled()) continue;
+    DrawMesh(*r, Matrix4(1));
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+}
+
+}  // namespace heist::render

@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""Prints the benchmark table: every figure, its budget and whether it is met.
+
+Reads the Google Benchmark JSON files in RESULTS_DIR (bench_<name>.json) and RESULTS_DIR/program.json
+(the whole-program measurements the ./bench script makes). A figure that could not be measured is
+printed as "n/a - <why>"; none is ever filled in."""
+import json
+import os
+import sys
+
+results_dir = sys.argv[1]
+rows = []  # (figure, value, budget, verdict)
+
+
+def row(figure, value, budget="-", verdict="-"):
+    rows.append((figure, value, budget, verdict))
+
+
+def load(name):
+    path = os.path.join(results_dir, f"bench_{name}.json")
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError) as e:
+        return None, f"bench_{name} gave no results ({e.__class__.__name__})"
+    out = {}
+    for b in data.get("benchmarks", []):
+        if b.get("run_type", "iteration") != "iteration":
+            continue
+        if "error_message" in b:
+            out[b["run_name"]] = {"error": b["error_message"]}
+            continue
+        out[b["run_name"]] = b
+    return out, None
+
+
+def unit_factor(b):
+    return {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b.get("time_unit", "ns")]
+
+
+def us(b, key="real_time"):
+    return b[key] * unit_factor(b)
+
+
+def fmt_us(v):
+    if v >= 1000:
+        return f"{v / 1000:.2f} ms"
+    if v >= 1:
+        return f"{v:.1f} us"
+    return f"{v * 1000:.1f} ns"
+
+
+def met(ok):
+    return "met" if ok else "MISSED"
+
+
+def strip(name, prefix):
+    name = name[len(prefix):]
+    return name.split("/iterations")[0].split("/manual_time")[0].split("/real_time")[0]
+
+
+program = {}
+try:
+    with open(os.path.join(results_dir, "program.json")) as f:
+        program = json.load(f)
+except (OSError, ValueError):
+    pass
+
+# 1, 2: simulation frame cost and allocations
+frame, why = load("frame")
+if frame is None:
+    row("1. frame cost, authored levels", f"n/a - {why}")
+else:
+    for name, b in frame.items():
+        if not name.startswith("PlayLevel/"):
+            continue
+        level = strip(name, "PlayLevel/")
+        if "error" in b:
+            row(f"1. frame cost median, {level}", f"n/a - {b['error']}")
+            continue
+        m = b["median_us"]
+        note = "" if b["in_play"] >= 0.999 else f" (thief could move in {b['in_play'] * 100:.0f}% of frames)"
+        row(f"1. frame cost median, {level}", fmt_us(m) + note, "<= 0.15 ms", met(m <= 150))
+    stress = {strip(n, "PlayStress/"): b for n, b in frame.items() if n.startswith("PlayStress/")}
+    base = stress.get("1x")
+    for k in ("1x", "2x", "5x", "10x"):
+        b = stress.get(k)
+        if b is None or "error" in b:
+            row(f"1. frame cost median, largest level {k}", "n/a - " + (b["error"] if b else "not run"))
+            continue
+        m = b["median_us"]
+        figure = f"1. frame cost median, largest level {k} ({b['police']:.0f} police, {b['loot']:.0f} loot)"
+        if k == "10x":
+            row(figure, fmt_us(m), "<= 1.5 ms", met(m <= 1500))
+        else:
+            row(figure, fmt_us(m))
+        if base and "error" not in base and k != "1x":
+            times = int(k[:-1])
+            ratio = m / base["median_us"]
+            row(f"1. growth {k} / 1x", f"{ratio:.2f}x for {times}x content", f"<= {times}x (linear)",
+                met(ratio <= times))
+    for name, b in frame.items():
+        if "error" in b:
+            continue
+        label = strip(name, "PlayLevel/") if name.startswith("PlayLevel/") else "largest level " + strip(name, "PlayStress/")
+        a = b["allocs_per_frame"]
+        row(f"2. heap allocations per frame, {label}", f"{a:.2f}", "0", met(a == 0))
+
+# 3: start-up
+s = program.get("startup_headless")
+if isinstance(s, dict):
+    row("3. start-up, process start to first frame, headless", f"{s['median_ms']:.1f} ms ({s['method']})",
+        "<= 100 ms", met(s["median_ms"] <= 100))
+else:
+    row("3. start-up, process start to first frame, headless", f"n/a - {s or 'not measured'}")
+row("3. start-up, process start to first presented frame, window", f"n/a - {program.get('startup_window', 'not measured')}")
+
+# 4: memory
+m = program.get("memory_autoplay")
+if isinstance(m, dict):
+    row(f"4. peak RSS, 100-level autoplay ({m['summary']})", f"{m['peak_mb']:.1f} MB", "<= 64 MB",
+        met(m["peak_mb"] <= 64))
+else:
+    row("4. peak RSS, 100-level autoplay", f"n/a - {m or 'not measured'}")
+f = program.get("memory_flat")
+if isinstance(f, dict):
+    growth = f["mb100"] - f["mb10"]
+    row("4. peak RSS growth from 10 to 100 levels", f"{growth:+.1f} MB ({f['mb10']:.1f} -> {f['mb100']:.1f} MB)",
+        "flat (< 1 MB)", met(growth < 1.0))
+else:
+    row("4. peak RSS growth from 10 to 100 levels", f"n/a - {f or 'not measured'}")
+
+# 5: dispatcher
+d, why = load("dispatcher")
+if d is None:
+    row("5. dispatcher", f"n/a - {why}")
+else:
+    ours, plain = d.get("DispatcherIdlePass"), d.get("PlainIdlePass")
+    if ours and plain:
+        row("5. dispatcher empty pass (flag read) vs plain (lock)",
+            f"{fmt_us(us(ours))} vs {fmt_us(us(plain))}, ratio {us(plain) / us(ours):.1f}x")
+    for p in (1, 4):
+        a, b = d.get(f"DispatcherQueueAndDrain/{p}/real_time"), d.get(f"PlainQueueAndDrain/{p}/real_time")
+        if a and b:
+            ia, ib = a["items_per_second"], b["items_per_second"]
+            row(f"5. dispatcher queue-and-drain, {p} producer{'s' if p > 1 else ''}",
+                f"{ia / 1e6:.2f} M/s vs plain {ib / 1e6:.2f} M/s, ratio {ia / ib:.2f}")
+
+# 6: analytics
+a, why = load("analytics")
+if a is None:
+    row("6. analytics events/s", f"n/a - {why}")
+else:
+    labels = {"memory": "outbox in memory", "files": "outbox to files", "files_with_tenjin": "to files, with Tenjin"}
+    for key, label in labels.items():
+        b = a.get(f"TrackEvents/{key}")
+        if b and "error" not in b:
+            row(f"6. analytics events/s through router and back-ends, {label}",
+                f"{b['items_per_second'] / 1e3:.1f} k/s ({b['records_per_event']:.1f} records each)")
+
+# 7: physics
+p, why = load("physics")
+if p is None:
+    row("7. physics", f"n/a - {why}")
+else:
+    for kind, label in (("Raycast", "ray cast"), ("TriggerPass", "frame with one trigger pass")):
+        for n in (100, 1000, 10000):
+            b = p.get(f"{kind}/{n}")
+            if b:
+                row(f"7. physics {label}, {n} colliders", fmt_us(us(b)))
+
+# 8: navigation
+n, why = load("navigation")
+if n is None:
+    row("8. navigation", f"n/a - {why}")
+else:
+    for name, b in n.items():
+        if name.startswith("NavPath/"):
+            row(f"8. path query, {strip(name, 'NavPath/')}", fmt_us(us(b)) + f" ({b['found_share'] * 100:.0f}% found)")
+    for name, b in n.items():
+        if name.startswith("NavBuild/"):
+            row(f"8. navigation build, {strip(name, 'NavBuild/')}", fmt_us(us(b)))
+    for name in ("FindPathAcrossTheHouse", "BuildHouse"):
+        if name in n:
+            row(f"8. {name} (synthetic 40 x 30 m house)", fmt_us(us(n[name])))
+
+# interface (part of the HUD-updating frame cost)
+u, why = load("ui")
+if u is not None:
+    for name, b in u.items():
+        if name.startswith("UiFrame/"):
+            kind, panels = name[len("UiFrame/"):].split("/")
+            row(f"   interface frame, {panels} panels, {kind.replace('_', ' ')}",
+                fmt_us(us(b)) + f" ({b['draw_items']:.0f} draw items)")
+        else:
+            row(f"   empty world frame (to subtract)", fmt_us(us(b)))
+
+# 9: rendering
+r, why = load("render")
+b = r.get("RenderLargestLevel/min_time:2.000/real_time") if r else None
+figure = "9. render frame, largest level, 1080x1920, offscreen GL"
+if b is None:
+    row(figure, f"n/a - {why or 'bench_render gave no figure'}")
+elif "error" in b:
+    row(figure, f"n/a - {b['error']}")
+else:
+    ms = us(b) / 1000
+    row(f"{figure} ({b.get('label', '')})", f"{ms:.2f} ms", "<= 11 ms", met(ms <= 11))
+
+# 10: browser build
+w = program.get("download")
+if isinstance(w, dict):
+    row("10. browser build, compressed size of what the page loads", f"{w['kb']:.0f} KB ({w['method']})", "<= 1 MB",
+        met(w["kb"] <= 1024))
+else:
+    row("10. browser build, compressed size of what the page loads", f"n/a - {w or 'not measured'}")
+
+widths = [max(len(r[i]) for r in rows + [("figure", "value", "budget", "verdict")]) for i in range(4)]
+widths[1] = min(widths[1], 70)
+line = "  ".join(["{:<%d}" % widths[0], "{:<%d}" % widths[1], "{:<%d}" % widths[2], "{}"])
+print(line.format("figure", "value", "budget", "verdict"))
+print(line.format(*("-" * w for w in widths)))
+for r in rows:
+    print(line.format(*r))
+missed = sum(1 for r in rows if r[3] == "MISSED")
+na = sum(1 for r in rows if r[1].startswith("n/a"))
+print(f"\n{missed} budget(s) missed, {na} figure(s) not measurable in this build. (Nothing here fails a build.)")

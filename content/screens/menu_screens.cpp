@@ -1,0 +1,239 @@
+// The loading curtain, the main menu and the in-game HUD.
+#include "content/screens/game_ui.h"
+#include "content/screens/ui_kit.h"
+#include "game/level/manager_main.h"
+#include "platform/animation.h"
+#include "platform/frame_loop.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+
+namespace heist::screens {
+
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+
+/// The release hint of the second level goes when the finger is lifted, as it asks, or by itself
+/// after a moment; then the thief may move again.
+class ReleaseHint : public engine::Behaviour {
+ public:
+  engine::Ref<UI_InGame> hud;
+  float patience = 2.5f;
+  void OnEnable() override { StartRoutine(Wait()); }
+
+ private:
+  engine::Routine Wait() {
+    const float until = engine::Time::time() + patience;
+    co_await engine::WaitUntil{[until] { return engine::Input::GetMouseButtonUp(0) || engine::Time::time() >= until; }};
+    if (hud) hud->CallDisableTutoRelease();
+  }
+};
+
+}  // namespace
+
+UI_LoadingScreen* BuildLoadingScreen(engine::Transform* _mainCanvas) {
+  GameObject* curtain = Stretched(UI_SubCanvas::loadingScreenName, _mainCanvas);
+  auto* canvas = curtain->AddComponent<engine::Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = 100;  // over every screen
+  AddImage(curtain, {0.16f, 0.33f, 0.6f, 1});
+  curtain->AddComponent<engine::CanvasGroup>();
+  Label("Title", curtain->transform(), "HEIST", {0.5f, 0.5f}, {0, 120}, {900, 220}, 160, palette::kGold);
+  Label("Hint", curtain->transform(), "Loading...", {0.5f, 0.5f}, {0, -80}, {900, 100}, 56);
+  auto* animator = curtain->AddComponent<engine::Animator>();
+  animator->controller = "LoadingCurtain";
+  animator->AddParameter("Open", engine::AnimatorParameterType::Trigger);
+  animator->AddParameter("Close", engine::AnimatorParameterType::Trigger);
+  return curtain->AddComponent<UI_LoadingScreen>();
+}
+
+UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _sets, const GameSounds& _sounds,
+                            GameUi& _ui) {
+  ScreenShell shell = MakeScreen(names::kMainMenu, _mainCanvas, ClassicOpen::None, engine::Color::Clear(), 10);
+  auto* menu = shell.panel->AddComponent<UI_MainScene>();
+  engine::Transform* safe = shell.safe->transform();
+  const GameSounds sounds = _sounds;
+
+  // Money, top right; the boss badge under it.
+  GameObject* money = Widget("Money", safe, {1, 1}, {-30, -30}, {360, 110});
+  AddImage(money, palette::kPanel, "rounded");
+  Label("Coin", money->transform(), "$", {0, 0.5f}, {20, 0}, {80, 90}, 64, palette::kGold)->alignment =
+      engine::TextAnchor::MiddleLeft;
+  menu->totalGoldText = Label("TotalGold", money->transform(), "0", {1, 0.5f}, {-24, 0}, {250, 90}, 60);
+  menu->totalGoldText->alignment = engine::TextAnchor::MiddleRight;
+  GameObject* badge = Widget("BossBadge", safe, {0.5f, 1}, {0, -170}, {560, 120});
+  AddImage(badge, {0.85f, 0.15f, 0.2f, 1}, "rounded");
+  Label("Text", badge->transform(), "BOSS LEVEL", {0.5f, 0.5f}, {0, 0}, {540, 110}, 64);
+  menu->bonusLevelObject = badge;
+
+  // The hint that tells the player how to start.
+  GameObject* hint = Widget("MoveTuto", safe, {0.5f, 0}, {0, 520}, {900, 140});
+  Label("Text", hint->transform(), "HOLD AND DRAG TO MOVE", {0.5f, 0.5f}, {0, 0}, {900, 140}, 62);
+  hint->SetActive(false);
+  menu->moveTutoObject = hint;
+
+  // Shop buttons along the bottom, within thumb reach.
+  auto open = [sounds](Holder_UIScene* _set) {
+    return [sounds, _set] {
+      Click(sounds);
+      if (_set) _set->OpenScene();
+    };
+  };
+  engine::Button* chars = MakeButton("CharShopButton", safe, "THIEF", {0.5f, 0}, {-330, 200}, {300, 200},
+                                     palette::kButton, menu, open(_sets.charShop));
+  engine::Button* bags = MakeButton("BagShopButton", safe, "BAGS", {0.5f, 0}, {0, 200}, {300, 200}, palette::kButton,
+                                    menu, open(_sets.bagShop));
+  engine::Button* cars = MakeButton("CarShopButton", safe, "CARS", {0.5f, 0}, {330, 200}, {300, 200}, palette::kButton,
+                                    menu, open(_sets.carShop));
+  menu->charSkinButton = chars->gameObject();
+  menu->bagSkinButton = bags->gameObject();
+
+  // Options, top left, and its panel.
+  engine::Button* options = MakeButton("OptionsButton", safe, "...", {0, 1}, {30, -30}, {130, 130}, palette::kButtonAlt,
+                                       menu, [menu, sounds] {
+                                         Click(sounds);
+                                         menu->OnOptionMenu();
+                                       });
+  GameObject* opt = Widget("Options", safe, {0.5f, 0.5f}, {0, 0}, {820, 900});
+  AddImage(opt, palette::kPanel, "rounded");
+  Label("Title", opt->transform(), "OPTIONS", {0.5f, 1}, {0, -50}, {760, 110}, 76);
+  menu->optParent = opt;
+
+  // The switch the player uses, in the options. The screen also knows a quick vibration button
+  // beside the options button, which it keeps hidden at every opening.
+  auto inverse = [menu, sounds] {
+    Click(sounds);
+    menu->InverseHaptic();
+  };
+  engine::Button* haptic = MakeButton("HapticSwitch", opt->transform(), "VIBRATION", {0.5f, 1}, {0, -230}, {640, 150},
+                                      palette::kButtonAlt, menu, inverse);
+  GameObject* on = Widget("HaptOn", haptic->transform(), {1, 0.5f}, {-30, 0}, {90, 90});
+  AddImage(on, palette::kReward, "check");
+  GameObject* off = Widget("HaptOff", haptic->transform(), {1, 0.5f}, {-30, 0}, {90, 90});
+  AddImage(off, {0.8f, 0.2f, 0.2f, 1}, "cross");
+  menu->haptOn = on;
+  menu->haptOff = off;
+  engine::Button* quick =
+      MakeButton("HapticButton", safe, "~", {0, 1}, {350, -30}, {130, 130}, palette::kButtonAlt, menu, inverse);
+  menu->hapticButton = quick->gameObject();
+  menu->hapticVar = _ui.hapticOn;
+
+  // Sound and music follow their saved switches.
+  auto switchRow = [&](const std::string& _name, const std::string& _label, float _y, Variable_Bool* _var,
+                       Holder_Audio* _music) {
+    GameObject* row = Widget(_name, opt->transform(), {0.5f, 1}, {0, _y}, {640, 150});
+    AddImage(row, palette::kButtonAlt, "rounded");
+    Label("Label", row->transform(), _label, {0, 0.5f}, {40, 0}, {420, 120}, 54)->alignment =
+        engine::TextAnchor::MiddleLeft;
+    auto* toggle = row->AddComponent<engine::Toggle>();
+    GameObject* mark = Widget("Check", row->transform(), {1, 0.5f}, {-30, 0}, {90, 90});
+    toggle->graphic = AddImage(mark, palette::kReward, "check");
+    toggle->SetIsOnWithoutNotify(_var && _var->runtimeValue);
+    toggle->onValueChanged.AddListener(menu, [_var, _music, sounds](bool _on) {
+      if (_var) _var->runtimeValue = _on;
+      if (_music) _music->InvertMusicState();
+      Click(sounds);
+      if (Manager_Main* main = Manager_Main::instance->get(); main && main->savable) main->savable->Save();
+    });
+  };
+  switchRow("SoundToggle", "SOUND", -400, _ui.soundOn, nullptr);
+  switchRow("MusicToggle", "MUSIC", -570, _ui.musicOn, _sounds.music);
+
+  MakeButton("CloseOptions", opt->transform(), "CLOSE", {0.5f, 0}, {0, 60}, {400, 130}, palette::kButton, menu,
+             [menu, sounds] {
+               Click(sounds);
+               menu->OnMainMenu();
+             });
+
+  // The leaderboard button shows once the player is signed in.
+  auto* gameCenter = shell.panel->AddComponent<GameCenterScript>();
+  engine::Button* ranking =
+      MakeButton("RankingButton", safe, "TOP", {0, 1}, {190, -30}, {130, 130}, palette::kButtonAlt, gameCenter,
+                 [gameCenter] { gameCenter->ShowLeaderboard(); });
+  ranking->gameObject()->SetActive(false);
+  gameCenter->rankingButton = ranking->gameObject();
+  _ui.gameCenter = gameCenter;
+
+  menu->menuButtons = {chars, bags, cars, options, ranking};
+  shell.sub->openEvent.AddListener(menu, [menu] { menu->OnCanvaOpen(); });
+  // The music starts with the first menu (if its switch is on) and then loops for the whole run.
+  if (Holder_Audio* music = _sounds.music)
+    shell.sub->openEvent.AddListener(menu, [music] {
+      if (!*Holder_Audio::_musicSource) music->InvertMusicState();
+    });
+  shell.sub->openEvent.AddListener(gameCenter, [gameCenter] { gameCenter->OnOpenCanvas(); });
+  return menu;
+}
+
+UI_InGame* BuildHud(engine::Transform* _mainCanvas) {
+  ScreenShell shell = MakeScreen(names::kInGame, _mainCanvas, ClassicOpen::None, engine::Color::Clear(), 5);
+  auto* hud = shell.panel->AddComponent<UI_InGame>();
+  engine::Transform* safe = shell.safe->transform();
+
+  hud->levelText = Label("LevelText", safe, "LEVEL 1", {0.5f, 1}, {0, -30}, {600, 100}, 70);
+
+  // The loot bar with its stars at 50, 75 and 100 %.
+  GameObject* bar = Widget("ProgressBar", safe, {0.5f, 1}, {0, -150}, {500, 60});
+  AddImage(bar, palette::kPanel, "rounded");
+  GameObject* fill = Stretched("Fill", bar->transform());
+  hud->fillImage = AddImage(fill, palette::kGold, "rounded");
+  hud->fillImage->type = engine::ImageType::Filled;
+  hud->fillImage->SetFillAmount(0);
+  GameObject* ps = Widget("ProgressParticles", bar->transform(), {0.5f, 0.5f}, {-250, 0}, {60, 60});
+  AddImage(ps, {1, 1, 0.7f, 0.8f}, "sparkle")->raycastTarget = false;
+  ps->transform()->localPosition = {-250, 0, 0};
+  hud->psProgress = ps;
+  const float starX[] = {0, 125, 250};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* star = Widget("Star" + std::to_string(i + 1), bar->transform(), {0.5f, 0.5f}, {starX[i], 0}, {70, 70});
+    AddImage(star, palette::kGold, "star")->raycastTarget = false;
+    star->SetActive(false);
+    hud->stars.emplace_back(star);
+  }
+
+  // Bag money, top left; keys, top right.
+  GameObject* bag = Widget("Bag", safe, {0, 1}, {30, -240}, {260, 110});
+  AddImage(bag, palette::kPanel, "rounded");
+  auto* wooble = bag->AddComponent<engine::Animator>();
+  wooble->controller = "BagIcon";
+  wooble->AddParameter("Wooble", engine::AnimatorParameterType::Trigger);
+  hud->bagAnimatorWooble = wooble;
+  hud->bagGoldText = Label("BagGold", bag->transform(), "0", {0.5f, 0.5f}, {20, 0}, {200, 90}, 58, palette::kGold);
+  GameObject* keys = Widget("Keys", safe, {1, 1}, {-30, -240}, {300, 100});
+  hud->keysParent = keys;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* key = Widget("Key" + std::to_string(i + 1), keys->transform(), {0, 0.5f}, {i * 100.0f, 0}, {90, 90});
+    AddImage(key, palette::kGold, "key")->raycastTarget = false;
+    key->SetActive(false);
+    hud->keys.emplace_back(key);
+  }
+
+  // The judgement, in the middle, with its appearance animation.
+  hud->endGameText = Label("EndGameText", safe, "", {0.5f, 0.5f}, {0, 300}, {1000, 220}, 140);
+  auto* appear = hud->endGameText->gameObject()->AddComponent<engine::Animator>();
+  appear->controller = "EndText";
+  hud->endGameText->gameObject()->SetActive(false);
+  hud->endTextColors = {palette::kGold, {0.45f, 0.9f, 1, 1}, {1, 0.25f, 0.25f, 1}};
+
+  // Tutorial hints near the bottom, where the finger is.
+  GameObject* move = Widget("TutoMove", safe, {0.5f, 0}, {0, 420}, {900, 140});
+  Label("Text", move->transform(), "HOLD AND DRAG TO MOVE", {0.5f, 0.5f}, {0, 0}, {900, 140}, 62);
+  move->SetActive(false);
+  hud->tutoMove = move;
+  GameObject* car = Widget("TutoCar", safe, {0.5f, 0}, {0, 420}, {900, 140});
+  Label("Text", car->transform(), "BACK TO YOUR CAR!", {0.5f, 0.5f}, {0, 0}, {900, 140}, 62);
+  car->SetActive(false);
+  hud->tutoCar = car;
+  GameObject* release = Widget("TutoRelease", safe, {0.5f, 0.5f}, {0, -200}, {940, 420});
+  AddImage(release, palette::kPanel, "rounded")->raycastTarget = false;
+  Label("Text", release->transform(), "LET GO TO HIDE\nIN YOUR BOX!", {0.5f, 0.5f}, {0, 0}, {880, 300}, 68);
+  release->AddComponent<ReleaseHint>()->hud = hud;
+  release->SetActive(false);
+  hud->tutoObjectRelease = release;
+
+  shell.sub->openEvent.AddListener(hud, [hud] { hud->AdaptUIOnOpen(); });
+  return hud;
+}
+
+}  // namespace heist::screens

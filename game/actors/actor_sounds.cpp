@@ -1,0 +1,6 @@
+#include "game/actors/actor_sounds.h"
+
+engine::WorldStatic<engine::Event<bool>> ActorSounds::onLoot;
+engine::WorldStatic<engine::Event<>> ActorSounds::onKey;
+engine::WorldStatic<engine::Event<>> ActorSounds::onCarDeparture;
+engine::WorldStatic<engine::Event<>> ActorSounds::onBust;

@@ -1,0 +1,19 @@
+#include "game/actors/policeman_cone_script.h"
+
+#include "game/actors/policeman.h"
+#include "platform/game_object.h"
+
+namespace {
+constexpr int kThiefBodyLayer = 12;
+}
+
+void Policeman_ConeScript::OnTriggerEnter(engine::Collider* other) {
+  Policeman* officer = selfPoliceMan.get();
+  if (!officer || officer->hasNani || !other || other->gameObject()->layer != kThiefBodyLayer) return;
+  const engine::Vector3 from = officer->transform()->position();
+  const engine::Vector3 to = other->transform()->position();
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(from + engine::Vector3(0, 0.2f, 0), to - from, glm::distance(from, to),
+                                checkRaycastLayer, &hit))
+    officer->CallPlayerChase();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Copies one integer of the A/B cohort into a shared game variable when the cohort is known,
+// then raises its change event.
+#include <string>
+
+#include "game/state/game_events.h"
+#include "game/state/variables.h"
+#include "sdk/abtest/cohort_behaviour.h"
+
+class Cohort_ScriptableInt : public Velto::CohortBehaviour {
+ public:
+  Variable_Int* variableIntToSet = nullptr;
+  /// The cohort's integer setting to read; a name the cohort lacks reads as 0.
+  std::string intName;
+  GameEvent_Base invokeOnChange;
+
+  /// Writes the value into the variable's runtimeValue directly (the variable's own listeners are
+  /// not told), then raises invokeOnChange.
+  void OnCohortSet(const Velto::Cohort& cohort) override;
+};

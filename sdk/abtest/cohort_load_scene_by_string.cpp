@@ -1,0 +1,15 @@
+#include "sdk/abtest/cohort_load_scene_by_string.h"
+
+#include <algorithm>
+
+#include "platform/scene.h"
+
+namespace Velto {
+
+void CohortLoadScene_ByString::OnCohortSet(const Cohort& cohort) {
+  const std::string value = cohort.GetString(parameterName);
+  const bool contained = std::find(parameterValues.begin(), parameterValues.end(), value) != parameterValues.end();
+  if (contained != exclude) engine::SceneManager::LoadScene(sceneName);
+}
+
+}  // namespace Velto

@@ -1,0 +1,100 @@
+#include "sdk/abtest/velto_ab_test_manager.h"
+
+#include "platform/game_object.h"
+#include "platform/world.h"
+#include "sdk/abtest/firebase_remote_config_manager.h"
+#include "sdk/core/velto_sdk.h"
+#include "sdk/core/velto_sdk_log.h"
+#include "sdk/core/velto_singleton.h"
+#include "sdk/core/velto_utility.h"
+
+namespace VeltoInternal {
+namespace {
+
+engine::WorldStatic<engine::Ref<VeltoABTestManager>> g_instance;
+
+struct FloatOverride {
+  const char* name;
+  float AdsAdvancedSettings::*field;
+};
+struct BoolOverride {
+  const char* name;
+  bool AdsAdvancedSettings::*field;
+};
+
+}  // namespace
+
+VeltoABTestManager* VeltoABTestManager::Instance() { return g_instance->get(); }
+
+bool VeltoABTestManager::IsCohortSet() {
+  const VeltoABTestManager* manager = Instance();
+  return manager && manager->cohort != nullptr;
+}
+
+int64_t VeltoABTestManager::CohortVariantID() {
+  const VeltoABTestManager* manager = Instance();
+  return manager && manager->cohort ? manager->cohort->variantID : 0;
+}
+
+void VeltoABTestManager::Awake() {
+  if (!RegisterSingletonSilent(*g_instance, this)) return;
+  RegisterAsCurrent();
+  subManager = VeltoUtility::CreateSubManager<FirebaseRemoteConfigManager>(transform());
+}
+
+void VeltoABTestManager::Start() {
+  if (ABTestManagerBase* reader = subManager.get()) reader->Plug(this);
+}
+
+void VeltoABTestManager::OnDestroy() {
+  ReleaseSingleton(*g_instance, this);
+  ReleaseCurrent();
+}
+
+void VeltoABTestManager::SetCohort(Velto::Cohort _cohort) {
+  const std::string text = _cohort.ToString();
+  const std::string self =
+      (gameObject() ? gameObject()->name : std::string("null")) + " (VeltoInternal." + kClassName + ")";
+  VeltoSDKLog::Log("VeltoABTestManager : this = " + self + " : SetCohort : " + text);
+  auto raised = std::make_shared<const Velto::Cohort>(std::move(_cohort));
+  cohort = raised;
+  VeltoSDKLog::Log("VeltoABTestManager : OnCohortSet : cohort = " + text);
+  SetCohortedVeltoSDKSettings();
+  onCohortSet().Invoke(*raised);
+}
+
+void VeltoABTestManager::SetCohortedVeltoSDKSettings() {
+  VeltoSDKSettings* settings = Velto::VeltoSDK::Settings();
+  if (!settings) {
+    VeltoSDKLog::LogWarning("VeltoABTestManager : SetCohortedVeltoSDKSettings : no settings; ad timings unchanged");
+    return;
+  }
+  // A name the cohort lacks leaves its field alone. Each name has a field of its own, so the order
+  // of the two tables changes nothing.
+  static const FloatOverride kFloats[] = {
+      {"delayBetweenInterstitial", &AdsAdvancedSettings::delayBetweenInterstitial},
+      {"launchInterstitialDelay", &AdsAdvancedSettings::launchInterstitialDelay},
+      {"interstitialAtLaunchTimeOut", &AdsAdvancedSettings::interstitialAtLaunchTimeOut},
+      {"launchInterstitialMaxAdditionalDelayDueToRemoteSettingsFetch",
+       &AdsAdvancedSettings::launchInterstitialMaxAdditionalDelayDueToRemoteSettingsFetch},
+      {"resumeInterstitialDelay", &AdsAdvancedSettings::resumeInterstitialDelay},
+      {"interstitialOnResumeTimeOut", &AdsAdvancedSettings::interstitialOnResumeTimeOut},
+      {"resumeInterstitialMinDelay", &AdsAdvancedSettings::resumeInterstitialMinDelay},
+  };
+  static const BoolOverride kBools[] = {{"interstitialAtLaunch", &AdsAdvancedSettings::interstitialAtLaunch},
+                                        {"interstitialOnResume", &AdsAdvancedSettings::interstitialOnResume}};
+  AdsAdvancedSettings ads = settings->AdsAdvancedSettings();
+  for (const FloatOverride& o : kFloats) cohort->TryGetFloat(o.name, ads.*o.field);
+  for (const BoolOverride& o : kBools) cohort->TryGetBool(o.name, ads.*o.field);
+  settings->SetAdsAdvancedSettings(ads);
+}
+
+engine::PrefabRef VeltoABTestManager::Template() {
+  return engine::MakePrefab(kClassName, [] {
+    engine::GameObject* root = engine::GameObject::Create(kClassName);
+    root->AddComponent<VeltoABTestManager>();
+    return root;
+  });
+}
+
+}  // namespace VeltoInternal

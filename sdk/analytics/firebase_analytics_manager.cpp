@@ -1,0 +1,70 @@
+#include "sdk/analytics/firebase_analytics_manager.h"
+
+#include "platform/firebase.h"
+#include "sdk/analytics/cohort_variant.h"
+#include "sdk/analytics/firebase_utility.h"
+#include "sdk/core/velto_sdk_log.h"
+#include "sdk/privacy/velto_privacy_manager.h"
+
+namespace VeltoInternal {
+
+using Velto::EventProperty;
+namespace fb = engine::firebase;
+
+bool FirebaseAnalyticsManager::IsInitialized() const { return FirebaseUtility::IsInitialized(); }
+
+void FirebaseAnalyticsManager::InitializeAnalyticsManager() {
+  AnalyticsManagerBase::InitializeAnalyticsManager();
+  VeltoSDKLog::Log("FirebaseAnalyticsManager : Start");
+  FirebaseUtility::InitialiseFirebase([flag = delayedTask_](bool success) { RecordOutcome(*flag, success); });
+}
+
+void FirebaseAnalyticsManager::RecordOutcome(std::atomic<bool>& flag, bool success) {
+  FirebaseUtility::LogFromAnyThread(std::string("FirebaseAnalyticsManager : OnInitialisationComplete : success = ") +
+                                    EventProperty::BoolText(success));
+  if (success) flag.store(true);
+}
+
+void FirebaseAnalyticsManager::Update() {
+  if (!delayedTask_->exchange(false)) return;
+  UpdatePrivacySettings();
+  VeltoSDKLog::Log("FirebaseAnalyticsManager : DelayedTaskAfterFirebaseInitialisationComplete");
+  fb::Analytics::SetUserProperty("ABTestVariantID", std::to_string(CurrentCohortVariantID()));
+  initialised = true;
+}
+
+void FirebaseAnalyticsManager::UpdatePrivacySettings() {
+  AnalyticsManagerBase::UpdatePrivacySettings();
+  StartRoutine(ApplyPrivacyWhenFirebaseIsUp());
+}
+
+engine::Routine FirebaseAnalyticsManager::ApplyPrivacyWhenFirebaseIsUp() {
+  if (!FirebaseUtility::IsInitialized()) co_await engine::WaitUntil{[] { return FirebaseUtility::IsInitialized(); }};
+  const bool track = VeltoPrivacyManager::IsAllowedToTrackData();
+  VeltoSDKLog::Log(std::string("FirebaseAnalyticsManager : UpdatePrivacySettings : Analytics collection enabled : ") +
+                   EventProperty::BoolText(track));
+  fb::Analytics::SetUserProperty(fb::Analytics::kUserPropertyAllowAdPersonalizationSignals,
+                                 EventProperty::BoolText(VeltoPrivacyManager::IsAllowedToPersonalizedAds()));
+  fb::Analytics::SetCollectionEnabled(track);
+}
+
+void FirebaseAnalyticsManager::SendEvent(const std::string& eventName, const Velto::EventProperties& eventProperties) {
+  AnalyticsManagerBase::SendEvent(eventName, {});
+  VeltoSDKLog::Log(
+      EventProperty::AddToString("FirebaseAnalyticsManager : SendEvent : eventName = " + eventName, eventProperties));
+  if (!initialised) {
+    VeltoSDKLog::LogWarning("FirebaseAnalyticsManager : SendEvent : eventName = " + eventName +
+                            " failed because firebase isn't intialised yet.");
+    return;
+  }
+  if (eventProperties.empty()) {
+    fb::Analytics::LogEvent(eventName);
+    return;
+  }
+  std::vector<fb::Parameter> parameters;
+  parameters.reserve(eventProperties.size());
+  for (const EventProperty& p : eventProperties) parameters.push_back({p.name, p.ValueText()});
+  fb::Analytics::LogEvent(eventName, parameters);
+}
+
+}  // namespace VeltoInternal

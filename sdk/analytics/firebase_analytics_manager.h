@@ -1,0 +1,42 @@
+#pragma once
+// The Firebase Analytics back-end.
+#include <atomic>
+#include <memory>
+
+#include "platform/routine.h"
+#include "sdk/analytics/analytics_manager_base.h"
+
+namespace VeltoInternal {
+
+class FirebaseAnalyticsManager : public AnalyticsManagerBase {
+ public:
+  static constexpr const char* kClassName = "FirebaseAnalyticsManager";
+
+  /// Follows the Firebase start, not this back-end's own readiness (see SendEvent).
+  bool IsInitialized() const override;
+  void InitializeAnalyticsManager() override;
+  void UpdatePrivacySettings() override;
+  /// Refused with a warning until the start has been finished on the main thread.
+  void SendEvent(const std::string& eventName, const Velto::EventProperties& eventProperties) override;
+
+  /// The Firebase start's outcome, possibly on another thread: only records it.
+  void OnInitialisationComplete(bool success) { RecordOutcome(*delayedTask_, success); }
+  void Update() override;
+
+  /// A successful Firebase start waits to be finished on the main thread.
+  bool doDelayedTaskAfterFirebaseInitialisationNextFrame() const { return delayedTask_->load(); }
+  /// Ready to log events.
+  bool initialised = false;
+
+ protected:
+  const char* TypeName() const override { return kClassName; }
+
+ private:
+  static void RecordOutcome(std::atomic<bool>& flag, bool success);
+  engine::Routine ApplyPrivacyWhenFirebaseIsUp();
+
+  // Shared with the start's handler, which may run on another thread and after this back-end.
+  std::shared_ptr<std::atomic<bool>> delayedTask_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+}  // namespace VeltoInternal

@@ -1,0 +1,72 @@
+// The command line of drawing: --size and --debug-draw, and a headless run that ends in a PNG.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+
+#include "app/cli.h"
+
+using heist::app::ParseOptions;
+
+TEST(RenderCli, SizeAndDebugDrawOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    int width, height;
+    const char* error;  // prefix, or null when it parses
+  };
+  const Case cases[] = {
+      {{"--size", "540x960"}, 540, 960, nullptr},
+      {{"--size", "1920x1080", "--debug-draw"}, 1920, 1080, nullptr},
+      {{"--size", "540"}, 0, 0, "--size wants WIDTHxHEIGHT"},
+      {{"--size", "x960"}, 0, 0, "--size wants WIDTHxHEIGHT"},
+      {{"--size", "10x10"}, 0, 0, "--size wants WIDTHxHEIGHT"},
+      {{"--size", "540x960x2"}, 0, 0, "--size wants WIDTHxHEIGHT"},
+      {{"--size", "-5x960"}, 0, 0, "--size wants WIDTHxHEIGHT"},
+      {{"--size"}, 0, 0, "option --size needs a value"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto o = ParseOptions(c.args, error);
+    if (c.error) {
+      EXPECT_FALSE(o) << c.args[0];
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+      continue;
+    }
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->width, c.width);
+    EXPECT_EQ(o->height, c.height);
+    EXPECT_EQ(o->debugDraw, c.args.size() > 2);
+  }
+}
+
+TEST(RenderCli, HeadlessRunWritesAScreenshotOfTheAskedSize) {
+  const auto dir = std::filesystem::temp_directory_path() / ("heist-shot-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto shot = dir / "last.png";
+  const std::string command = "'" + std::string(HEIST_BINARY) + "' --headless --frames 3 --size 90x160 --data-dir '" +
+                              dir.string() + "' --screenshot '" + shot.string() + "' >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 0);
+  ASSERT_NE(pixels, nullptr);
+  stbi_image_free(pixels);
+  EXPECT_EQ(w, 90);
+  EXPECT_EQ(h, 160);
+  EXPECT_EQ(channels, 3) << "screenshots are opaque";
+
+  // A screenshot that cannot be written fails the run.
+  const std::string bad = "'" + std::string(HEIST_BINARY) + "' --headless --frames 1 --size 90x160 --data-dir '" +
+                          dir.string() + "' --screenshot '" + (dir / "missing" / "x.png").string() +
+                          "' >/dev/null 2>&1";
+  const int badStatus = std::system(bad.c_str());
+  ASSERT_TRUE(WIFEXITED(badStatus));
+  EXPECT_EQ(WEXITSTATUS(badStatus), 1);
+  std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,75 @@
+// Progress survives a hard kill: the game is killed at random moments of a long autoplay run, and
+// every next start finds a store that opens and a save string that was written whole.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The level held by a save string, or -1 when the string is not one the game writes whole.
+int LevelOfWholeSave(const std::string& saved) {
+  if (saved.rfind("Player>Level:", 0) != 0) return -1;
+  // The last saved variable is the last car's unlock flag: a torn string would lack it.
+  if (saved.find("|Skin_cars_") == std::string::npos || saved.back() == '|') return -1;
+  return std::stoi(saved.substr(13));
+}
+
+TEST(CrashSafeSaves, KilledAtRandomTheGameNeverLosesOrTearsItsProgress) {
+  const fs::path dir = fs::path(testing::TempDir()) / "heist_crash_saves";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> delayMs(30, 300);
+  int lastLevel = -1, kills = 0, sawSaves = 0;
+  for (int round = 0; round < 200; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int devnull = ::open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      const std::string dataDir = dir.string();
+      execl(HEIST_BINARY, HEIST_BINARY, "--headless", "--autoplay", "--levels", "100000", "--data-dir",
+            dataDir.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    kills += WIFSIGNALED(status) ? 1 : 0;
+
+    engine::LogCapture capture;
+    engine::PrefsStore store(engine::MakeSqlitePrefsBackend((dir / "prefs.db").string()));
+    ASSERT_TRUE(capture.Lines().empty()) << "round " << round << ": " << capture.Lines().front().text;
+    if (!store.HasKey("STO")) {
+      ASSERT_EQ(lastLevel, -1) << "round " << round << ": a save was lost";
+      continue;
+    }
+    const std::string saved = store.GetString("STO");
+    const int level = LevelOfWholeSave(saved);
+    ASSERT_GE(level, 0) << "round " << round << ": torn save string: " << saved;
+    ASSERT_GE(level, lastLevel) << "round " << round << ": the level went backwards";
+    lastLevel = level;
+    ++sawSaves;
+  }
+  EXPECT_GT(kills, 150);     // most runs were really killed mid-play
+  EXPECT_GT(sawSaves, 100);  // and most found progress to check
+  EXPECT_GE(lastLevel, 2);   // the season went on across the kills
+}
+
+}  // namespace

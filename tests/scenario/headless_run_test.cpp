@@ -1,0 +1,121 @@
+// Whole-program runs of the headless game: determinism, the start-up order, and progress kept
+// across launches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProcessResult {
+  int code;
+  std::string out;
+};
+
+ProcessResult Heist(const std::string& args) {
+  const std::string command = std::string(HEIST_BINARY) + " " + args + " 2>/dev/null";
+  ProcessResult r{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+  const int status = pclose(pipe);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+fs::path Fresh(const std::string& name) {
+  fs::path dir = fs::path(testing::TempDir()) / ("heist_scenario_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(HeadlessRun, SameSeedGivesTheSameLogAndOutboxByteForByte) {
+  std::string logs[2];
+  std::vector<std::pair<std::string, std::string>> outboxes[2];
+  for (int i = 0; i < 2; ++i) {
+    const fs::path dir = Fresh("determinism" + std::to_string(i));
+    const ProcessResult r = Heist("--headless --autoplay --levels 3 --seed 7 --data-dir " + dir.string() + " --log " +
+                        (dir / "run.log").string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    logs[i] = Read(dir / "run.log");
+    for (const auto& entry : fs::directory_iterator(dir / "outbox"))
+      outboxes[i].emplace_back(entry.path().filename().string(), Read(entry.path()));
+    std::sort(outboxes[i].begin(), outboxes[i].end());
+  }
+  EXPECT_FALSE(logs[0].empty());
+  EXPECT_EQ(logs[0], logs[1]);
+  ASSERT_FALSE(outboxes[0].empty());
+  EXPECT_EQ(outboxes[0], outboxes[1]);
+}
+
+TEST(HeadlessRun, FreshInstallStartsInOrderAndASecondLaunchResumesTheSavedLevel) {
+  const fs::path dir = Fresh("resume");
+  const ProcessResult first = Heist("--headless --autoplay --levels 2 --data-dir " + dir.string() + " --log " +
+                          (dir / "first.log").string());
+  ASSERT_EQ(first.code, 0) << first.out;
+  EXPECT_NE(first.out.find("2 levels played"), std::string::npos) << first.out;
+  const std::string log = Read(dir / "first.log");
+  // Consent settles before the first level starts, and the first level starts after the bootstrap.
+  const size_t consent = log.find("eventName = privacy_settings");
+  const size_t start = log.find("NotifyGameStart : level = 0");
+  ASSERT_NE(consent, std::string::npos);
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_LT(consent, start);
+  EXPECT_NE(log.find("I SAVED"), std::string::npos);
+  const std::string outbox = Read(dir / "outbox" / "firebase.jsonl");
+  EXPECT_NE(outbox.find("\"privacy_settings\""), std::string::npos);
+  EXPECT_NE(outbox.find("\"game_start\""), std::string::npos);
+
+  // Level 0 was won and continued (saved); the run ended on level 1's result screen, before its
+  // Continue: the next launch starts at level 1.
+  const ProcessResult second = Heist("--headless --frames 120 --data-dir " + dir.string() + " --log " +
+                           (dir / "second.log").string());
+  ASSERT_EQ(second.code, 0);
+  const std::string again = Read(dir / "second.log");
+  EXPECT_NE(again.find("I LOADED"), std::string::npos);
+  EXPECT_NE(again.find("NotifyGameStart : level = 1"), std::string::npos) << again.substr(0, 2000);
+}
+
+TEST(HeadlessRun, BadInputIsRefusedWithTheFileNamed) {
+  const fs::path dir = Fresh("bad");
+  std::ofstream(dir / "script.txt") << "1 jump\n";
+  std::ofstream(dir / "services.json") << "{ not json";
+  const std::pair<std::string, std::string> cases[] = {
+      {"--headless --script " + (dir / "script.txt").string(), "script.txt:1: unknown action"},
+      {"--headless --services " + (dir / "services.json").string(), "is not valid JSON"},
+      {"--headless --script " + (dir / "missing.txt").string(), "cannot be read"},
+      {"--frames -3", "--frames wants a whole number"},
+  };
+  for (const auto& [args, expected] : cases) {
+    const std::string command = std::string(HEIST_BINARY) + " " + args + " --data-dir " + dir.string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[1024];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    EXPECT_NE(out.find(expected), std::string::npos) << args << " -> " << out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// Serves the browser build's page (build/web/site) on 127.0.0.1 — never on other interfaces.
+// usage: node tools/web_serve.mjs [SITE_DIR] [PORT]   (port 0: any free one)
+// Prints one line with the address once it listens. Files are served as they are, with the
+// types browsers need (application/wasm lets the module compile while it downloads).
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+
+const site = path.resolve(process.argv[2] || 'build/web/site');
+const port = Number(process.argv[3] ?? 8080);
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+};
+
+const server = http.createServer((req, res) => {
+  let name;
+  try {
+    name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+  } catch {
+    res.writeHead(400).end();
+    return;
+  }
+  if (name.endsWith('/')) name += 'index.html';
+  // Only files inside the site folder, whatever the address says.
+  const file = path.join(site, path.normalize(name));
+  if (!file.startsWith(site + path.sep) || (req.method !== 'GET' && req.method !== 'HEAD')) {
+    res.writeHead(404).end();
+    return;
+  }
+  fs.stat(file, (err, stat) => {
+    if (err || !stat.isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': stat.size,
+      'Cache-Control': 'no-cache',
+    });
+    if (req.method === 'HEAD') res.end();
+    else fs.createReadStream(file).pipe(res);
+  });
+});
+server.on('error', (e) => {
+  console.error(`heist: cannot serve on 127.0.0.1:${port}: ${e.message}`);
+  process.exit(1);
+});
+server.listen(port, '127.0.0.1', () => {
+  console.log(`heist: open http://127.0.0.1:${server.address().port}/ in a browser (Ctrl+C stops)`);
+});

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The browser build's end-to-end test: builds the page (tools/web_build.sh), then drives it in
+# Debian's chromium through playwright-core (tests/web). Installs chromium and the npm package when
+# missing; when either cannot be had, or Emscripten is not installed, says so and skips (status 0).
+# Screenshots and the page's console go to build/web/artefacts.
+#
+# usage: tools/web_test.sh
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+cd "$HEIST_ROOT"
+
+skip() {
+  heist_warn "skipping the browser end-to-end test: $*"
+  exit 0
+}
+
+command -v em++ >/dev/null 2>&1 || skip "em++ is not installed (Debian package 'emscripten')"
+heist_install_browser_test_packages || true
+chromium=${CHROMIUM:-/usr/bin/chromium}
+[[ -x $chromium ]] || skip "chromium could not be installed (Debian package 'chromium')"
+command -v npm >/dev/null 2>&1 || skip "npm could not be installed (Debian package 'npm')"
+
+if [[ ! -d tests/web/node_modules/playwright-core ]]; then
+  heist_log "installing playwright-core into tests/web (no browser download: Debian's chromium is used)"
+  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) ||
+    skip "npm could not install playwright-core (is the npm registry reachable?)"
+fi
+
+build=$HEIST_ROOT/build/web
+tools/web_build.sh "$build"
+heist_log "browser end-to-end test"
+CHROMIUM=$chromium node tests/web/e2e.mjs "$build/site" "$build/artefacts"
