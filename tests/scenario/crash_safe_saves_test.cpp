@@ -29,7 +29,8 @@ int LevelOfWholeSave(const std::string& saved) {
 }
 
 TEST(CrashSafeSaves, KilledAtRandomTheGameNeverLosesOrTearsItsProgress) {
-  const fs::path dir = fs::path(testing::TempDir()) / "heist_crash_saves";
+  // Per process: two checkouts testing at once on one machine must not share a store.
+  const fs::path dir = fs::path(testing::TempDir()) / ("heist_crash_saves_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::mt19937 random(12345);
@@ -70,6 +71,8 @@ TEST(CrashSafeSaves, KilledAtRandomTheGameNeverLosesOrTearsItsProgress) {
   EXPECT_GT(kills, 150);     // most runs were really killed mid-play
   EXPECT_GT(sawSaves, 100);  // and most found progress to check
   EXPECT_GE(lastLevel, 2);   // the season went on across the kills
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace
