@@ -1,13 +1,16 @@
 #include "app/runner.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "content/content.h"
 #include "platform/engine.h"
+#include "platform/private_files.h"
 #include "platform/services.h"
 
 namespace heist::app {
@@ -54,8 +57,9 @@ int RunHeadless(const Options& options, const RunHooks& hooks) {
   }
   const std::string dataDir = ResolveDataDir(options);
   std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec) return Fail("data directory '" + dataDir + "' cannot be created: " + ec.message());
+  // The player's data lives here: a folder we create is for its owner only.
+  if (!engine::CreatePrivateDirectories(dataDir, ec))
+    return Fail("data directory '" + dataDir + "' cannot be created: " + ec.message());
 
   content::RegisterAll();
   if (const auto faults = content::Validate(); !faults.empty()) {
@@ -73,9 +77,18 @@ int RunHeadless(const Options& options, const RunHooks& hooks) {
   wo.prefs = engine::MakeSqlitePrefsBackend((std::filesystem::path(dataDir) / "prefs.db").string());
   if (hooks.configureWorld) hooks.configureWorld(wo);
   engine::World world(std::move(wo));
-  engine::Log::SetLinePrefix([] {
+  // Worker threads log too (service stand-ins): they must not read the world's clock while the
+  // main thread advances it, so they stamp the time the main thread last logged at.
+  static std::atomic<double> lastLogTime{0.0};
+  lastLogTime.store(0.0, std::memory_order_relaxed);
+  engine::Log::SetLinePrefix([mainThread = std::this_thread::get_id()] {
+    double t = lastLogTime.load(std::memory_order_relaxed);
+    if (std::this_thread::get_id() == mainThread) {
+      t = engine::Time::timeAsDouble();
+      lastLogTime.store(t, std::memory_order_relaxed);
+    }
     char buf[32];
-    std::snprintf(buf, sizeof buf, "[%8.3f] ", engine::Time::timeAsDouble());
+    std::snprintf(buf, sizeof buf, "[%8.3f] ", t);
     return std::string(buf);
   });
 

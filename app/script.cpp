@@ -1,6 +1,7 @@
 #include "app/script.h"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace heist::app {
@@ -57,6 +58,9 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, con
         return false;
       }
       if (!ReadNumber(in, y)) return false;
+      // Positions are floats: a larger number would read as an infinite position.
+      const auto fits = [](double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); };
+      if (!fits(x) || !fits(y)) return false;
       e.x = static_cast<float>(x);
       e.y = static_cast<float>(y);
       return true;

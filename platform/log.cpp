@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/private_files.h"
+
 namespace engine {
 namespace {
 
@@ -68,7 +70,8 @@ bool Log::OpenFileSink(const std::string& path) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
-  s.file = std::fopen(path.c_str(), "w");
+  // Logs carry save strings and what the services were sent: owner only.
+  s.file = OpenPrivateFile(path, "w");
   return s.file != nullptr;
 }
 

@@ -9,10 +9,13 @@
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/private_files.h"
 #include "platform/world.h"
 
 #if !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #endif
 
 namespace engine {
@@ -49,10 +52,15 @@ constexpr const char* kSideFileSuffixes[] = {"-wal", "-journal", "-shm"};
 enum class OpenOutcome { Ok, Unreadable, Failed };
 
 // Only these mean the file itself is bad; anything else (locked, I/O, no space) may pass, and
-// moving a healthy store aside on such an error would lose the player's progress.
+// moving a healthy store aside on such an error would lose the player's progress. SQLITE_ERROR
+// here comes from what the file holds: a format this SQLite cannot read, or a schema that
+// clashes with ours (say an index named "prefs"); kept, such a file would leave every run with
+// prefs in memory only. A store is a few kilobytes: running out of memory (or over SQLite's
+// size limits) while reading one means that its pages claim sizes they do not have.
 bool IsUnreadable(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR || primary == SQLITE_FORMAT ||
+         primary == SQLITE_NOMEM || primary == SQLITE_TOOBIG;
 }
 
 class Statement {
@@ -167,6 +175,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
       reason = "file is not a database";
       return OpenOutcome::Unreadable;
     }
+    MakePrivate();
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, reason);
     sqlite3_extended_result_codes(db_, 1);
@@ -174,13 +183,28 @@ class SqlitePrefsBackend final : public PrefsBackend {
 
     // Checks come before anything that writes, so a file moved aside keeps the bytes it had.
     Statement check;
-    if ((rc = check.Prepare(db_, "PRAGMA quick_check(1)")) != SQLITE_OK) return Fail(rc, reason);
+    // The full check, not quick_check: that one skips whether the key index matches the rows,
+    // and a store whose index is broken reads well but fails every commit.
+    if ((rc = check.Prepare(db_, "PRAGMA integrity_check(1)")) != SQLITE_OK) return Fail(rc, reason);
     if ((rc = check.Step()) != SQLITE_ROW) return Fail(rc, reason);
     if (std::string verdict = ColumnBytes(check.get(), 0); verdict != "ok") {
       reason = "integrity check: " + verdict;
       return OpenOutcome::Unreadable;
     }
     check.Finalize();
+
+    // SQLite opens a file it may not write read-only rather than failing. The header can say so
+    // (written by a format this SQLite may read but not change): a file we can write that still
+    // opens read-only is not a store we can use. One the system will not let us write is left
+    // alone, as the player may mean to lift that.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      if (::access(path_.c_str(), W_OK) == 0) {
+        reason = "file is in a format this SQLite can only read";
+        return OpenOutcome::Unreadable;
+      }
+      reason = "file is read-only";
+      return OpenOutcome::Failed;
+    }
 
     bool hasTable = false;
     if (const OpenOutcome layout = CheckLayout(hasTable, reason); layout != OpenOutcome::Ok) return layout;
@@ -212,6 +236,18 @@ class SqlitePrefsBackend final : public PrefsBackend {
     if ((rc = ReadAll(entries)) != SQLITE_DONE) return Fail(rc, reason);
     loaded_ = std::move(entries);
     return OpenOutcome::Ok;
+  }
+
+  // The store holds the player's progress and consent: owner only. SQLite gives its -wal,
+  // -journal and -shm files the mode of the database, so creating the database empty with that
+  // mode (SQLite takes an empty file as a fresh database) covers them too; files left by an
+  // older build are narrowed here.
+  void MakePrivate() {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
+    if (fd >= 0) ::close(fd);
+    bool ok = MakeFilePrivate(path_);
+    for (const char* suffix : kSideFileSuffixes) ok = MakeFilePrivate(path_ + suffix) && ok;
+    if (!ok) Log::Warning("prefs: cannot make '" + path_ + "' readable by its owner only");
   }
 
   // A table of another shape (an older or foreign file) would take our writes wrongly: without
@@ -334,8 +370,8 @@ std::unique_ptr<PrefsBackend> MakeMemoryPrefsBackend() { return std::make_unique
 std::unique_ptr<PrefsBackend> MakeSqlitePrefsBackend(const std::string& path) {
   if (const fs::path parent = fs::path(path).parent_path(); !parent.empty()) {
     std::error_code ec;
-    fs::create_directories(parent, ec);
-    if (ec) return InMemoryAfter("prefs: cannot create the folder of '" + path + "' (" + ec.message() + ")");
+    if (!CreatePrivateDirectories(parent, ec))
+      return InMemoryAfter("prefs: cannot create the folder of '" + path + "' (" + ec.message() + ")");
   }
   auto backend = std::make_unique<SqlitePrefsBackend>(path);
   std::string reason;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/private_files.h"
 #include "platform/services_check.h"
 #include "platform/world.h"
 
@@ -41,14 +42,30 @@ bool ValidServiceName(const std::string& s) {
 }  // namespace
 
 bool Services::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "services file '" + path + "' cannot be read: check the path given to --services";
     return false;
   }
   std::stringstream text;
   text << in.rdbuf();
-  nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+  return LoadText(text.str(), path, error);
+}
+
+bool Services::LoadText(const std::string& text, const std::string& path, std::string& error) {
+  // Sections are copied out whole and values compared recursively; a deep enough nest would
+  // exhaust the stack there. Real settings are a few levels deep.
+  bool tooDeep = false;
+  const auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+    if (depth > kMaxDepth) tooDeep = true;
+    return !tooDeep;  // drop the rest: only the verdict matters now
+  };
+  nlohmann::json parsed = nlohmann::json::parse(text, limitDepth, false);
+  if (tooDeep) {
+    error = "services file '" + path + "' nests values deeper than " + std::to_string(kMaxDepth) +
+            " levels: see docs/services.md for the format";
+    return false;
+  }
   if (parsed.is_discarded()) {
     error = "services file '" + path + "' is not valid JSON: see docs/services.md for the format";
     return false;
@@ -95,10 +112,11 @@ void Outbox::Append(const std::string& service, nlohmann::json record, double si
   std::lock_guard lock(Box().mutex);
   if (!Box().dir.empty()) {
     const std::filesystem::path dir = std::filesystem::path(Box().dir) / "outbox";
+    // What the stand-ins were sent (consent, identifiers): owner only, like the prefs.
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    std::ofstream out(dir / (service + ".jsonl"), std::ios::app);
-    out << line.dump() << '\n';
+    if (CreatePrivateDirectories(dir, ec))
+      AppendPrivateFile((dir / (service + ".jsonl")).string(),
+                        line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
   }
   Box().records.emplace_back(service, std::move(line));
 }

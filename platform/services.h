@@ -1,7 +1,13 @@
 #pragma once
 // Configuration of the outside-service stand-ins, and the outbox where they record every call.
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,21 +20,51 @@ class Services {
  public:
   /// Loads a services file; on a fault returns false and sets `error` (file, what, how to mend).
   static bool LoadFile(const std::string& path, std::string& error);
+  /// Loads the text of a services file; `path` names it in the error.
+  static bool LoadText(const std::string& text, const std::string& path, std::string& error);
+  /// Deepest nesting of values a services file may have.
+  static constexpr int kMaxDepth = 64;
   /// Replaces the whole configuration (tests).
   static void Set(nlohmann::json config);
   static void Reset() { Set(nlohmann::json::object()); }
   /// The section of a service; an empty object when absent.
   static nlohmann::json Section(const std::string& service);
-  /// A field of a section with a fallback when absent or of another type.
+  /// A field of a section with a fallback when absent, of another type, or a number that `T`
+  /// cannot hold (for an integer `T`: not whole, or out of its range).
   template <class T>
   static T Get(const std::string& service, const std::string& field, T fallback) {
     const nlohmann::json s = Section(service);
     auto it = s.find(field);
     if (it == s.end()) return fallback;
-    try {
-      return it->template get<T>();
-    } catch (const nlohmann::json::exception&) {
-      return fallback;
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+      // The library's own conversion is a plain cast, undefined for a number out of range.
+      if (!it->is_number()) return fallback;
+      if constexpr (std::is_integral_v<T>) {
+        if (it->is_number_unsigned()) {
+          const auto v = it->template get<uint64_t>();
+          return std::in_range<T>(v) ? static_cast<T>(v) : fallback;
+        }
+        if (it->is_number_integer()) {
+          const auto v = it->template get<int64_t>();
+          return std::in_range<T>(v) ? static_cast<T>(v) : fallback;
+        }
+        const double d = it->template get<double>();
+        const bool whole = std::trunc(d) == d;
+        const bool inRange = d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                             d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+        return whole && inRange ? static_cast<T>(d) : fallback;
+      } else {
+        const double d = it->template get<double>();
+        const bool inRange = d >= -static_cast<double>(std::numeric_limits<T>::max()) &&
+                             d <= static_cast<double>(std::numeric_limits<T>::max());
+        return inRange ? static_cast<T>(d) : fallback;
+      }
+    } else {
+      try {
+        return it->template get<T>();
+      } catch (const nlohmann::json::exception&) {
+        return fallback;
+      }
     }
   }
 };

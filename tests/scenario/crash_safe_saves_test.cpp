@@ -34,7 +34,8 @@ TEST(CrashSafeSaves, KilledAtRandomTheGameNeverLosesOrTearsItsProgress) {
   // killed during start-up and check nothing.
   GTEST_SKIP() << "runs in the plain build";
 #endif
-  const fs::path dir = fs::path(testing::TempDir()) / "heist_crash_saves";
+  // Per process: two checkouts testing at once on one machine must not share a store.
+  const fs::path dir = fs::path(testing::TempDir()) / ("heist_crash_saves_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::mt19937 random(12345);
@@ -75,6 +76,8 @@ TEST(CrashSafeSaves, KilledAtRandomTheGameNeverLosesOrTearsItsProgress) {
   EXPECT_GT(kills, 150);     // most runs were really killed mid-play
   EXPECT_GT(sawSaves, 100);  // and most found progress to check
   EXPECT_GE(lastLevel, 1);   // levels were won and saved across the kills
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace
