@@ -206,8 +206,7 @@ void World::CompactLists() {
   std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
 }
 
-void World::SetApplicationPause(bool paused) {
-  paused_ = paused;
+std::vector<Ref<Behaviour>> World::AwakeBehaviours() const {
   std::vector<Ref<Behaviour>> all;
   for (auto& [ptr, go] : objects_)
     for (auto& c : go->components_)
@@ -216,7 +215,12 @@ void World::SetApplicationPause(bool paused) {
   std::sort(all.begin(), all.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
     return a->GetInstanceID() < b->GetInstanceID();
   });
-  for (auto& b : all)
+  return all;
+}
+
+void World::SetApplicationPause(bool paused) {
+  paused_ = paused;
+  for (auto& b : AwakeBehaviours())
     if (b) b->OnApplicationPause(paused);
   if (paused) prefs_->Save();
 }
@@ -224,14 +228,7 @@ void World::SetApplicationPause(bool paused) {
 void World::Quit() {
   if (quit_) return;
   quit_ = true;
-  std::vector<Ref<Behaviour>> all;
-  for (auto& [ptr, go] : objects_)
-    for (auto& c : go->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) all.emplace_back(b);
-  std::sort(all.begin(), all.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
-    return a->GetInstanceID() < b->GetInstanceID();
-  });
-  for (auto& b : all)
+  for (auto& b : AwakeBehaviours())
     if (b) b->OnApplicationQuit();
   prefs_->Save();
 }

@@ -149,6 +149,8 @@ class World {
   void ResumeRoutine(detail::RoutineState* state);
   void FinishRoutine(detail::RoutineState* state);
   void CompactLists();
+  /// Every awakened behaviour, in creation order.
+  std::vector<Ref<Behaviour>> AwakeBehaviours() const;
 
   WorldOptions options_;
   TimeState time_;

@@ -1,23 +1,9 @@
 #include "game/state/savable.h"
 
+#include "game/state/split_text.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
-namespace {
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t at = text.find(sep, start);
-    if (at == std::string::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-}
-}  // namespace
 
 std::string Manager_PlayerInfo::WriteSaveString() {
   std::string body;
@@ -29,7 +15,7 @@ std::string Manager_PlayerInfo::WriteSaveString() {
 }
 
 void Manager_PlayerInfo::ReadSaveString(const std::string& _saveString) {
-  for (const std::string& piece : Split(_saveString, '|'))
+  for (const std::string& piece : SplitText(_saveString, '|'))
     for (Variables_Behaviour* variable : varToSave)
       if (variable) variable->ReadSaveString(piece);
 }
@@ -65,8 +51,8 @@ void Manager_Savable::Load() {
 
 void Manager_Savable::InjectIntoManager(const std::string& _toInject) {
   engine::Log::Info(_toInject);
-  for (const std::string& part : Split(_toInject, '[')) {
-    const std::vector<std::string> pieces = Split(part, '>');
+  for (const std::string& part : SplitText(_toInject, '[')) {
+    const std::vector<std::string> pieces = SplitText(part, '>');
     if (pieces.size() < 2) continue;  // no '>': not a section
     for (Manager_Behaviour* m : listOfSavedManagers) {
       if (m && m->managerName == pieces[0]) {

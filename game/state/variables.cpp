@@ -5,23 +5,10 @@
 #include <climits>
 
 #include "game/state/listeners.h"
+#include "game/state/split_text.h"
 #include "platform/log.h"
 
 namespace {
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t at = text.find(sep, start);
-    if (at == std::string::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-}
 
 // Decimal 32-bit integer with optional surrounding white space and one leading sign.
 bool ParseInt32(const std::string& text, int32_t& out) {
@@ -87,7 +74,7 @@ void Variable_Int::Raise() { NotifyBackwards(listOfListener, runtimeValue); }
 std::string Variable_Int::WriteSaveString() { return variableName + ":" + std::to_string(runtimeValue); }
 
 void Variable_Int::ReadSaveString(const std::string& _saveString) {
-  const std::vector<std::string> parts = Split(_saveString, ':');
+  const std::vector<std::string> parts = SplitText(_saveString, ':');
   if (parts[0] != variableName) return;
   int32_t value;
   if (parts.size() < 2 || !ParseInt32(parts[1], value)) {
@@ -143,7 +130,7 @@ void Variable_String::Raise() { NotifyBackwards(listOfListener, runtimeValue); }
 std::string Variable_String::WriteSaveString() { return variableName + ":" + runtimeValue; }
 
 void Variable_String::ReadSaveString(const std::string& _saveString) {
-  const std::vector<std::string> parts = Split(_saveString, ':');
+  const std::vector<std::string> parts = SplitText(_saveString, ':');
   if (parts[0] != variableName) return;
   if (parts.size() < 2) {
     ParseError(variableName);
@@ -171,7 +158,7 @@ void Variable_Bool::Raise() { NotifyBackwards(listOfListener, runtimeValue); }
 std::string Variable_Bool::WriteSaveString() { return variableName + ":" + (runtimeValue ? "t" : "f"); }
 
 void Variable_Bool::ReadSaveString(const std::string& _saveString) {
-  const std::vector<std::string> parts = Split(_saveString, ':');
+  const std::vector<std::string> parts = SplitText(_saveString, ':');
   if (parts[0] != variableName || parts.size() < 2) return;
   runtimeValue = parts[1] == "t";
 }
