@@ -16,6 +16,7 @@
 
 #include "platform/async_work.h"
 #include "platform/log.h"
+#include "platform/private_files.h"
 #include "platform/services.h"
 #include "platform/world.h"
 
@@ -94,12 +95,15 @@ void StoreActivated(const std::map<std::string, json>& values) {
   json object = json::object();
   for (const auto& [name, value] : values) object[name] = value;
   std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
+  CreatePrivateDirectories(file.parent_path(), ec);
   const std::filesystem::path temp = file.string() + ".tmp";
   {
-    std::ofstream out(temp, std::ios::trunc);
-    out << object.dump() << '\n';
-    if (!out) {
+    // Owner-only, like the prefs and the outbox beside it.
+    std::FILE* out = OpenPrivateFile(temp.string(), "w");
+    const std::string text = object.dump() + "\n";
+    bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out) written = std::fclose(out) == 0 && written;
+    if (!written) {
       Log::Warning("remote configuration: cannot write " + temp.string() +
                    "; activated values are kept for this run only");
       return;

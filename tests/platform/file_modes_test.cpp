@@ -117,11 +117,14 @@ TEST_F(FileModes, PrivateFoldersRefuseAFileInTheWay) {
 TEST_F(FileModes, HeadlessRunMakesItsDataFolderOwnerOnly) {
   const fs::path data = dir_ / "fresh" / "data";
   const std::string command =
-      std::string("'") + HEIST_BINARY + "' --headless --frames 2 --data-dir '" + data.string() + "' >/dev/null 2>&1";
+      std::string("'") + HEIST_BINARY + "' --headless --frames 120 --data-dir '" + data.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(ModeOf(dir_ / "fresh"), 0700u);
   EXPECT_EQ(ModeOf(data), 0700u);
   EXPECT_EQ(ModeOf(data / "prefs.db"), 0600u);
+  // The remote values the A/B fetch activated, kept for the next launch.
+  ASSERT_TRUE(fs::exists(data / "remote_config_activated.json"));
+  EXPECT_EQ(ModeOf(data / "remote_config_activated.json"), 0600u);
 }
 
 }  // namespace
