@@ -264,17 +264,24 @@ void Manager_Main::SetPoliceList(const std::vector<GameObject*>& _polList) {
 
 // --- Glows ---
 
+namespace {
+// One step of a glow: c rises and falls by twice the frame time, turning at 1 and 0 (unclamped).
+void StepGlow(float& c, bool& rising) {
+  if (rising) {
+    c += 2 * engine::Time::deltaTime();
+    if (c >= 1) rising = false;
+  } else {
+    c -= 2 * engine::Time::deltaTime();
+    if (c <= 0) rising = true;
+  }
+}
+}  // namespace
+
 engine::Routine Manager_Main::LastItemsGlow() {
   float c = 0;
   bool rising = true;
   for (;;) {
-    if (rising) {
-      c += 2 * engine::Time::deltaTime();
-      if (c >= 1) rising = false;
-    } else {
-      c -= 2 * engine::Time::deltaTime();
-      if (c <= 0) rising = true;
-    }
+    StepGlow(c, rising);
     if (Manager_Generator* generator = Manager_Generator::instance->get())
       for (const engine::MaterialPtr& m : generator->listOfNewMat) m->SetColor("_EmissionColor", {c, c, c, 1});
     co_await engine::NextFrame{};
@@ -287,13 +294,7 @@ engine::Routine Manager_Main::SpecialItemGlow() {
   float c = 0;
   bool rising = true;
   for (;;) {
-    if (rising) {
-      c += 2 * engine::Time::deltaTime();
-      if (c >= 1) rising = false;
-    } else {
-      c -= 2 * engine::Time::deltaTime();
-      if (c <= 0) rising = true;
-    }
+    StepGlow(c, rising);
     if (Manager_Generator* g = Manager_Generator::instance->get())
       for (const engine::MaterialPtr& m : g->listOfShinyMat) m->SetColor("_EmissionColor", {c, c, 0, 1});
     co_await engine::NextFrame{};
