@@ -17,8 +17,8 @@ HEIST_PACKAGES=(
 # Wanted, but the native build and tests do not depend on them: without Emscripten the
 # browser syntax check warns and is skipped; without Xvfb the window test is skipped.
 HEIST_OPTIONAL_PACKAGES=(emscripten xvfb xauth)
-# Only the browser end-to-end test needs these; it installs them itself (tools/web_test.sh).
-HEIST_BROWSER_TEST_PACKAGES=(chromium npm)
+# Only the browser end-to-end test needs these (and npm); it installs them itself (tools/web_test.sh).
+HEIST_BROWSER_TEST_PACKAGES=(chromium)
 
 heist_log() { printf '==> %s\n' "$*" >&2; }
 heist_warn() { printf 'warning: %s\n' "$*" >&2; }
@@ -85,15 +85,54 @@ heist_install_packages() {
 }
 
 # Installs what the browser end-to-end test needs when missing; false when some is still missing.
+# Chromium comes from Debian. npm comes from Debian too when its package installs; some mirrors
+# lack one of its dependencies, and then the npm CLI is fetched from the npm registry and run by
+# the machine's Node.js (heist_npm below finds either).
 heist_install_browser_test_packages() {
   local -a missing
   mapfile -t missing < <(heist_missing_packages "${HEIST_BROWSER_TEST_PACKAGES[@]}")
-  ((${#missing[@]} == 0)) && return 0
-  command -v apt-get >/dev/null 2>&1 || return 1
-  heist_log "installing for the browser test: ${missing[*]}"
-  heist_apt_get update >/dev/null && heist_apt_get install --no-install-recommends "${missing[@]}" >/dev/null || true
-  mapfile -t missing < <(heist_missing_packages "${HEIST_BROWSER_TEST_PACKAGES[@]}")
-  ((${#missing[@]} == 0))
+  if ((${#missing[@]} > 0)) && command -v apt-get >/dev/null 2>&1; then
+    heist_log "installing for the browser test: ${missing[*]}"
+    heist_apt_get update >/dev/null || true
+    heist_apt_get install --no-install-recommends "${missing[@]}" >/dev/null 2>&1 || true
+  fi
+  heist_missing_packages chromium | grep -q . && return 1
+  heist_npm --version >/dev/null 2>&1 && return 0
+  if command -v apt-get >/dev/null 2>&1; then
+    heist_apt_get install --no-install-recommends npm >/dev/null 2>&1 || true
+  fi
+  heist_npm --version >/dev/null 2>&1 && return 0
+  heist_fetch_npm
+}
+
+HEIST_NPM_VERSION=10.9.2
+HEIST_NPM_HOME=${XDG_CACHE_HOME:-$HOME/.cache}/heist/npm-$HEIST_NPM_VERSION
+
+# The npm CLI as a tarball from the registry, unpacked into the user's cache.
+heist_fetch_npm() {
+  command -v node >/dev/null 2>&1 || return 1
+  command -v curl >/dev/null 2>&1 || return 1
+  [[ -f $HEIST_NPM_HOME/bin/npm-cli.js ]] && return 0
+  heist_log "fetching the npm CLI $HEIST_NPM_VERSION from the npm registry"
+  local tmp
+  tmp=$(mktemp -d) || return 1
+  if curl -fsSL "https://registry.npmjs.org/npm/-/npm-$HEIST_NPM_VERSION.tgz" -o "$tmp/npm.tgz" &&
+    tar -xzf "$tmp/npm.tgz" -C "$tmp"; then
+    mkdir -p "$(dirname "$HEIST_NPM_HOME")" && rm -rf "$HEIST_NPM_HOME" && mv "$tmp/package" "$HEIST_NPM_HOME"
+  fi
+  rm -rf "$tmp"
+  [[ -f $HEIST_NPM_HOME/bin/npm-cli.js ]]
+}
+
+# npm: the installed one, else the fetched one.
+heist_npm() {
+  if command -v npm >/dev/null 2>&1; then
+    npm "$@"
+  elif [[ -f $HEIST_NPM_HOME/bin/npm-cli.js ]]; then
+    node "$HEIST_NPM_HOME/bin/npm-cli.js" "$@"
+  else
+    return 127
+  fi
 }
 
 # heist_configure BUILD_DIR PRESET [CMAKE_ARGS...]

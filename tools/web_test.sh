@@ -18,11 +18,11 @@ command -v em++ >/dev/null 2>&1 || skip "em++ is not installed (Debian package '
 heist_install_browser_test_packages || true
 chromium=${CHROMIUM:-/usr/bin/chromium}
 [[ -x $chromium ]] || skip "chromium could not be installed (Debian package 'chromium')"
-command -v npm >/dev/null 2>&1 || skip "npm could not be installed (Debian package 'npm')"
+heist_npm --version >/dev/null 2>&1 || skip "npm could not be had (Debian package 'npm', or the npm registry)"
 
 if [[ ! -d tests/web/node_modules/playwright-core ]]; then
   heist_log "installing playwright-core into tests/web (no browser download: Debian's chromium is used)"
-  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) ||
+  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 heist_npm ci --no-audit --no-fund --loglevel=error) ||
     skip "npm could not install playwright-core (is the npm registry reachable?)"
 fi
 
