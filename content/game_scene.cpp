@@ -75,8 +75,11 @@ void BuildGameScene() {
   const screens::GameUi ui = screens::BuildGameUi(uiConfig);
   BindActorSounds(ui.sounds);
 
-  GameObject* cameraBase = Node("CameraBase", {0, 20, -14}, {60, 0, 0});
-  GameObject* cameraMount = Node("CameraMount0", {0, 14, 0}, {55, 0, 0});
+  // Mounts are unturned: the rig keeps its own view angle, and its pull-back on tall screens, given
+  // in world axes, then runs along that view. The overview puts the house (about 4 units in front
+  // of the car's street) in the middle of the screen.
+  GameObject* cameraBase = Node("CameraBase", {0, 18, -8.6f}, {0, 0, 0});
+  GameObject* cameraMount = Node("CameraMount0", {0, 14, 0}, {0, 0, 0});
 
   auto* main = managers->AddComponent<Manager_Main>();
   main->playerCanMove = s.playerCanMove;
