@@ -30,19 +30,31 @@ namespace {
 bool NamesRoundSprite(const std::string& name) {
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (const char* word : {"circle", "round", "dot", "knob", "ring"})
+  // "rounded" is a card with soft corners, not a disc.
+  if (lower.find("rounded") != std::string::npos) return false;
+  for (const char* word : {"circle", "round", "dot", "knob", "ring", "coin", "sparkle"})
     if (lower.find(word) != std::string::npos) return true;
   return false;
 }
 
 // Pictures are drawn as shapes: none is a plain rectangle, a round name a disc or pill, and any
-// other name a card with soft corners (buttons, panels), except across the whole screen.
+// other name a card with soft corners (buttons, panels), except across the whole screen. The
+// corners keep one size on every card, so that a tall panel is not drawn as a lozenge; thin bars
+// become pills.
 float CornerRadius(const UiDrawItem& item, float screenWidth) {
   if (item.sprite.empty()) return 0;
   const float shortSide = std::min(item.rect.width, item.rect.height);
   if (NamesRoundSprite(item.sprite)) return shortSide * 0.5f;
   if (item.rect.width >= screenWidth * 0.95f) return 0;
-  return std::min(shortSide * 0.22f, 28.0f);
+  return std::min(shortSide * 0.5f, screenWidth * 0.045f);
+}
+
+// Pictures that are a mark of the font, drawn as that glyph filling their rectangle.
+const char* SymbolOf(const std::string& sprite) {
+  if (sprite == "star") return "\u2605";
+  if (sprite == "check") return "\u2713";
+  if (sprite == "cross") return "\u2717";
+  return nullptr;
 }
 
 }  // namespace
@@ -78,6 +90,16 @@ void FrameRenderer::DrawUi(int width, int height) {
     SetClip(item.clipped, item.clip);
     switch (item.kind) {
       case UiDrawItem::Kind::Image:
+        if (const char* symbol = SymbolOf(item.sprite)) {
+          UiDrawItem mark = item;
+          mark.kind = UiDrawItem::Kind::Text;
+          mark.text = symbol;
+          mark.bestFit = false;
+          mark.fontSize = std::min(item.rect.width, item.rect.height) * 1.15f;
+          mark.alignment = engine::TextAnchor::MiddleCenter;
+          DrawUiText(mark, labelSize);
+          break;
+        }
         batch_.Rect(item.fillRect, item.color, CornerRadius(item, w), font_.whiteUv());
         break;
       case UiDrawItem::Kind::Text:

@@ -43,7 +43,8 @@ std::function<void()> WithClick(const GameSounds& _sounds, std::function<void()>
 UI_EndGame* BuildEndGame(Transform* _mainCanvas, const GameSounds& _sounds) {
   ScreenShell shell = MakeScreen(names::kEndGame, _mainCanvas, ClassicOpen::None, engine::Color::Clear(), 20);
   Transform* safe = shell.safe->transform();
-  GameObject* card = Widget("Card", safe, {0.5f, 0.5f}, {0, 120}, {960, 1300});
+  // The card ends above the button row, which rises to 430 units over the bottom.
+  GameObject* card = Widget("Card", safe, {0.5f, 0.5f}, {0, 150}, {960, 1240});
   AddImage(card, palette::kPanel, "rounded");
   // Fields are set before the component wakes, so its creation step (hiding the reward panel) sees them.
   UI_EndGame* end = nullptr;

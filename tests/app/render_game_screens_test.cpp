@@ -124,7 +124,7 @@ class Director {
         // The tutorial is over in seconds; the second house, with its policeman, is the one to see.
         bot_.BeforeFrame();
         if (!playStart_ && playing && level > 0) playStart_ = now;
-        if (!settledSince_ && playStart_ && playing && now - *playStart_ >= 2.0) settledSince_ = now - kSettle;
+        if (!settledSince_ && playStart_ && playing && now - *playStart_ >= 5.0) settledSince_ = now - kSettle;
         break;
       case Shown::EndGame:
         // The bot takes the tutorial's loot to the car; then hands off, so that the end screen stays.
@@ -342,5 +342,101 @@ const ScreenCase kCases[] = {
     {Shown::GameOver, 1080, 1920}, {Shown::GameOver, 1080, 2340},
 };
 INSTANTIATE_TEST_SUITE_P(Screens, GameScreens, ::testing::ValuesIn(kCases), CaseName);
+
+
+// ---------------------------------------------------------------- framing
+
+// Where the house and the thief sit on a portrait screen, measured against the play area: the part
+// of the screen below the HUD's top bar.
+class GameFraming : public ::testing::TestWithParam<int> {};
+
+struct Framing {
+  double houseX = -1, houseY = -1;  // centroid of the house's pixels, 0..1 of the play area
+  double thiefX = -1, thiefY = -1;  // the thief's feet, the same way
+};
+
+Framing Frame(Shown screen, int width, int height) {
+  Framing out;
+  const auto dataDir = std::filesystem::temp_directory_path() / ("heist-framing-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  heist::app::Options options;
+  options.headless = true;
+  options.frames = 60 * 60;
+  options.dataDir = dataDir.string();
+  Director director(screen);
+  heist::app::RunHooks hooks;
+  hooks.configureWorld = [&](WorldOptions& wo) {
+    wo.screenWidth = width;
+    wo.screenHeight = height;
+  };
+  hooks.beforeFrame = [&] { director.BeforeFrame(); };
+  hooks.finished = [&] { return director.Settled(); };
+  hooks.afterRun = [&](World& world) {
+    if (!director.Settled()) return true;
+    GameObject* bar = Under(PanelOf(Shown::Hud), "Bag");
+    Manager_Main* main = Manager_Main::instance->get();
+    Manager_Generator* generator = Manager_Generator::instance->get();
+    Camera* camera = Camera::main();
+    if (!bar || !main || !generator || !generator->GetCurrentLevel() || !camera) {
+      ADD_FAILURE() << "the game scene lacks the HUD's bar, the level or the camera";
+      return true;
+    }
+    const float top = RectOf(bar).y;
+    if (GameObject* thief = main->GetPlayer()) {
+      const Vector3 feet = camera->WorldToScreenPoint(thief->transform()->position());
+      out.thiefX = feet.x / width;
+      out.thiefY = feet.y / top;
+    }
+    // The house alone: no interface, lot, cars or people; the rig rides on the thief's mount, so it
+    // stays where it is.
+    camera->transform()->SetParent(nullptr, true);
+    GameObject::Find(UI_SubCanvas::mainCanvasName)->SetActive(false);
+    GameObject* level = generator->GetCurrentLevel();
+    for (const char* part : {"Floor", "PoliceVehicle"})
+      if (Transform* t = level->transform()->Find(part); t) t->gameObject()->SetActive(false);
+    if (Transform* ground = level->transform()->Find("Ground"))
+      if (Transform* lot = ground->Find("Floor")) lot->gameObject()->SetActive(false);
+    for (GameObject* go : {main->GetPlayer(), main->GetPlayerCar()})
+      if (go) go->SetActive(false);
+    for (const auto& officer : main->GetPoliceList())
+      if (officer) officer->SetActive(false);
+    world.Step();
+    Pixels image;
+    std::string error;
+    if (!heist::render::RenderWorldOffscreen(width, height, false, image, error)) {
+      ADD_FAILURE() << error;
+      return true;
+    }
+    const Color bg = camera->backgroundColor;
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (!Near(At(image, x, y), bg, 6)) {
+          sx += x;
+          sy += y;
+          ++n;
+        }
+    if (n > 0) {
+      out.houseX = sx / n / width;
+      out.houseY = sy / n / top;
+    }
+    return true;
+  };
+  EXPECT_EQ(heist::app::RunHeadless(options, hooks), 0);
+  std::filesystem::remove_all(dataDir);
+  return out;
+}
+
+// Seen from the thief's camera mount while he waits by his car, before he first moves.
+TEST_P(GameFraming, HouseInTheMiddleOfThePlayAreaAndTheThiefBelowIt) {
+  const Framing menu = Frame(Shown::MainMenu, 1080, GetParam());
+  EXPECT_NEAR(menu.houseX, 0.5, 0.05) << "the house across the screen";
+  EXPECT_NEAR(menu.houseY, 0.5, 0.1) << "the house between the bottom and the HUD's top bar";
+  EXPECT_NEAR(menu.thiefX, 0.5, 0.05);
+  EXPECT_GT(menu.thiefY, 0.2) << "the thief clear of the bottom";
+  EXPECT_LT(menu.thiefY, 0.45) << "the thief in front of the house, below the middle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameFraming, ::testing::Values(1920, 2340));
 
 }  // namespace
