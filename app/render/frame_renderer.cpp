@@ -211,14 +211,21 @@ void FrameRenderer::UseFlat(const Matrix4& viewProjection) {
 void FrameRenderer::DrawMesh(const engine::MeshRenderer& renderer, const Matrix4& parent) {
   const auto* filter = renderer.GetComponent<engine::MeshFilter>();
   if (!filter) return;
-  const Matrix4 model = parent * renderer.transform()->localToWorldMatrix() * MeshMatrix(filter->mesh);
-  const glm::mat3 linear(model);
-  if (std::abs(glm::determinant(linear)) < 1e-12f) return;  // squashed flat: nothing to see
-  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+  const Pose* pose = PoseOf(renderer);
+  const Matrix4 model = (pose ? pose->restToPosed : Matrix4(1)) * parent * renderer.transform()->localToWorldMatrix();
   const engine::Material* material = renderer.sharedMaterial().get();
   const Color color = material ? material->color : palette::kDefaultSurface;
   const Color glow = material ? material->emission() : Color(0, 0, 0, 1);
-  const GpuMesh& mesh = MeshFor(filter->mesh);
+  DrawShape(filter->mesh, model, color, glow);
+}
+
+void FrameRenderer::DrawShape(const engine::Mesh& shape, const Matrix4& placed, const Color& color,
+                              const Color& glow) {
+  const Matrix4 model = placed * MeshMatrix(shape);
+  const glm::mat3 linear(model);
+  if (std::abs(glm::determinant(linear)) < 1e-12f) return;  // squashed flat: nothing to see
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+  const GpuMesh& mesh = MeshFor(shape);
   glUniformMatrix4fv(litU_.model, 1, GL_FALSE, glm::value_ptr(model));
   glUniformMatrix3fv(litU_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
   glUniform4f(litU_.color, color.r, color.g, color.b, color.a);
@@ -276,6 +283,7 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   UseLit(viewProjection, eyeUniform, lighting);
+  poses_.clear();
 
   // Everything blended: translucent surfaces, sprites, lines, particles and texts in the world.
   enum class Kind { Mesh, Sprite, Line, Particles, Text };
@@ -295,6 +303,8 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
     else
       DrawMesh(r, Matrix4(1));
   });
+  for (const Pose& pose : poses_)
+    if (pose.limbs) DrawLimbs(pose);
   engine::SpriteRenderer::ForEachActive([&](engine::SpriteRenderer& s) {
     if (seen(s)) translucent.push_back({depthOf(s.transform()->position()), s.sortingOrder, Kind::Sprite, &s});
   });

@@ -12,6 +12,7 @@
 #include "platform/mesh.h"
 
 namespace engine {
+class Animator;
 class Camera;
 class LineRenderer;
 class MeshRenderer;
@@ -65,7 +66,25 @@ class FrameRenderer {
         pointPosition, pointColor, pointCone;
   };
 
+  // A figure posed from its animator: the model node (the animator's first child) and the matrix
+  // that takes the model's meshes from their rest place to their pose, with what its limbs need.
+  struct Pose {
+    const engine::Transform* model = nullptr;
+    engine::Matrix4 restToPosed{1};
+    engine::Matrix4 posedModel{1};  // model space, posed, to world
+    float hipY = 0, shoulderY = 0, legX = 0, armX = 0, legWidth = 0, armWidth = 0;
+    float legSwing = 0, armSwing = 0;  // degrees, forward positive
+    bool limbs = false;
+    engine::Color body, legs;
+  };
+
   const GpuMesh& MeshFor(const engine::Mesh& mesh);
+  /// The pose the mesh's figure takes this frame, or null when no animator poses it.
+  const Pose* PoseOf(const engine::MeshRenderer& renderer);
+  bool MakePose(const engine::Transform& model, const engine::Animator& animator, Pose& out) const;
+  void DrawLimbs(const Pose& pose);
+  void DrawShape(const engine::Mesh& mesh, const engine::Matrix4& model, const engine::Color& color,
+                 const engine::Color& glow);
   void DrawCamera(const engine::Camera& camera);
   void UseLit(const engine::Matrix4& viewProjection, const engine::Vector4& eye, const Lighting& lighting);
   void DrawMesh(const engine::MeshRenderer& renderer, const engine::Matrix4& parent);
@@ -89,6 +108,7 @@ class FrameRenderer {
   FontAtlas font_;
   GLuint atlasTexture_ = 0;
   std::map<int, GpuMesh> meshes_;
+  std::vector<Pose> poses_;  // this camera's, found as their meshes are drawn
   int framebufferWidth_ = 0, framebufferHeight_ = 0;
   float uiScaleX_ = 1, uiScaleY_ = 1;
   bool clipOn_ = false;
