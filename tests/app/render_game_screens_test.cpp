@@ -121,7 +121,8 @@ class Director {
         if (!settledSince_ && ScreenOpen(PanelOf(Shown::MainMenu)) && CurtainGone()) settledSince_ = now;
         break;
       case Shown::Hud:
-        // The tutorial is over in seconds; the second house, with its policeman, is the one to see.
+        // The tutorial is over in seconds; the second house, with its policeman, is the one to see,
+        // a few seconds into the play. The HUD has no entrance to wait for.
         bot_.BeforeFrame();
         if (!playStart_ && playing && level > 0) playStart_ = now;
         if (!settledSince_ && playStart_ && playing && now - *playStart_ >= 5.0) settledSince_ = now - kSettle;
@@ -214,17 +215,19 @@ GameObject* Under(const std::string& screen, const std::string& name) {
 
 Rect RectOf(GameObject* go) { return RectTransform::Of(go)->GetScreenRect(); }
 
-// What each screen must show: buttons in their colours, texts, and where.
+// What each screen must show: buttons and panels in their colours, each carrying its label or
+// figure, and texts.
 struct Expect {
-  std::vector<std::pair<const char*, Color>> buttons;
+  std::vector<std::pair<const char*, Color>> cards;
   std::vector<const char*> texts;
 };
 
 Expect ExpectedOn(Shown s) {
   switch (s) {
     case Shown::MainMenu:
-      return {{{"CarShopButton", palette::kButton}, {"OptionsButton", palette::kButtonAlt}}, {"TotalGold", "Label"}};
-    case Shown::Hud: return {{}, {"LevelText", "BagGold"}};
+      return {{{"CarShopButton", palette::kButton}, {"OptionsButton", palette::kButtonAlt}, {"Money", palette::kPanel}},
+              {"TotalGold", "Label"}};
+    case Shown::Hud: return {{{"Bag", palette::kPanel}}, {"LevelText", "BagGold"}};
     case Shown::EndGame:
       return {{{"ContinueButton", palette::kButton}, {"PlayAgainButton", palette::kButtonAlt}},
               {"SuccessText", "LevelText", "TotalLabel"}};
@@ -254,7 +257,7 @@ void CheckScreen(const ScreenCase& c, const Rect& safe, const std::string& name)
   EXPECT_LT(static_cast<double>(commonest) / (c.width * c.height), 0.6);
 
   const Expect expect = ExpectedOn(c.screen);
-  for (const auto& [button, colour] : expect.buttons) {
+  for (const auto& [button, colour] : expect.cards) {
     GameObject* go = Under(PanelOf(c.screen), button);
     ASSERT_NE(go, nullptr) << button << " is shown";
     const Rect r = RectOf(go);
