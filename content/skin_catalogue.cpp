@@ -94,10 +94,9 @@ GameObject* BuildThief(const std::string& name, const Color& body, const Color& 
   Part("Head", hips, P::Sphere, {0.45f, 0.45f, 0.45f}, {0, 1.4f, 0}, Color(0.95f, 0.78f, 0.62f));
   Part("Mask", hips, P::Box, {0.47f, 0.12f, 0.2f}, {0, 1.45f, 0.14f}, accent);
   control->selfBag = Node("BagMount", visual, {0, 0.9f, -0.35f});
-  // Unturned, as the scene's mounts. He stands a little below the middle of the play area under
-  // the HUD's top bar, so that the house ahead of him (the whole of it while he waits by his car)
-  // fills the middle and he still has room around him once inside.
-  GameObject* mount = Node("CameraMount", root, {0, 16, -5});
+  // Unturned, as the scene's mounts. He stands in the middle of the play area under the HUD's top
+  // bar, so that the house he is in is centred; waiting by his car, he sees all of it ahead.
+  GameObject* mount = Node("CameraMount", root, {0, 16, -8});
   control->cameraTransform = mount->transform();
   EquipThief(root);  // box, car sensor, tutorial arrow, bag burst
   return root;

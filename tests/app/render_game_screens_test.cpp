@@ -350,15 +350,16 @@ INSTANTIATE_TEST_SUITE_P(Screens, GameScreens, ::testing::ValuesIn(kCases), Case
 // ---------------------------------------------------------------- framing
 
 // Where the house and the thief sit on a portrait screen, measured against the play area: the part
-// of the screen below the HUD's top bar.
-class GameFraming : public ::testing::TestWithParam<int> {};
-
+// of the screen below the HUD's top bar (0 its bottom, 1 the bar).
 struct Framing {
-  double houseX = -1, houseY = -1;  // centroid of the house's pixels, 0..1 of the play area
-  double thiefX = -1, thiefY = -1;  // the thief's feet, the same way
+  double houseX = -1, houseY = -1;  // centroid of the house's pixels
+  double houseTop = -1;             // its highest pixel
+  double thiefX = -1, thiefY = -1;  // the thief's feet
 };
 
-Framing Frame(Shown screen, int width, int height) {
+// The tutorial house seen from the thief's camera mount, with him waiting by his car or, when
+// `inside`, put down in the middle of the house.
+Framing Frame(int width, int height, bool inside) {
   Framing out;
   const auto dataDir = std::filesystem::temp_directory_path() / ("heist-framing-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dataDir);
@@ -366,7 +367,7 @@ Framing Frame(Shown screen, int width, int height) {
   options.headless = true;
   options.frames = 60 * 60;
   options.dataDir = dataDir.string();
-  Director director(screen);
+  Director director(Shown::MainMenu);
   heist::app::RunHooks hooks;
   hooks.configureWorld = [&](WorldOptions& wo) {
     wo.screenWidth = width;
@@ -380,29 +381,39 @@ Framing Frame(Shown screen, int width, int height) {
     Manager_Main* main = Manager_Main::instance->get();
     Manager_Generator* generator = Manager_Generator::instance->get();
     Camera* camera = Camera::main();
-    if (!bar || !main || !generator || !generator->GetCurrentLevel() || !camera) {
-      ADD_FAILURE() << "the game scene lacks the HUD's bar, the level or the camera";
+    GameObject* level = generator ? generator->GetCurrentLevel() : nullptr;
+    GameObject* thief = main ? main->GetPlayer() : nullptr;
+    Transform* ground = level ? level->transform()->Find("Ground") : nullptr;
+    if (!bar || !thief || !ground || !camera) {
+      ADD_FAILURE() << "the game scene lacks the HUD's bar, the level, the thief or the camera";
       return true;
     }
-    const float top = RectOf(bar).y;
-    if (GameObject* thief = main->GetPlayer()) {
-      const Vector3 feet = camera->WorldToScreenPoint(thief->transform()->position());
-      out.thiefX = feet.x / width;
-      out.thiefY = feet.y / top;
+    if (inside) {
+      // The middle of the house's rooms (the ground's pieces but the lot).
+      Bounds rooms;
+      bool first = true;
+      for (Transform* piece : ground->children()) {
+        auto* r = piece->gameObject()->GetComponent<MeshRenderer>();
+        if (!r || piece->gameObject()->name == "Floor") continue;
+        if (first) rooms = r->bounds();
+        rooms.Encapsulate(r->bounds());
+        first = false;
+      }
+      thief->transform()->SetPosition({rooms.center.x, 0, rooms.center.z});
+      world.Step();
     }
-    // The house alone: no interface, lot, cars or people; the rig rides on the thief's mount, so it
-    // stays where it is.
+    const float top = RectOf(bar).y;
+    const Vector3 feet = camera->WorldToScreenPoint(thief->transform()->position());
+    out.thiefX = feet.x / width;
+    out.thiefY = feet.y / top;
+    // The house alone: no interface, lot, cars or people. The rig rides on the thief's mount: it
+    // is taken off first, where it is.
     camera->transform()->SetParent(nullptr, true);
     GameObject::Find(UI_SubCanvas::mainCanvasName)->SetActive(false);
-    GameObject* level = generator->GetCurrentLevel();
-    for (const char* part : {"Floor", "PoliceVehicle"})
-      if (Transform* t = level->transform()->Find(part); t) t->gameObject()->SetActive(false);
-    if (Transform* ground = level->transform()->Find("Ground"))
-      if (Transform* lot = ground->Find("Floor")) lot->gameObject()->SetActive(false);
-    for (GameObject* go : {main->GetPlayer(), main->GetPlayerCar()})
+    if (Transform* lot = ground->Find("Floor")) lot->gameObject()->SetActive(false);
+    if (Transform* police = level->transform()->Find("PoliceVehicle")) police->gameObject()->SetActive(false);
+    for (GameObject* go : {thief, main->GetPlayerCar()})
       if (go) go->SetActive(false);
-    for (const auto& officer : main->GetPoliceList())
-      if (officer) officer->SetActive(false);
     world.Step();
     Pixels image;
     std::string error;
@@ -412,16 +423,19 @@ Framing Frame(Shown screen, int width, int height) {
     }
     const Color bg = camera->backgroundColor;
     double sx = 0, sy = 0, n = 0;
+    int highest = -1;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
         if (!Near(At(image, x, y), bg, 6)) {
           sx += x;
           sy += y;
           ++n;
+          highest = y;
         }
     if (n > 0) {
       out.houseX = sx / n / width;
       out.houseY = sy / n / top;
+      out.houseTop = highest / top;
     }
     return true;
   };
@@ -430,14 +444,20 @@ Framing Frame(Shown screen, int width, int height) {
   return out;
 }
 
-// Seen from the thief's camera mount while he waits by his car, before he first moves.
-TEST_P(GameFraming, HouseInTheMiddleOfThePlayAreaAndTheThiefBelowIt) {
-  const Framing menu = Frame(Shown::MainMenu, 1080, GetParam());
-  EXPECT_NEAR(menu.houseX, 0.5, 0.05) << "the house across the screen";
-  EXPECT_NEAR(menu.houseY, 0.5, 0.1) << "the house between the bottom and the HUD's top bar";
-  EXPECT_NEAR(menu.thiefX, 0.5, 0.05);
-  EXPECT_GT(menu.thiefY, 0.2) << "the thief clear of the bottom";
-  EXPECT_LT(menu.thiefY, 0.45) << "the thief in front of the house, below the middle";
+class GameFraming : public ::testing::TestWithParam<int> {};
+
+TEST_P(GameFraming, TheThiefsCameraCentresTheHouseHeIsIn) {
+  const Framing waiting = Frame(1080, GetParam(), false);
+  EXPECT_NEAR(waiting.thiefX, 0.5, 0.05);
+  EXPECT_GT(waiting.thiefY, 0.3) << "by his car, clear of the buttons at the bottom";
+  EXPECT_NEAR(waiting.houseX, 0.5, 0.05) << "the house across the screen";
+  EXPECT_GT(waiting.houseY, waiting.thiefY) << "the house ahead of him";
+  EXPECT_LT(waiting.houseTop, 1.0) << "the whole house below the HUD's top bar";
+
+  const Framing inside = Frame(1080, GetParam(), true);
+  EXPECT_NEAR(inside.thiefY, 0.5, 0.08) << "the thief in the middle of the play area";
+  EXPECT_NEAR(inside.houseX, 0.5, 0.05);
+  EXPECT_NEAR(inside.houseY, 0.5, 0.1) << "and the house around him";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameFraming, ::testing::Values(1920, 2340));
