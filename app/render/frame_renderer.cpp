@@ -219,8 +219,7 @@ void FrameRenderer::DrawMesh(const engine::MeshRenderer& renderer, const Matrix4
   DrawShape(filter->mesh, model, color, glow);
 }
 
-void FrameRenderer::DrawShape(const engine::Mesh& shape, const Matrix4& placed, const Color& color,
-                              const Color& glow) {
+void FrameRenderer::DrawShape(const engine::Mesh& shape, const Matrix4& placed, const Color& color, const Color& glow) {
   const Matrix4 model = placed * MeshMatrix(shape);
   const glm::mat3 linear(model);
   if (std::abs(glm::determinant(linear)) < 1e-12f) return;  // squashed flat: nothing to see

@@ -264,9 +264,9 @@ void CheckScreen(const ScreenCase& c, const Rect& safe, const std::string& name)
     EXPECT_TRUE(Inside(r, safe)) << button << " lies inside the safe area";
     EXPECT_TRUE(Inside(r, whole)) << button << " lies on the screen";
     const Color& want = go->GetComponent<Image>()->color;
-    EXPECT_TRUE(Near(Pixel{static_cast<int>(want.r * 255), static_cast<int>(want.g * 255),
-                           static_cast<int>(want.b * 255)},
-                     colour, 2))
+    EXPECT_TRUE(
+        Near(Pixel{static_cast<int>(want.r * 255), static_cast<int>(want.g * 255), static_cast<int>(want.b * 255)},
+             colour, 2))
         << button << " is painted from the palette";
     // Its fill around the label, and the label's dark letters inside.
     const double fill = Share(image, Inset(r, r.height * 0.15f), [&](Pixel p) { return Near(p, colour); });
@@ -282,8 +282,7 @@ void CheckScreen(const ScreenCase& c, const Rect& safe, const std::string& name)
     const Rect r = RectOf(go);
     EXPECT_TRUE(Inside(r, safe)) << text << " lies inside the safe area";
     EXPECT_GT(EdgeDensity(image, r), 0.004) << text << " \"" << t->text << "\": letters have edges";
-    EXPECT_GT(Share(image, r, [&](Pixel p) { return Near(p, t->color, 40); }), 0.01)
-        << text << " in its own colour";
+    EXPECT_GT(Share(image, r, [&](Pixel p) { return Near(p, t->color, 40); }), 0.01) << text << " in its own colour";
   }
   if (safe.height < c.height) {
     // Nothing of the interface's but full-screen backdrops reaches past the notch: the band above
@@ -345,7 +344,6 @@ const ScreenCase kCases[] = {
     {Shown::GameOver, 1080, 1920}, {Shown::GameOver, 1080, 2340},
 };
 INSTANTIATE_TEST_SUITE_P(Screens, GameScreens, ::testing::ValuesIn(kCases), CaseName);
-
 
 // ---------------------------------------------------------------- framing
 
