@@ -67,8 +67,9 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
   Label("Text", badge->transform(), "BOSS LEVEL", {0.5f, 0.5f}, {0, 0}, {540, 110}, 64);
   menu->bonusLevelObject = badge;
 
-  // The hint that tells the player how to start.
-  GameObject* hint = Widget("MoveTuto", safe, {0.5f, 0}, {0, 520}, {900, 140});
+  // The hint that tells the player how to start, in the empty sky above the house: lower down it
+  // would sit on the car.
+  GameObject* hint = Widget("MoveTuto", safe, {0.5f, 1}, {0, -400}, {900, 140});
   Label("Text", hint->transform(), "HOLD AND DRAG TO MOVE", {0.5f, 0.5f}, {0, 0}, {900, 140}, 62);
   hint->SetActive(false);
   menu->moveTutoObject = hint;
