@@ -16,6 +16,7 @@
 #include "app/render/frame_renderer.h"
 #include "app/render/gpu.h"
 #include "app/render/offscreen.h"
+#include "app/render/overlays.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui/event_system.h"
@@ -204,6 +205,10 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
     return engine::Vector2(x * sx, static_cast<float>(drawableH) - y * sy);
   };
 
+  // A player is at the window: ads wait for their close button and the rate dialog for an answer,
+  // and the overlays take the pointer while they are up.
+  render::SetOverlaysInteractive(true);
+  render::OverlayInput pointers;
   FingerIds fingers;
   bool mouseDown = false, running = true, studioPaused = false, stepOnce = false;
   bool screenshotRequested = false;
@@ -221,8 +226,8 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !world.applicationPaused()) {
             // The system takes the fingers away, as a phone does when the app goes to the background.
-            if (mouseDown) InputFeed::PointerCancel(0);
-            for (int id : fingers.All()) InputFeed::PointerCancel(id);
+            if (mouseDown) pointers.PointerCancel(0);
+            for (int id : fingers.All()) pointers.PointerCancel(id);
             mouseDown = false;
             fingers.Clear();
             world.SetApplicationPause(true);
@@ -233,20 +238,20 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
             const auto p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            InputFeed::PointerDown(p.x, p.y, 0);
+            pointers.PointerDown(p.x, p.y, 0);
             mouseDown = true;
           }
           break;
         case SDL_MOUSEMOTION:
           if (e.motion.which != SDL_TOUCH_MOUSEID) {
             const auto p = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            InputFeed::PointerMove(p.x, p.y, 0);
+            pointers.PointerMove(p.x, p.y, 0);
           }
           break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
             const auto p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            InputFeed::PointerUp(p.x, p.y, 0);
+            pointers.PointerUp(p.x, p.y, 0);
             mouseDown = false;
           }
           break;
@@ -256,12 +261,12 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
           const float x = e.tfinger.x * static_cast<float>(drawableW);
           const float y = (1.0f - e.tfinger.y) * static_cast<float>(drawableH);
           if (e.type == SDL_FINGERDOWN) {
-            InputFeed::PointerDown(x, y, fingers.Down(e.tfinger.fingerId));
+            pointers.PointerDown(x, y, fingers.Down(e.tfinger.fingerId));
           } else if (const int id = fingers.Find(e.tfinger.fingerId); id >= 0) {
             if (e.type == SDL_FINGERMOTION) {
-              InputFeed::PointerMove(x, y, id);
+              pointers.PointerMove(x, y, id);
             } else {
-              InputFeed::PointerUp(x, y, id);
+              pointers.PointerUp(x, y, id);
               fingers.Up(e.tfinger.fingerId);
             }
           }
@@ -303,6 +308,7 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
     const bool step = (!studioPaused && !world.applicationPaused()) || stepOnce;
     stepOnce = false;
     if (step) {
+      pointers.BeforeFrame();
       if (beforeFrame) beforeFrame();
       world.Step();
       ++frames;
@@ -338,6 +344,7 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
         nextFrame = now;
     }
   }
+  render::SetOverlaysInteractive(false);
   engine::AudioOutput::SetBackend(nullptr);
   audio.reset();
   return code;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/render/frame_renderer.h"
+#include "app/render/overlays.h"
 #include "content/content.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -32,6 +33,8 @@ constexpr const char* kPrefsItem = "heist.prefs";
 struct Page {
   std::unique_ptr<engine::World> world;
   heist::render::FrameRenderer renderer;
+  // Pointer events pass through the service overlays (an ad, the rate dialog, the leaderboard).
+  heist::render::OverlayInput pointers;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
   int width = 0, height = 0;  // the drawing buffer, in device pixels
   double cssWidth = 1, cssHeight = 1;
@@ -76,10 +79,10 @@ void UpdateSize(Page& p) {
 }
 
 void CancelPointers(Page& p) {
-  if (p.mouseDown) InputFeed::PointerCancel(0);
+  if (p.mouseDown) p.pointers.PointerCancel(0);
   p.mouseDown = false;
   for (int id = 0; id < 10; ++id) {
-    if (p.touchIds[id] >= 0) InputFeed::PointerCancel(id);
+    if (p.touchIds[id] >= 0) p.pointers.PointerCancel(id);
     p.touchIds[id] = -1;
   }
 }
@@ -92,13 +95,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
   const auto pos = ToScreen(p, e->clientX - origin[0], e->clientY - origin[1]);
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      InputFeed::PointerDown(pos.x, pos.y, 0);
+      p.pointers.PointerDown(pos.x, pos.y, 0);
       p.mouseDown = true;
       return EM_TRUE;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE: InputFeed::PointerMove(pos.x, pos.y, 0); return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE: p.pointers.PointerMove(pos.x, pos.y, 0); return EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEUP:
       if (!p.mouseDown) return EM_FALSE;
-      InputFeed::PointerUp(pos.x, pos.y, 0);
+      p.pointers.PointerUp(pos.x, pos.y, 0);
       p.mouseDown = false;
       return EM_TRUE;
     default: return EM_FALSE;
@@ -124,13 +127,13 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
       }
       if (id == 10) continue;  // more fingers than a phone tracks
       p.touchIds[id] = t.identifier;
-      InputFeed::PointerDown(pos.x, pos.y, id);
+      p.pointers.PointerDown(pos.x, pos.y, id);
     } else if (id >= 0) {
       if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-        InputFeed::PointerMove(pos.x, pos.y, id);
+        p.pointers.PointerMove(pos.x, pos.y, id);
       } else {
-        if (type == EMSCRIPTEN_EVENT_TOUCHEND) InputFeed::PointerUp(pos.x, pos.y, id);
-        else InputFeed::PointerCancel(id);
+        if (type == EMSCRIPTEN_EVENT_TOUCHEND) p.pointers.PointerUp(pos.x, pos.y, id);
+        else p.pointers.PointerCancel(id);
         p.touchIds[id] = -1;
       }
     }
@@ -205,7 +208,10 @@ EM_BOOL OnContextLost(int, const void*, void*) {
 void Frame(void* data) {
   Page& p = *static_cast<Page*>(data);
   UpdateSize(p);
-  if (!p.world->applicationPaused()) p.world->Step();
+  if (!p.world->applicationPaused()) {
+    p.pointers.BeforeFrame();
+    p.world->Step();
+  }
   p.renderer.Render(p.width, p.height);
   static bool started = false;
   if (!started) {
@@ -259,6 +265,8 @@ int main() {
   wo.prefs = engine::browser::MakeLocalStoragePrefsBackend(kPrefsItem);
   page->world = std::make_unique<engine::World>(std::move(wo));
   UpdateSize(*page);
+  // A player is at the page: ads wait for their close button, the rate dialog for an answer.
+  heist::render::SetOverlaysInteractive(true);
 
   std::string error;
   if (!page->renderer.Init(error)) {
