@@ -75,7 +75,7 @@ void LayoutAd(const OverlayState& s, Builder& b) {
   const Rect badge(safe.x + margin, barY - 40 * k, 150 * k, 80 * k);
   b.Shape(badge, palette::kGold, 1e6f);
   b.Text(badge, "AD", 52, palette::kDarkText);
-  b.Text({badge.xMax() + 24 * k, badge.y, 560 * k, badge.height}, rewarded ? "Rewarded video" : "Interstitial", 44,
+  b.Text({badge.xMax() + 24 * k, badge.y, 560 * k, badge.height}, "Sponsored", 44,
          palette::kMutedText, false, Align::Left);
   const Rect corner(safe.xMax() - margin - 120 * k, barY - 60 * k, 120 * k, 120 * k);
   if (s.adClosable) {
@@ -117,7 +117,10 @@ void LayoutAd(const OverlayState& s, Builder& b) {
   b.Shape(track, palette::kCardInset, 1e6f);
   const double total = s.adSecondsShown + s.adSecondsLeft;
   const float run = s.adClosable || total <= 0 ? 1.0f : static_cast<float>(std::clamp(s.adSecondsShown / total, 0.0, 1.0));
-  if (run > 0) b.Shape({track.x, track.y, track.width * run, track.height}, rewarded ? palette::kReward : palette::kGold, 1e6f);
+  // Green once the reward is earned.
+  if (run > 0)
+    b.Shape({track.x, track.y, track.width * run, track.height},
+            rewarded && s.adClosable ? palette::kReward : palette::kGold, 1e6f);
 
   b.Button(OverlayAction::OpenAd, b.Centered(c.x, card.y + 40 * k + 65 * k, 600, 130), "LEARN MORE", palette::kButtonAlt,
            palette::kText);
@@ -170,7 +173,7 @@ void LayoutLeaderboard(const OverlayState& s, Builder& b) {
   const float k = b.k();
   b.Shape(b.screen(), palette::kDialogVeil, 0);
   const engine::Vector2 c = b.screen().center();
-  const Rect card = b.Centered(c.x, c.y, 900, 1000);
+  const Rect card = b.Centered(c.x, c.y, 900, 900);
   b.Shape(card, palette::kCard, 48);
   const float pad = 60 * k, inner = card.width - 2 * pad;
   b.Text({card.x + pad, card.yMax() - pad - 100 * k, inner, 100 * k}, "LEADERBOARD", 76, palette::kGold);
