@@ -31,7 +31,7 @@ inline void RunSeconds(double seconds) {
 }
 
 // The stand-ins as a window has them: a player answers, nothing closes by itself, and the outbox
-// stays in memory.
+// stays in memory. Made with the world current (the rate dialog's presenter is the world's).
 class InteractiveServices {
  public:
   InteractiveServices() {
