@@ -25,7 +25,6 @@
 namespace heist::desktop {
 namespace {
 
-using engine::InputFeed;
 using engine::KeyCode;
 
 KeyCode MapKey(SDL_Keycode key) {
@@ -206,9 +205,9 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
   };
 
   // A player is at the window: ads wait for their close button and the rate dialog for an answer,
-  // and the overlays take the pointer while they are up.
+  // and the overlays take the pointer and the keys while they are up.
   render::SetOverlaysInteractive(true);
-  render::OverlayInput pointers;
+  render::OverlayInput overlayInput;
   FingerIds fingers;
   bool mouseDown = false, running = true, studioPaused = false, stepOnce = false;
   bool screenshotRequested = false;
@@ -226,8 +225,8 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !world.applicationPaused()) {
             // The system takes the fingers away, as a phone does when the app goes to the background.
-            if (mouseDown) pointers.PointerCancel(0);
-            for (int id : fingers.All()) pointers.PointerCancel(id);
+            if (mouseDown) overlayInput.PointerCancel(0);
+            for (int id : fingers.All()) overlayInput.PointerCancel(id);
             mouseDown = false;
             fingers.Clear();
             world.SetApplicationPause(true);
@@ -238,20 +237,20 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
             const auto p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            pointers.PointerDown(p.x, p.y, 0);
+            overlayInput.PointerDown(p.x, p.y, 0);
             mouseDown = true;
           }
           break;
         case SDL_MOUSEMOTION:
           if (e.motion.which != SDL_TOUCH_MOUSEID) {
             const auto p = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            pointers.PointerMove(p.x, p.y, 0);
+            overlayInput.PointerMove(p.x, p.y, 0);
           }
           break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
             const auto p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            pointers.PointerUp(p.x, p.y, 0);
+            overlayInput.PointerUp(p.x, p.y, 0);
             mouseDown = false;
           }
           break;
@@ -261,12 +260,12 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
           const float x = e.tfinger.x * static_cast<float>(drawableW);
           const float y = (1.0f - e.tfinger.y) * static_cast<float>(drawableH);
           if (e.type == SDL_FINGERDOWN) {
-            pointers.PointerDown(x, y, fingers.Down(e.tfinger.fingerId));
+            overlayInput.PointerDown(x, y, fingers.Down(e.tfinger.fingerId));
           } else if (const int id = fingers.Find(e.tfinger.fingerId); id >= 0) {
             if (e.type == SDL_FINGERMOTION) {
-              pointers.PointerMove(x, y, id);
+              overlayInput.PointerMove(x, y, id);
             } else {
-              pointers.PointerUp(x, y, id);
+              overlayInput.PointerUp(x, y, id);
               fingers.Up(e.tfinger.fingerId);
             }
           }
@@ -293,13 +292,13 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
             break;
           }
           if (e.key.repeat) break;
-          if (const KeyCode k = MapKey(key); k != KeyCode::None) InputFeed::KeyDown(k);
+          if (const KeyCode k = MapKey(key); k != KeyCode::None) overlayInput.KeyDown(k);
           break;
         }
         case SDL_KEYUP:
-          if (const KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) InputFeed::KeyUp(k);
+          if (const KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) overlayInput.KeyUp(k);
           break;
-        case SDL_TEXTINPUT: InputFeed::Text(e.text.text); break;
+        case SDL_TEXTINPUT: overlayInput.Text(e.text.text); break;
         default: break;
       }
     }
@@ -308,7 +307,7 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
     const bool step = (!studioPaused && !world.applicationPaused()) || stepOnce;
     stepOnce = false;
     if (step) {
-      pointers.BeforeFrame();
+      overlayInput.BeforeFrame();
       if (beforeFrame) beforeFrame();
       world.Step();
       ++frames;

@@ -129,4 +129,27 @@ void OverlayInput::PointerCancel(int id) {
   if (game_.erase(id)) engine::InputFeed::PointerCancel(id);
 }
 
+void OverlayInput::KeyDown(engine::KeyCode key) {
+  const OverlayLayout layout = CurrentOverlayLayout();
+  if (!layout.modal()) {
+    gameKeys_.insert(key);
+    engine::InputFeed::KeyDown(key);
+    return;
+  }
+  if (key != engine::KeyCode::Escape) return;
+  for (OverlayAction back : {OverlayAction::CloseAd, OverlayAction::Later, OverlayAction::CloseLeaderboard})
+    if (layout.Find(back)) {
+      ApplyOverlayAction(back);
+      return;
+    }
+}
+
+void OverlayInput::KeyUp(engine::KeyCode key) {
+  if (gameKeys_.erase(key)) engine::InputFeed::KeyUp(key);
+}
+
+void OverlayInput::Text(const std::string& utf8) {
+  if (TopOverlay(CurrentOverlayState()) == OverlayLayout::Kind::None) engine::InputFeed::Text(utf8);
+}
+
 }  // namespace heist::render

@@ -4,8 +4,10 @@
 // window and the browser; the renderer draws the same layout (overlay_layout.h).
 #include <map>
 #include <set>
+#include <string>
 
 #include "app/render/overlay_layout.h"
+#include "platform/input.h"
 
 namespace heist::render {
 
@@ -36,6 +38,12 @@ class OverlayInput {
   void PointerMove(float x, float y, int pointerId = 0);
   void PointerUp(float x, float y, int pointerId = 0);
   void PointerCancel(int pointerId = 0);
+  /// Keys and typed text: while an overlay is up the game gets none, and Escape (a phone's back
+  /// key) closes the leaderboard, puts the rate dialog off, or closes an ad whose close button
+  /// shows. The release of a key the game saw pressed still reaches it, so no key sticks.
+  void KeyDown(engine::KeyCode key);
+  void KeyUp(engine::KeyCode key);
+  void Text(const std::string& utf8);
   /// Once a frame before the world steps: takes the game's fingers away when an overlay has come up
   /// since the last event.
   void BeforeFrame();
@@ -45,6 +53,7 @@ class OverlayInput {
 
   std::set<int> game_;                     // pointers down in the game
   std::map<int, int> overlay_;             // pointers down on an overlay -> the button pressed (-1: none)
+  std::set<engine::KeyCode> gameKeys_;     // keys down in the game
 };
 
 }  // namespace heist::render

@@ -23,7 +23,6 @@
 
 namespace {
 
-using engine::InputFeed;
 using engine::KeyCode;
 
 constexpr const char* kCanvas = "#canvas";
@@ -33,8 +32,8 @@ constexpr const char* kPrefsItem = "heist.prefs";
 struct Page {
   std::unique_ptr<engine::World> world;
   heist::render::FrameRenderer renderer;
-  // Pointer events pass through the service overlays (an ad, the rate dialog, the leaderboard).
-  heist::render::OverlayInput pointers;
+  // Pointer and key events pass through the service overlays (an ad, the rate dialog, the leaderboard).
+  heist::render::OverlayInput overlayInput;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
   int width = 0, height = 0;  // the drawing buffer, in device pixels
   double cssWidth = 1, cssHeight = 1;
@@ -79,10 +78,10 @@ void UpdateSize(Page& p) {
 }
 
 void CancelPointers(Page& p) {
-  if (p.mouseDown) p.pointers.PointerCancel(0);
+  if (p.mouseDown) p.overlayInput.PointerCancel(0);
   p.mouseDown = false;
   for (int id = 0; id < 10; ++id) {
-    if (p.touchIds[id] >= 0) p.pointers.PointerCancel(id);
+    if (p.touchIds[id] >= 0) p.overlayInput.PointerCancel(id);
     p.touchIds[id] = -1;
   }
 }
@@ -95,13 +94,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
   const auto pos = ToScreen(p, e->clientX - origin[0], e->clientY - origin[1]);
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      p.pointers.PointerDown(pos.x, pos.y, 0);
+      p.overlayInput.PointerDown(pos.x, pos.y, 0);
       p.mouseDown = true;
       return EM_TRUE;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE: p.pointers.PointerMove(pos.x, pos.y, 0); return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE: p.overlayInput.PointerMove(pos.x, pos.y, 0); return EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEUP:
       if (!p.mouseDown) return EM_FALSE;
-      p.pointers.PointerUp(pos.x, pos.y, 0);
+      p.overlayInput.PointerUp(pos.x, pos.y, 0);
       p.mouseDown = false;
       return EM_TRUE;
     default: return EM_FALSE;
@@ -127,13 +126,13 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
       }
       if (id == 10) continue;  // more fingers than a phone tracks
       p.touchIds[id] = t.identifier;
-      p.pointers.PointerDown(pos.x, pos.y, id);
+      p.overlayInput.PointerDown(pos.x, pos.y, id);
     } else if (id >= 0) {
       if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-        p.pointers.PointerMove(pos.x, pos.y, id);
+        p.overlayInput.PointerMove(pos.x, pos.y, id);
       } else {
-        if (type == EMSCRIPTEN_EVENT_TOUCHEND) p.pointers.PointerUp(pos.x, pos.y, id);
-        else p.pointers.PointerCancel(id);
+        if (type == EMSCRIPTEN_EVENT_TOUCHEND) p.overlayInput.PointerUp(pos.x, pos.y, id);
+        else p.overlayInput.PointerCancel(id);
         p.touchIds[id] = -1;
       }
     }
@@ -163,15 +162,16 @@ KeyCode MapKey(const EmscriptenKeyboardEvent& e) {
   return KeyCode::None;
 }
 
-EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
   if (e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;  // the browser's own shortcuts
   const KeyCode k = MapKey(*e);
   if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
-    if (k != KeyCode::None && !e->repeat) InputFeed::KeyDown(k);
+    if (k != KeyCode::None && !e->repeat) p.overlayInput.KeyDown(k);
     // A printable key is also text, for a focused input field.
-    if (e->key[0] && (static_cast<unsigned char>(e->key[0]) >= 0x80 || !e->key[1])) InputFeed::Text(e->key);
+    if (e->key[0] && (static_cast<unsigned char>(e->key[0]) >= 0x80 || !e->key[1])) p.overlayInput.Text(e->key);
   } else if (k != KeyCode::None) {
-    InputFeed::KeyUp(k);
+    p.overlayInput.KeyUp(k);
   }
   return k != KeyCode::None ? EM_TRUE : EM_FALSE;
 }
@@ -209,7 +209,7 @@ void Frame(void* data) {
   Page& p = *static_cast<Page*>(data);
   UpdateSize(p);
   if (!p.world->applicationPaused()) {
-    p.pointers.BeforeFrame();
+    p.overlayInput.BeforeFrame();
     p.world->Step();
   }
   p.renderer.Render(p.width, p.height);

@@ -20,11 +20,17 @@ using engine::ironsource::Agent;
 
 namespace {
 
-// What the game sees of the pointer: every touch phase, frame by frame.
+// What the game sees of the pointer (every touch phase, frame by frame) and of the keyboard.
 struct PointerProbe : Behaviour {
   std::vector<TouchPhase> phases;
+  std::vector<std::string> keys;
   void Update() override {
     for (int i = 0; i < Input::touchCount(); ++i) phases.push_back(Input::GetTouch(i).phase);
+    for (KeyCode k : {KeyCode::Space, KeyCode::Escape, KeyCode::A}) {
+      if (Input::GetKeyDown(k)) keys.push_back(std::string("down ") + KeyCodeName(k));
+      if (Input::GetKeyUp(k)) keys.push_back(std::string("up ") + KeyCodeName(k));
+    }
+    if (!Input::inputString().empty()) keys.push_back("text " + Input::inputString());
   }
 };
 
@@ -213,3 +219,40 @@ TEST_F(OverlayInputTest, TheLeaderboardClosesByItsButtonAndKeepsTheGameFromThePo
 }
 
 }  // namespace
+
+TEST_F(OverlayInputTest, KeysStayWithTheOverlayAndEscapeGoesBack) {
+  auto press = [this](KeyCode k) {
+    input_.KeyDown(k);
+    Step();
+    input_.KeyUp(k);
+    Step();
+  };
+  // A key the game holds when the dialog opens is still released for it; the rest stay away.
+  input_.KeyDown(KeyCode::Space);
+  Step();
+  ASSERT_NO_FATAL_FAILURE(OpenLeaderboard());
+  input_.KeyUp(KeyCode::Space);
+  Step();
+  press(KeyCode::A);
+  input_.Text("a");
+  Step();
+  EXPECT_EQ(probe_->keys, (std::vector<std::string>{"down space", "up space"}));
+  EXPECT_TRUE(GameService::leaderboardVisible());
+  press(KeyCode::Escape);
+  EXPECT_FALSE(GameService::leaderboardVisible()) << "back closes the leaderboard";
+
+  ASSERT_NO_FATAL_FAILURE(OpenRateDialog());
+  press(KeyCode::Escape);
+  EXPECT_FALSE(RateBox::Instance().dialogOpen());
+  EXPECT_TRUE(RateBox::Instance().lastPostponeTime().has_value()) << "back puts the dialog off";
+
+  ASSERT_NO_FATAL_FAILURE(ShowAd(AdKind::Interstitial));
+  press(KeyCode::Escape);
+  EXPECT_EQ(Agent::Overlay().kind, AdKind::Interstitial) << "not before the close button shows";
+  RunSeconds(4);
+  press(KeyCode::Escape);
+  EXPECT_EQ(Agent::Overlay().kind, AdKind::None);
+  EXPECT_EQ(probe_->keys, (std::vector<std::string>{"down space", "up space"}));
+  press(KeyCode::A);
+  EXPECT_EQ(probe_->keys.back(), "up a") << "with nothing up, keys reach the game again";
+}
