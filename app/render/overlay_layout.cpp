@@ -75,8 +75,8 @@ void LayoutAd(const OverlayState& s, Builder& b) {
   const Rect badge(safe.x + margin, barY - 40 * k, 150 * k, 80 * k);
   b.Shape(badge, palette::kGold, 1e6f);
   b.Text(badge, "AD", 52, palette::kDarkText);
-  b.Text({badge.xMax() + 24 * k, badge.y, 560 * k, badge.height}, "Sponsored", 44,
-         palette::kMutedText, false, Align::Left);
+  b.Text({badge.xMax() + 24 * k, badge.y, 560 * k, badge.height}, "Sponsored", 44, palette::kMutedText, false,
+         Align::Left);
   const Rect corner(safe.xMax() - margin - 120 * k, barY - 60 * k, 120 * k, 120 * k);
   if (s.adClosable) {
     b.Button(OverlayAction::CloseAd, corner, "", palette::kCardInset, palette::kText);
@@ -93,8 +93,8 @@ void LayoutAd(const OverlayState& s, Builder& b) {
   const Rect picture(card.x + 40 * k, card.yMax() - 40 * k - 520 * k, card.width - 80 * k, 520 * k);
   b.Shape(picture, palette::kCardInset, 32);
   b.Text({picture.x, picture.y + 170 * k, picture.width, 300 * k}, "AD", 230, palette::kGold);
-  b.Text({picture.x, picture.y + 50 * k, picture.width, 100 * k}, "Your game could be here", 44,
-         palette::kMutedText, false);
+  b.Text({picture.x, picture.y + 50 * k, picture.width, 100 * k}, "Your game could be here", 44, palette::kMutedText,
+         false);
 
   const Rect title(card.x + 40 * k, picture.y - 40 * k - 90 * k, card.width - 80 * k, 90 * k);
   b.Text(title, rewarded ? "Rewarded video" : "Interstitial", 68, palette::kText);
@@ -116,14 +116,15 @@ void LayoutAd(const OverlayState& s, Builder& b) {
   const Rect track(card.x + 80 * k, statusBox.y - 40 * k - 24 * k, card.width - 160 * k, 24 * k);
   b.Shape(track, palette::kCardInset, 1e6f);
   const double total = s.adSecondsShown + s.adSecondsLeft;
-  const float run = s.adClosable || total <= 0 ? 1.0f : static_cast<float>(std::clamp(s.adSecondsShown / total, 0.0, 1.0));
+  const float run =
+      s.adClosable || total <= 0 ? 1.0f : static_cast<float>(std::clamp(s.adSecondsShown / total, 0.0, 1.0));
   // Green once the reward is earned.
   if (run > 0)
     b.Shape({track.x, track.y, track.width * run, track.height},
             rewarded && s.adClosable ? palette::kReward : palette::kGold, 1e6f);
 
-  b.Button(OverlayAction::OpenAd, b.Centered(c.x, card.y + 40 * k + 65 * k, 600, 130), "LEARN MORE", palette::kButtonAlt,
-           palette::kText);
+  b.Button(OverlayAction::OpenAd, b.Centered(c.x, card.y + 40 * k + 65 * k, 600, 130), "LEARN MORE",
+           palette::kButtonAlt, palette::kText);
 }
 
 void LayoutRateDialog(const OverlayState& s, Builder& b) {
@@ -135,8 +136,7 @@ void LayoutRateDialog(const OverlayState& s, Builder& b) {
   };
   std::vector<Choice> choices;
   if (!s.rateText.empty()) choices.push_back({OverlayAction::Rate, s.rateText, palette::kButton, palette::kDarkText});
-  if (!s.laterText.empty())
-    choices.push_back({OverlayAction::Later, s.laterText, palette::kButtonAlt, palette::kText});
+  if (!s.laterText.empty()) choices.push_back({OverlayAction::Later, s.laterText, palette::kButtonAlt, palette::kText});
   if (!s.neverText.empty())
     choices.push_back({OverlayAction::Never, s.neverText, palette::kCardInset, palette::kMutedText});
   // A dialog without buttons would hold the game for ever: it can at least be put off.
@@ -187,11 +187,10 @@ void LayoutLeaderboard(const OverlayState& s, Builder& b) {
   b.Text(medal, "\xE2\x98\x85", 60, palette::kDarkText);  // ★
   b.Text({medal.xMax() + 30 * k, row.y, 300 * k, row.height}, "You", 56, palette::kText, true, Align::Left);
   b.Text({row.x, row.y, row.width - 40 * k, row.height}, "No score yet", 44, palette::kMutedText, false, Align::Right);
-  b.Text({card.x + pad, row.y - 140 * k, inner, 100 * k}, "Scores you post show here.", 44, palette::kMutedText,
-         false);
+  b.Text({card.x + pad, row.y - 140 * k, inner, 100 * k}, "Scores you post show here.", 44, palette::kMutedText, false);
 
-  b.Button(OverlayAction::CloseLeaderboard, b.Centered(c.x, card.y + pad + 65 * k, 600, 130), "CLOSE",
-           palette::kButton, palette::kDarkText);
+  b.Button(OverlayAction::CloseLeaderboard, b.Centered(c.x, card.y + pad + 65 * k, 600, 130), "CLOSE", palette::kButton,
+           palette::kDarkText);
 }
 
 }  // namespace

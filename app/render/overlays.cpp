@@ -67,9 +67,8 @@ void SetOverlaysInteractive(bool interactive) {
   if (interactive) {
     // The dialog itself is drawn from the rate box's own state; the presenter only tells the box
     // that a player will answer it.
-    engine::RateBox::SetPresenter([](const engine::RateBoxTexts&) {
-      engine::Log::Info("ratebox: the dialog waits for the player's answer");
-    });
+    engine::RateBox::SetPresenter(
+        [](const engine::RateBoxTexts&) { engine::Log::Info("ratebox: the dialog waits for the player's answer"); });
   } else {
     engine::RateBox::SetPresenter(nullptr);
   }

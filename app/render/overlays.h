@@ -51,9 +51,9 @@ class OverlayInput {
  private:
   void CancelGameFingers();
 
-  std::set<int> game_;                     // pointers down in the game
-  std::map<int, int> overlay_;             // pointers down on an overlay -> the button pressed (-1: none)
-  std::set<engine::KeyCode> gameKeys_;     // keys down in the game
+  std::set<int> game_;                  // pointers down in the game
+  std::map<int, int> overlay_;          // pointers down on an overlay -> the button pressed (-1: none)
+  std::set<engine::KeyCode> gameKeys_;  // keys down in the game
 };
 
 }  // namespace heist::render

@@ -92,8 +92,7 @@ TEST_F(RenderOverlay, TheRateDialogIsACardWithItsTextsAndButtonsOverADimmedGame)
   ASSERT_NO_FATAL_FAILURE(OpenRateDialog());
   const Pixels image = Shoot();
   // The game shows through the veil, darkened.
-  EXPECT_GT(Share(image, {0, 0, 15, 15}, [](Pixel p) { return p.r > 40 && p.r < 140 && p.g > 40 && p.g < 140; }),
-            0.99);
+  EXPECT_GT(Share(image, {0, 0, 15, 15}, [](Pixel p) { return p.r > 40 && p.r < 140 && p.g > 40 && p.g < 140; }), 0.99);
   const Rect rate = ButtonRect(OverlayAction::Rate), later = ButtonRect(OverlayAction::Later),
              never = ButtonRect(OverlayAction::Never);
   EXPECT_GT(rate.y, later.yMax()) << "Rate first, then Later";
