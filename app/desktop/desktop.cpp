@@ -204,9 +204,9 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
     return engine::Vector2(x * sx, static_cast<float>(drawableH) - y * sy);
   };
 
-  // A player is at the window: ads wait for their close button and the rate dialog for an answer,
-  // and the overlays take the pointer and the keys while they are up.
-  render::SetOverlaysInteractive(true);
+  // With a player at the window, ads wait for their close button and the rate dialog for an
+  // answer; either way the overlays take the pointer and the keys while they are up.
+  render::SetOverlaysInteractive(settings.playerAnswersServices);
   render::OverlayInput overlayInput;
   FingerIds fingers;
   bool mouseDown = false, running = true, studioPaused = false, stepOnce = false;
