@@ -120,6 +120,7 @@ const char* ShortcutHelp() {
          "  F3                  show or hide colliders, vision cones and the safe area\n"
          "  F4                  pretend the screen has a notch (a smaller safe area), or not\n"
          "  F12                 save a screenshot into <data-dir>/screenshots\n"
+         "  Escape              on an ad, the rate dialog or the leaderboard: back (close it or put it off)\n"
          "  mouse or touch      the finger; keyboard as on a phone's\n";
 }
 
