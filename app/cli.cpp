@@ -50,6 +50,7 @@ int RunInWindow(const Options& options) {
   settings.screenshotPath = options.screenshot;
   settings.screenshotDir = (std::filesystem::path(ResolveDataDir(options)) / "screenshots").string();
   settings.debugDraw = options.debugDraw;
+  settings.playerAnswersServices = !options.autoplay;  // the bot clicks no ad's close button
   std::shared_ptr<AutoplayBot> bot;  // --autoplay in a window: watch the bot play
   RunHooks hooks = MakeGameHooks(options, bot);
   hooks.configureWorld = [&](engine::WorldOptions& wo) {

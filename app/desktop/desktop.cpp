@@ -16,6 +16,7 @@
 #include "app/render/frame_renderer.h"
 #include "app/render/gpu.h"
 #include "app/render/offscreen.h"
+#include "app/render/overlays.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui/event_system.h"
@@ -24,7 +25,6 @@
 namespace heist::desktop {
 namespace {
 
-using engine::InputFeed;
 using engine::KeyCode;
 
 KeyCode MapKey(SDL_Keycode key) {
@@ -120,6 +120,7 @@ const char* ShortcutHelp() {
          "  F3                  show or hide colliders, vision cones and the safe area\n"
          "  F4                  pretend the screen has a notch (a smaller safe area), or not\n"
          "  F12                 save a screenshot into <data-dir>/screenshots\n"
+         "  Escape              on an ad, the rate dialog or the leaderboard: back (close it or put it off)\n"
          "  mouse or touch      the finger; keyboard as on a phone's\n";
 }
 
@@ -204,6 +205,10 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
     return engine::Vector2(x * sx, static_cast<float>(drawableH) - y * sy);
   };
 
+  // With a player at the window, ads wait for their close button and the rate dialog for an
+  // answer; either way the overlays take the pointer and the keys while they are up.
+  render::SetOverlaysInteractive(settings.playerAnswersServices);
+  render::OverlayInput overlayInput;
   FingerIds fingers;
   bool mouseDown = false, running = true, studioPaused = false, stepOnce = false;
   bool screenshotRequested = false;
@@ -221,8 +226,8 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !world.applicationPaused()) {
             // The system takes the fingers away, as a phone does when the app goes to the background.
-            if (mouseDown) InputFeed::PointerCancel(0);
-            for (int id : fingers.All()) InputFeed::PointerCancel(id);
+            if (mouseDown) overlayInput.PointerCancel(0);
+            for (int id : fingers.All()) overlayInput.PointerCancel(id);
             mouseDown = false;
             fingers.Clear();
             world.SetApplicationPause(true);
@@ -233,20 +238,20 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
             const auto p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            InputFeed::PointerDown(p.x, p.y, 0);
+            overlayInput.PointerDown(p.x, p.y, 0);
             mouseDown = true;
           }
           break;
         case SDL_MOUSEMOTION:
           if (e.motion.which != SDL_TOUCH_MOUSEID) {
             const auto p = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            InputFeed::PointerMove(p.x, p.y, 0);
+            overlayInput.PointerMove(p.x, p.y, 0);
           }
           break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
             const auto p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            InputFeed::PointerUp(p.x, p.y, 0);
+            overlayInput.PointerUp(p.x, p.y, 0);
             mouseDown = false;
           }
           break;
@@ -256,12 +261,12 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
           const float x = e.tfinger.x * static_cast<float>(drawableW);
           const float y = (1.0f - e.tfinger.y) * static_cast<float>(drawableH);
           if (e.type == SDL_FINGERDOWN) {
-            InputFeed::PointerDown(x, y, fingers.Down(e.tfinger.fingerId));
+            overlayInput.PointerDown(x, y, fingers.Down(e.tfinger.fingerId));
           } else if (const int id = fingers.Find(e.tfinger.fingerId); id >= 0) {
             if (e.type == SDL_FINGERMOTION) {
-              InputFeed::PointerMove(x, y, id);
+              overlayInput.PointerMove(x, y, id);
             } else {
-              InputFeed::PointerUp(x, y, id);
+              overlayInput.PointerUp(x, y, id);
               fingers.Up(e.tfinger.fingerId);
             }
           }
@@ -288,13 +293,13 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
             break;
           }
           if (e.key.repeat) break;
-          if (const KeyCode k = MapKey(key); k != KeyCode::None) InputFeed::KeyDown(k);
+          if (const KeyCode k = MapKey(key); k != KeyCode::None) overlayInput.KeyDown(k);
           break;
         }
         case SDL_KEYUP:
-          if (const KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) InputFeed::KeyUp(k);
+          if (const KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) overlayInput.KeyUp(k);
           break;
-        case SDL_TEXTINPUT: InputFeed::Text(e.text.text); break;
+        case SDL_TEXTINPUT: overlayInput.Text(e.text.text); break;
         default: break;
       }
     }
@@ -303,6 +308,7 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
     const bool step = (!studioPaused && !world.applicationPaused()) || stepOnce;
     stepOnce = false;
     if (step) {
+      overlayInput.BeforeFrame();
       if (beforeFrame) beforeFrame();
       world.Step();
       ++frames;
@@ -338,6 +344,7 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
         nextFrame = now;
     }
   }
+  render::SetOverlaysInteractive(false);
   engine::AudioOutput::SetBackend(nullptr);
   audio.reset();
   return code;

@@ -26,6 +26,9 @@ struct WindowSettings {
   /// Where F12 puts its screenshots.
   std::string screenshotDir = ".";
   bool debugDraw = false;
+  /// A player answers the outside services' screens: shown ads wait for their close button and the
+  /// rate dialog for a click. Off (as headless) when nobody is at the window, e.g. the bot plays.
+  bool playerAnswersServices = true;
 };
 
 /// The keys the window keeps for the studio, for the help text.

@@ -98,6 +98,8 @@ class FrameRenderer {
   void DrawUi(int width, int height);
   void DrawUiText(const engine::UiDrawItem& item, float defaultSize);
   void DrawUiModel(const engine::UiDrawItem& item);
+  /// An ad, the rate dialog or the leaderboard over everything else (overlay_pass.cpp).
+  void DrawServiceOverlay();
   void SetClip(bool clipped, const engine::Rect& clip);
   Lighting SceneLighting() const;
 

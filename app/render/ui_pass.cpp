@@ -112,6 +112,7 @@ void FrameRenderer::DrawUi(int width, int height) {
     }
   }
   SetClip(false, {});
+  DrawServiceOverlay();
   if (!overlayText.empty()) {
     UiDrawItem overlay;
     overlay.kind = UiDrawItem::Kind::Label;

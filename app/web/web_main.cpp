@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/render/frame_renderer.h"
+#include "app/render/overlays.h"
 #include "content/content.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-using engine::InputFeed;
 using engine::KeyCode;
 
 constexpr const char* kCanvas = "#canvas";
@@ -32,6 +32,8 @@ constexpr const char* kPrefsItem = "heist.prefs";
 struct Page {
   std::unique_ptr<engine::World> world;
   heist::render::FrameRenderer renderer;
+  // Pointer and key events pass through the service overlays (an ad, the rate dialog, the leaderboard).
+  heist::render::OverlayInput overlayInput;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
   int width = 0, height = 0;  // the drawing buffer, in device pixels
   double cssWidth = 1, cssHeight = 1;
@@ -76,10 +78,10 @@ void UpdateSize(Page& p) {
 }
 
 void CancelPointers(Page& p) {
-  if (p.mouseDown) InputFeed::PointerCancel(0);
+  if (p.mouseDown) p.overlayInput.PointerCancel(0);
   p.mouseDown = false;
   for (int id = 0; id < 10; ++id) {
-    if (p.touchIds[id] >= 0) InputFeed::PointerCancel(id);
+    if (p.touchIds[id] >= 0) p.overlayInput.PointerCancel(id);
     p.touchIds[id] = -1;
   }
 }
@@ -92,13 +94,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
   const auto pos = ToScreen(p, e->clientX - origin[0], e->clientY - origin[1]);
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      InputFeed::PointerDown(pos.x, pos.y, 0);
+      p.overlayInput.PointerDown(pos.x, pos.y, 0);
       p.mouseDown = true;
       return EM_TRUE;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE: InputFeed::PointerMove(pos.x, pos.y, 0); return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE: p.overlayInput.PointerMove(pos.x, pos.y, 0); return EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEUP:
       if (!p.mouseDown) return EM_FALSE;
-      InputFeed::PointerUp(pos.x, pos.y, 0);
+      p.overlayInput.PointerUp(pos.x, pos.y, 0);
       p.mouseDown = false;
       return EM_TRUE;
     default: return EM_FALSE;
@@ -124,13 +126,13 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
       }
       if (id == 10) continue;  // more fingers than a phone tracks
       p.touchIds[id] = t.identifier;
-      InputFeed::PointerDown(pos.x, pos.y, id);
+      p.overlayInput.PointerDown(pos.x, pos.y, id);
     } else if (id >= 0) {
       if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-        InputFeed::PointerMove(pos.x, pos.y, id);
+        p.overlayInput.PointerMove(pos.x, pos.y, id);
       } else {
-        if (type == EMSCRIPTEN_EVENT_TOUCHEND) InputFeed::PointerUp(pos.x, pos.y, id);
-        else InputFeed::PointerCancel(id);
+        if (type == EMSCRIPTEN_EVENT_TOUCHEND) p.overlayInput.PointerUp(pos.x, pos.y, id);
+        else p.overlayInput.PointerCancel(id);
         p.touchIds[id] = -1;
       }
     }
@@ -160,15 +162,16 @@ KeyCode MapKey(const EmscriptenKeyboardEvent& e) {
   return KeyCode::None;
 }
 
-EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
   if (e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;  // the browser's own shortcuts
   const KeyCode k = MapKey(*e);
   if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
-    if (k != KeyCode::None && !e->repeat) InputFeed::KeyDown(k);
+    if (k != KeyCode::None && !e->repeat) p.overlayInput.KeyDown(k);
     // A printable key is also text, for a focused input field.
-    if (e->key[0] && (static_cast<unsigned char>(e->key[0]) >= 0x80 || !e->key[1])) InputFeed::Text(e->key);
+    if (e->key[0] && (static_cast<unsigned char>(e->key[0]) >= 0x80 || !e->key[1])) p.overlayInput.Text(e->key);
   } else if (k != KeyCode::None) {
-    InputFeed::KeyUp(k);
+    p.overlayInput.KeyUp(k);
   }
   return k != KeyCode::None ? EM_TRUE : EM_FALSE;
 }
@@ -205,7 +208,10 @@ EM_BOOL OnContextLost(int, const void*, void*) {
 void Frame(void* data) {
   Page& p = *static_cast<Page*>(data);
   UpdateSize(p);
-  if (!p.world->applicationPaused()) p.world->Step();
+  if (!p.world->applicationPaused()) {
+    p.overlayInput.BeforeFrame();
+    p.world->Step();
+  }
   p.renderer.Render(p.width, p.height);
   static bool started = false;
   if (!started) {
@@ -259,6 +265,8 @@ int main() {
   wo.prefs = engine::browser::MakeLocalStoragePrefsBackend(kPrefsItem);
   page->world = std::make_unique<engine::World>(std::move(wo));
   UpdateSize(*page);
+  // A player is at the page: ads wait for their close button, the rate dialog for an answer.
+  heist::render::SetOverlaysInteractive(true);
 
   std::string error;
   if (!page->renderer.Init(error)) {
