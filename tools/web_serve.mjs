@@ -2,6 +2,9 @@
 // usage: node tools/web_serve.mjs [SITE_DIR] [PORT]   (port 0: any free one)
 // Prints one line with the address once it listens. Files are served as they are, with the
 // types browsers need (application/wasm lets the module compile while it downloads).
+// /geolocation stands in for the IP-geolocation service, for a page opened with
+// ?geolocation=/geolocation: a machine that only serves itself has no country to tell, so it
+// answers with the user-assigned code ZZ and the asker's address.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -22,6 +25,16 @@ const server = http.createServer((req, res) => {
     name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
   } catch {
     res.writeHead(400).end();
+    return;
+  }
+  if (name === '/geolocation' && req.method === 'GET') {
+    const address = req.socket.remoteAddress.replace(/^::ffff:/, '');
+    const body = JSON.stringify({
+      status: 'success', country: 'This machine', countryCode: 'ZZ', region: '', regionName: '', city: '', zip: '',
+      lat: '0', lon: '0', timezone: 'UTC', isp: '', org: '', query: address,
+    });
+    res.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body), 'Cache-Control': 'no-store' });
+    res.end(body);
     return;
   }
   if (name.endsWith('/')) name += 'index.html';

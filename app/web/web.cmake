@@ -46,21 +46,53 @@ file(GLOB_RECURSE web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
 add_executable(heist_web ${web_srcs})
 target_link_libraries(heist_web PRIVATE heist_content heist_render heist_warnings)
 target_compile_definitions(heist_web PRIVATE HEIST_VERSION="${PROJECT_VERSION}")
-set(font_dir /usr/share/fonts/truetype/dejavu)
 # The authored data only, not the builders' sources beside it.
 set(content_files)
 foreach(sub levels catalogues sdk)
   if(EXISTS ${CMAKE_SOURCE_DIR}/content/${sub})
     list(APPEND content_files "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/${sub}@/content/${sub}")
+    # An edited level is packed again.
+    file(GLOB_RECURSE packed_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/${sub}/*)
+    set_property(TARGET heist_web APPEND PROPERTY LINK_DEPENDS ${packed_data})
   endif()
 endforeach()
+set(font_dir /usr/share/fonts/truetype/dejavu)
+# The page carries only the glyphs the interface bakes (the atlas's repertoire in
+# app/render/font.cpp: ASCII, Latin-1 and a few signs): some 15 KB a font instead of 700 KB. The
+# fonts keep their Debian paths inside the page, where the renderer looks for them.
+set(font_glyphs "U+0020-007E,U+00A0-00FF,U+2013,U+2014,U+2018,U+2019,U+201C,U+201D,U+2022,U+2026,U+20AC,U+2190,U+2192,U+2605,U+2606,U+2713,U+2717,U+FFFD")
+find_program(HEIST_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+set(font_files)
+if(HEIST_FONT_PYTHON)
+  execute_process(COMMAND ${HEIST_FONT_PYTHON} -c "import fontTools.subset" RESULT_VARIABLE no_fonttools
+                  OUTPUT_QUIET ERROR_QUIET)
+endif()
+foreach(font DejaVuSans DejaVuSans-Bold)
+  if(HEIST_FONT_PYTHON AND NOT no_fonttools)
+    set(packed ${CMAKE_BINARY_DIR}/fonts/${font}.ttf)
+    add_custom_command(OUTPUT ${packed}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+      COMMAND ${HEIST_FONT_PYTHON} -m fontTools.subset ${font_dir}/${font}.ttf --unicodes=${font_glyphs}
+              --layout-features= --no-hinting --drop-tables+=FFTM --output-file=${packed}
+      DEPENDS ${font_dir}/${font}.ttf VERBATIM)
+  else()
+    set(packed ${font_dir}/${font}.ttf)
+  endif()
+  list(APPEND font_files ${packed})
+  list(APPEND content_files "SHELL:--preload-file ${packed}@${font_dir}/${font}.ttf")
+endforeach()
+if(NOT HEIST_FONT_PYTHON OR no_fonttools)
+  message(WARNING "the page carries the whole fonts (1.4 MB more): /usr/bin/python3 has no fontTools "
+                  "to cut them down (Debian package python3-fonttools)")
+endif()
+add_custom_target(heist_web_fonts DEPENDS ${font_files})
+add_dependencies(heist_web heist_web_fonts)
+set_property(TARGET heist_web APPEND PROPERTY LINK_DEPENDS ${font_files})
 # No threads, WebGL 1 (the renderer keeps to ES 2), memory that grows, our own HTML shell
 # (app/web/shell.html, copied by tools/web_build.sh) rather than Emscripten's minified one.
 target_link_options(heist_web PRIVATE
   -sUSE_WEBGL2=0 -sMIN_WEBGL_VERSION=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFETCH=1
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  ${content_files}
-  "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_heist_status_json,_heist_geolocate
+  ${content_files})
 set_target_properties(heist_web PROPERTIES OUTPUT_NAME heist SUFFIX .js)

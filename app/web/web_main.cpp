@@ -13,6 +13,7 @@
 
 #include "app/render/frame_renderer.h"
 #include "app/render/overlays.h"
+#include "app/web/web_status.h"
 #include "content/content.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -208,6 +209,7 @@ EM_BOOL OnContextLost(int, const void*, void*) {
 void Frame(void* data) {
   Page& p = *static_cast<Page*>(data);
   UpdateSize(p);
+  heist::web::SetCanvasGeometry(p.width, p.height, p.cssWidth, p.cssHeight);
   if (!p.world->applicationPaused()) {
     p.overlayInput.BeforeFrame();
     p.world->Step();
@@ -282,6 +284,7 @@ int main() {
   engine::SceneManager::LoadSceneImmediate(scene);
   engine::Log::Info("web: scene '" + scene + "' on a " + std::to_string(page->width) + "x" +
                     std::to_string(page->height) + " canvas");
+  heist::web::InstallPageStatus();
 
   emscripten_set_mousedown_callback(kCanvas, page, EM_TRUE, OnMouse);
   // Moves and releases are followed on the whole document, so a drag that leaves the canvas ends.

@@ -1,10 +1,14 @@
 // End-to-end test of the browser build in Debian's chromium (WebGL through SwiftShader): the page
-// loads and draws on its canvas, a drag on the canvas is taken without fault, and prefs saved by
-// the page come back after a reload. Screenshots go to the artefacts folder.
+// loads and draws its main menu, the first level is played with a finger and the mouse (the thief
+// walks, the bag money rises, the car takes him, Continue is tapped), the geolocation request goes
+// through the browser's fetch, and the level and money saved come back after a reload. What the
+// game is doing is read from the page's status (window.heist.status()). Screenshots go to the
+// artefacts folder.
 //
 // usage: node e2e.mjs SITE_DIR ARTEFACTS_DIR     (environment: CHROMIUM, default /usr/bin/chromium)
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
@@ -107,9 +111,52 @@ function startServer() {
   });
 }
 
+// A port on this machine that nothing listens on: a request to it is refused.
+function refusedPort() {
+  return new Promise((resolve) => {
+    const probe = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
 async function waitForStart(page) {
   await page.waitForFunction(() => document.body.dataset.heist, null, { timeout: 60000 });
   return page.evaluate(() => document.body.dataset.heist);
+}
+
+const status = (page) => page.evaluate(() => window.heist.status());
+
+// Polls the page's status until `ok` holds for it; the last status either way.
+async function waitForStatus(page, ok, timeout) {
+  const end = Date.now() + timeout;
+  let s = await status(page);
+  while (!ok(s) && Date.now() < end) {
+    await page.waitForTimeout(50);
+    s = await status(page);
+  }
+  return s;
+}
+
+// Steers the thief as a player does: the finger stays down and leans from where it went down
+// towards the next point of the floor (screen up is +z, right is +x), looking where the thief is
+// after each step. Returns the status at the end and whether every point was reached.
+async function steer(page, finger, points, { within = 0.4, timeout = 15000 } = {}) {
+  let s = await status(page);
+  for (const [x, z] of points) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      if (!s.thief) return { s, reached: false };
+      const dx = x - s.thief.x, dz = z - s.thief.z, d = Math.hypot(dx, dz);
+      if (d < within) break;
+      if (Date.now() > end) return { s, reached: false };
+      await finger.lean(dx / d, dz / d);
+      await page.waitForTimeout(30);
+      s = await status(page);
+    }
+  }
+  return { s, reached: true };
 }
 
 async function main() {
@@ -126,14 +173,18 @@ async function main() {
     // A phone's portrait screen, touch included.
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true });
     const page = await context.newPage();
-    const log = [];
-    page.on('console', (m) => log.push(m.text()));
-    page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
+    const log = [], all = [];  // the lines since the last step, and every line
+    const note = (line) => {
+      log.push(line);
+      all.push(line);
+    };
+    page.on('console', (m) => note(m.text()));
+    page.on('pageerror', (e) => note(`page error: ${e.message}`));
 
-    await page.goto(url);
+    // The page's server stands in for the geolocation service; the page is told where it is.
+    await page.goto(`${url}?geolocation=geolocation`);
     const state = await waitForStart(page);
     check(state === 'running', `the page starts the game (state: ${state})`);
-    await page.waitForTimeout(500);  // a few frames
 
     const canvas = page.locator('#canvas');
     const box = await canvas.boundingBox();
@@ -143,34 +194,90 @@ async function main() {
     check(size[0] === Math.round(box.width * 2) && size[1] === Math.round(box.height * 2),
       `the drawing buffer has the screen's device pixels (${size.join('x')})`);
 
-    const first = await canvas.screenshot({ path: path.join(artefacts, 'web-loaded.png') });
+    // The main menu, over the thief by his car, before any input.
+    const menu = await waitForStatus(page, (s) => s.screens.includes('MainMenu') && s.thief, 10000);
+    check(menu.screens.includes('MainMenu') && menu.level === 0 && menu.money === 0 && menu.thief,
+      `a first visit opens the main menu on the first level with no money (${JSON.stringify({ screens: menu.screens, level: menu.level, money: menu.money })})`);
+    await page.waitForTimeout(500);  // the menu's pop-in is over
+    const first = await canvas.screenshot({ path: path.join(artefacts, 'web-menu.png') });
     const share = drawnShare(first);
     check(share > 0.9, `the canvas is drawn by WebGL (${(share * 100).toFixed(1)} % of it differs from the page and black)`);
     check(log.some((l) => /web: scene '.+' on a \d+x\d+ canvas/.test(l)), 'the first scene is loaded');
-    const storedPrefs = () => page.evaluate(() => JSON.parse(window.localStorage.getItem('heist.prefs') || '{}'));
     await page.waitForTimeout(300);
-    const before = await canvas.screenshot();  // the picture without input, for comparison
+    const still = changedShare(first, await canvas.screenshot());  // what changes without input
 
-    // A drag with the mouse, then one with a finger.
-    const cx = box.x + box.width / 2, cy = box.y + box.height * 0.6;
-    await page.mouse.move(cx, cy);
-    await page.mouse.down();
-    for (let i = 1; i <= 20; ++i) {
-      await page.mouse.move(cx + i * 5, cy - i * 8);
-      await page.waitForTimeout(16);
+    // Web GET through the browser's fetch, asked through the SDK's geolocation request.
+    check((await status(page)).geolocation.endpoint === `${url}geolocation`,
+      "the page's geolocation parameter points the service at the page's server");
+    const geolocate = async (address) => {
+      log.length = 0;
+      await page.evaluate((a) => window.heist.geolocate(a), address);
+      return (await waitForStatus(page, (s) => s.geolocation.state !== 'asking', 10000)).geolocation;
+    };
+    const answered = await geolocate();
+    check(answered.state === 'answered' && answered.countryCode === 'ZZ' && answered.answer.includes('query = 127.0.0.1'),
+      `the geolocation service's answer arrives (${JSON.stringify(answered)})`);
+    check(log.some((l) => l.includes('GetGeolocalisationData : Received Json : json = {"status":"success"')),
+      "the SDK logs the service's answer");
+    const refused = `http://127.0.0.1:${await refusedPort()}/geolocation`;
+    for (const [address, line] of [
+      [`${url}no-such-service`, 'GetGeolocalisationData : Could not get geo data : json = '],  // 404, no JSON
+      [refused, 'GetGeolocalisationData : Network Error : error = '],
+    ]) {
+      const failed = await geolocate(address);
+      check(failed.state === 'failed' && log.some((l) => l.includes(line)),
+        `a request to ${address} fails and is logged ("${line.trim()}": ${log.some((l) => l.includes(line))}, state ${failed.state})`);
     }
-    await page.mouse.up();
+
+    // The first level played with the finger: a drag with a touch, then with the mouse.
+    const cx = box.x + box.width / 2, cy = box.y + box.height * 0.6, lean = 40;
     const cdp = await context.newCDPSession(page);
     const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+    const byTouch = { lean: (dx, dz) => touch('touchMove', cx + dx * lean, cy - dz * lean) };
+    const byMouse = { lean: (dx, dz) => page.mouse.move(cx + dx * lean, cy - dz * lean) };
+
     await touch('touchStart', cx, cy);
-    for (let i = 1; i <= 10; ++i) await touch('touchMove', cx - i * 6, cy + i * 4);
+    let walk = await steer(page, byTouch, [[0, 3]]);  // up through the door
     await touch('touchEnd', 0, 0);
-    await page.waitForTimeout(300);
-    const after = await canvas.screenshot({ path: path.join(artefacts, 'web-after-drag.png') });
-    const still = changedShare(first, before), moved = changedShare(before, after);
-    check(moved > 0.01 && moved > 2 * still,
-      `the drags change the picture (${(moved * 100).toFixed(1)} % of the pixels; ${(still * 100).toFixed(1)} % without input)`);
-    check(await page.evaluate(() => document.body.dataset.heist) === 'running', 'the game runs on after the drags');
+    check(walk.reached && walk.s.thief.z > menu.thief.z + 3,
+      `a finger drag walks the thief into the house (z ${menu.thief.z.toFixed(2)} to ${walk.s.thief && walk.s.thief.z.toFixed(2)})`);
+    check(walk.s.screens.includes('InGame') && !walk.s.screens.includes('MainMenu'), `the first drag starts the level (screens: ${walk.s.screens})`);
+    const afterTouch = walk.s;
+
+    await page.mouse.move(cx, cy);
+    await page.mouse.down();
+    walk = await steer(page, byMouse, [[-4, 3], [-3, 6.5], [0, 5]]);  // by the radio, the TV and the lamp
+    const playing = await canvas.screenshot({ path: path.join(artefacts, 'web-playing.png') });
+    check(walk.reached && walk.s.loot.taken >= 3 && walk.s.bagMoney > afterTouch.bagMoney && afterTouch.bagMoney >= 0,
+      `a mouse drag walks the thief past the loot and the bag money rises (${afterTouch.bagMoney} to ${walk.s.bagMoney}, ${walk.s.loot.taken} of ${walk.s.loot.total} items)`);
+    const moved = changedShare(first, playing);
+    check(moved > 0.05 && moved > 2 * still,
+      `playing changes the picture (${(moved * 100).toFixed(1)} % of the pixels; ${(still * 100).toFixed(1)} % without input)`);
+    const bag = walk.s.bagMoney;
+    walk = await steer(page, byMouse, [[0, 0.5], [0, -2]], { within: 0.6 });  // out of the door, into the car
+    await page.mouse.up();
+    check(walk.s.thief === null, 'the thief gets into his car with the loot');
+    // The buttons pop in: Continue is tapped once it has stayed in place for a second.
+    let last = null, since = 0;
+    const end = await waitForStatus(page, (s) => {
+      const b = s.buttons.find((b) => b.name === 'ContinueButton');
+      const same = b && last && ['x', 'y', 'width', 'height'].every((k) => Math.abs(b[k] - last[k]) < 0.5);
+      if (!same) since = Date.now();
+      last = b;
+      return same && Date.now() - since > 1000;
+    }, 20000);
+    const cont = end.buttons.find((b) => b.name === 'ContinueButton');
+    check(end.screens.includes('EndGame') && cont && end.bagMoney >= bag,
+      `the thief drives off and the end-of-level screen offers Continue (screens: ${end.screens}, buttons: ${end.buttons.map((b) => b.name)})`);
+    await canvas.screenshot({ path: path.join(artefacts, 'web-level-end.png') });
+
+    // Continue, tapped where the screen shows it: the next level, with the level's money paid.
+    let next = end;
+    if (cont) {
+      await page.mouse.click(box.x + cont.x, box.y + cont.y);
+      next = await waitForStatus(page, (s) => s.level === 1, 10000);
+    }
+    check(next.level === 1 && next.money > 0, `Continue goes on to the second level with money earned (level ${next.level}, money ${next.money})`);
     const audio = await page.evaluate(() => {
       const a = Module.heistAudio;
       return a ? { state: a.ctx.state, ahead: a.next - a.ctx.currentTime } : null;
@@ -184,6 +291,7 @@ async function main() {
       Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
+    log.length = 0;
     await setHidden(true);
     await page.waitForTimeout(100);
     await setHidden(false);
@@ -193,20 +301,25 @@ async function main() {
     check(hiddenAt >= 0 && shownAt > hiddenAt, 'a hidden page pauses the game and a shown one resumes it');
 
     // The rating prompt counts launches and remembers the first: a value written, and one kept.
+    const storedPrefs = () => page.evaluate(() => JSON.parse(window.localStorage.getItem('heist.prefs') || '{}'));
     const first_ = await storedPrefs();
     check(first_.RateBox_LaunchCount === 1 && first_.RateBox_InstallTime,
-      `a first visit saves its prefs in the page's storage (${JSON.stringify(first_)})`);
+      `a first visit saves its prefs in the page's storage (launch count ${first_.RateBox_LaunchCount}, install time ${first_.RateBox_InstallTime})`);
 
+    // A reload: the level and the money are the ones saved.
     log.length = 0;
     await page.reload();
     check(await waitForStart(page) === 'running', 'the game starts again after a reload');
-    await page.waitForTimeout(300);
+    const back = await waitForStatus(page, (s) => s.screens.includes('MainMenu') && s.level !== null, 10000);
+    check(back.level === next.level && back.money === next.money && back.screens.includes('MainMenu'),
+      `the reloaded page opens the main menu on the saved level with the saved money (level ${back.level}, money ${back.money})`);
+    await page.waitForTimeout(500);
+    await canvas.screenshot({ path: path.join(artefacts, 'web-reloaded.png') });
     await setHidden(true);  // the page saves what is pending when it is hidden
     const second = await storedPrefs();
     await setHidden(false);
     check(second.RateBox_LaunchCount === 2 && second.RateBox_InstallTime === first_.RateBox_InstallTime,
       `prefs saved before the reload are read back (launch count ${second.RateBox_LaunchCount}, install time kept: ${second.RateBox_InstallTime === first_.RateBox_InstallTime})`);
-    await canvas.screenshot({ path: path.join(artefacts, 'web-reloaded.png') });
 
     // Storage that holds something else under our item: the game starts with fresh prefs and says so.
     await page.evaluate(() => window.localStorage.setItem('heist.prefs', 'not a prefs record'));
@@ -215,11 +328,12 @@ async function main() {
     check(await waitForStart(page) === 'running', 'the game starts over storage that is not a prefs record');
     check(log.some((l) => /local storage item 'heist.prefs' is not a prefs record/.test(l)),
       'unreadable stored prefs are reported');
-    log.splice(0, log.length, ...log.filter((l) => !/is not a prefs record/.test(l)));
+    const fresh = await waitForStatus(page, (s) => s.level !== null, 10000);
+    check(fresh.level === 0 && fresh.money === 0, `fresh prefs start on the first level (level ${fresh.level}, money ${fresh.money})`);
 
-    const errors = log.filter((l) => /page error|error:|Aborted|RuntimeError/.test(l));
+    const errors = all.filter((l) => /page error|error:|Aborted|RuntimeError/.test(l) && !/is not a prefs record/.test(l));
     check(errors.length === 0, `no errors in the page's console${errors.length ? ': ' + errors.join(' | ') : ''}`);
-    fs.writeFileSync(path.join(artefacts, 'web-console.log'), log.join('\n') + '\n');
+    fs.writeFileSync(path.join(artefacts, 'web-console.log'), all.join('\n') + '\n');
   } finally {
     await browser.close();
     server.kill();

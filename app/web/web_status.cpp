@@ -1,0 +1,164 @@
+#include "app/web/web_status.h"
+
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "game/actors/policeman.h"
+#include "game/level/manager_main.h"
+#include "game/ui/ui_sub_canvas.h"
+#include "platform/engine.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_walk.h"
+#include "sdk/privacy/geolocalisation_utility.h"
+#include "sdk/privacy/velto_privacy_manager.h"
+
+namespace heist::web {
+namespace {
+
+using nlohmann::json;
+
+struct Geometry {
+  int width = 1, height = 1;
+  double cssWidth = 1, cssHeight = 1;
+};
+Geometry g_geometry;
+
+// The outcome of the last geolocation request the page asked for.
+struct Geolocation {
+  std::string state = "not asked";  // then "asking", "answered" or "failed"
+  std::string countryCode, answer;
+};
+Geolocation g_geolocation;
+
+std::string g_statusText;  // what heist_status_json returned last
+std::vector<engine::detail::UiNode> g_nodes;
+
+// The buttons a tap would press now: their centres (from the canvas's top left) and sizes in CSS
+// pixels.
+json TappableButtons() {
+  json out = json::array();
+  engine::detail::CollectUi(g_nodes);
+  const double sx = g_geometry.cssWidth / g_geometry.width, sy = g_geometry.cssHeight / g_geometry.height;
+  std::unordered_set<const engine::GameObject*> seen;
+  for (const engine::detail::UiNode& node : g_nodes) {
+    auto* button = node.object->GetComponent<engine::Button>();
+    if (!button || !button->IsInteractable() || !seen.insert(node.object).second) continue;
+    const engine::Vector2 c = node.rect.center();
+    if (node.clipped && !node.clip.Contains(c)) continue;
+    out.push_back({{"name", node.object->name},
+                   {"x", c.x * sx},
+                   {"y", (g_geometry.height - c.y) * sy},
+                   {"width", node.rect.width * sx},
+                   {"height", node.rect.height * sy}});
+  }
+  g_nodes.clear();
+  return out;
+}
+
+json Status() {
+  json s;
+  s["scene"] = engine::SceneManager::ActiveSceneName();
+  s["screens"] = json::array();
+  for (const auto& screen : *UI_SubCanvas::currentlyActiveSub)
+    if (screen) s["screens"].push_back(screen->canvasName);
+  Manager_Main* main = Manager_Main::instance->get();
+  s["level"] = main && main->playerLevel ? json(main->playerLevel->runtimeValue) : json();
+  s["money"] = main && main->playerMoney ? json(main->playerMoney->runtimeValue) : json();
+  s["bagMoney"] = main ? main->GetTmpMoneyCount() : 0;
+  s["loot"] = {{"taken", main ? main->GetCurrentItemCount() : 0}, {"total", main ? main->totalItemCount : 0}};
+  s["canMove"] = main && main->playerCanMove && main->playerCanMove->runtimeValue;
+  s["busted"] = *Policeman::isBusted;
+  const engine::GameObject* thief = main ? main->GetPlayer() : nullptr;
+  if (thief && thief->activeInHierarchy()) {
+    const engine::Vector3 p = thief->transform()->position();
+    s["thief"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}};
+  } else {
+    s["thief"] = nullptr;
+  }
+  s["buttons"] = TappableButtons();
+  s["geolocation"] = {{"endpoint", VeltoInternal::GeolocalisationUtility::Endpoint()},
+                      {"state", g_geolocation.state},
+                      {"countryCode", g_geolocation.countryCode},
+                      {"answer", g_geolocation.answer}};
+  return s;
+}
+
+EM_JS(void, DefinePageStatus, (), {
+  window.heist = Object.freeze({
+    status: function() { return JSON.parse(UTF8ToString(_heist_status_json())); },
+    // Asks the geolocation service, at `address` (relative to the page) when given.
+    geolocate: function(address) {
+      var url = address ? new URL(address, location.href).href : '';
+      var size = lengthBytesUTF8(url) + 1, text = _malloc(size);
+      stringToUTF8(url, text, size);
+      _heist_geolocate(text);
+      _free(text);
+    },
+  });
+});
+
+// The page's "geolocation" parameter as an absolute address; its length in bytes (0: none).
+EM_JS(int, GeolocationParameter, (char* out, int size), {
+  var value = new URLSearchParams(location.search).get('geolocation');
+  if (!value) return 0;
+  try {
+    value = new URL(value, location.href).href;
+  } catch (e) {
+    return 0;
+  }
+  stringToUTF8(value, out, size);
+  return lengthBytesUTF8(value);
+});
+
+}  // namespace
+
+void SetCanvasGeometry(int width, int height, double cssWidth, double cssHeight) {
+  g_geometry = {width > 0 ? width : 1, height > 0 ? height : 1, cssWidth, cssHeight};
+}
+
+void InstallPageStatus() {
+  char url[2048];
+  const int length = GeolocationParameter(url, sizeof url);
+  if (length >= static_cast<int>(sizeof url)) {
+    engine::Log::Warning("web: the page's geolocation address is too long; it is not used");
+  } else if (length > 0) {
+    VeltoInternal::GeolocalisationUtility::SetEndpoint(url);
+    engine::Log::Info(std::string("web: the geolocation service is at ") + url);
+  }
+  DefinePageStatus();
+}
+
+}  // namespace heist::web
+
+extern "C" {
+
+// The status record as JSON text, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* heist_status_json() {
+  heist::web::g_statusText = heist::web::Status().dump();
+  return heist::web::g_statusText.c_str();
+}
+
+// Asks the geolocation service through the privacy manager, which owns the request in the game;
+// the answer is only recorded here, so that asking changes no consent.
+EMSCRIPTEN_KEEPALIVE void heist_geolocate(const char* url) {
+  using heist::web::g_geolocation;
+  if (url && *url) VeltoInternal::GeolocalisationUtility::SetEndpoint(url);
+  auto* asker = VeltoInternal::VeltoPrivacyManager::Instance();
+  if (!asker) {
+    g_geolocation = {"failed", "", "no privacy manager to ask with"};
+    return;
+  }
+  g_geolocation = {"asking", "", ""};
+  VeltoInternal::GeolocalisationUtility::FetchGeolocalisationData(
+      asker,
+      [](const VeltoInternal::GeolocalisationData& data) {
+        g_geolocation = {"answered", data.countryCode, data.ToString()};
+      },
+      [] { g_geolocation.state = "failed"; });
+}
+
+}  // extern "C"
