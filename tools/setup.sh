@@ -15,8 +15,9 @@ HEIST_PACKAGES=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core
 )
 # Wanted, but the native build and tests do not depend on them: without Emscripten the
-# browser syntax check warns and is skipped; without Xvfb the window test is skipped.
-HEIST_OPTIONAL_PACKAGES=(emscripten xvfb xauth)
+# browser syntax check warns and is skipped; without Xvfb the window test is skipped; without
+# fontTools the browser page carries the whole fonts.
+HEIST_OPTIONAL_PACKAGES=(emscripten xvfb xauth python3-fonttools)
 # Only the browser end-to-end test needs these (and npm); it installs them itself (tools/web_test.sh).
 HEIST_BROWSER_TEST_PACKAGES=(chromium)
 

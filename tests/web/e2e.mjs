@@ -139,24 +139,35 @@ async function waitForStatus(page, ok, timeout) {
   return s;
 }
 
+// The distance on the floor from (x, z) to the segment from a to b.
+function distanceToSegment(x, z, a, b) {
+  const ux = b.x - a.x, uz = b.z - a.z, length2 = ux * ux + uz * uz;
+  const t = length2 > 0 ? Math.max(0, Math.min(1, ((x - a.x) * ux + (z - a.z) * uz) / length2)) : 0;
+  return Math.hypot(x - (a.x + t * ux), z - (a.z + t * uz));
+}
+
 // Steers the thief as a player does: the finger stays down and leans from where it went down
 // towards the next point of the floor (screen up is +z, right is +x), looking where the thief is
-// after each step. Returns the status at the end and whether every point was reached.
+// after each step. Returns the status at the end, whether every point was reached, and if not the
+// point missed.
 async function steer(page, finger, points, { within = 0.4, timeout = 15000 } = {}) {
   let s = await status(page);
   for (const [x, z] of points) {
     const end = Date.now() + timeout;
+    let from = s.thief;
     for (;;) {
-      if (!s.thief) return { s, reached: false };
+      if (!s.thief) return { s, reached: false, missed: [x, z] };
+      // A slow page answers late: a point passed between two looks counts as reached.
+      if (from && distanceToSegment(x, z, from, s.thief) < within) break;
+      if (Date.now() > end) return { s, reached: false, missed: [x, z] };
       const dx = x - s.thief.x, dz = z - s.thief.z, d = Math.hypot(dx, dz);
-      if (d < within) break;
-      if (Date.now() > end) return { s, reached: false };
       await finger.lean(dx / d, dz / d);
       await page.waitForTimeout(30);
+      from = s.thief;
       s = await status(page);
     }
   }
-  return { s, reached: true };
+  return { s, reached: true, missed: null };
 }
 
 async function main() {
@@ -240,7 +251,7 @@ async function main() {
     let walk = await steer(page, byTouch, [[0, 3]]);  // up through the door
     await touch('touchEnd', 0, 0);
     check(walk.reached && walk.s.thief.z > menu.thief.z + 3,
-      `a finger drag walks the thief into the house (z ${menu.thief.z.toFixed(2)} to ${walk.s.thief && walk.s.thief.z.toFixed(2)})`);
+      `a finger drag walks the thief into the house (z ${menu.thief.z.toFixed(2)} to ${walk.s.thief && walk.s.thief.z.toFixed(2)}${walk.missed ? `; (${walk.missed}) not reached` : ''})`);
     check(walk.s.screens.includes('InGame') && !walk.s.screens.includes('MainMenu'), `the first drag starts the level (screens: ${walk.s.screens})`);
     const afterTouch = walk.s;
 
@@ -249,7 +260,7 @@ async function main() {
     walk = await steer(page, byMouse, [[-4, 3], [-3, 6.5], [0, 5]]);  // by the radio, the TV and the lamp
     const playing = await canvas.screenshot({ path: path.join(artefacts, 'web-playing.png') });
     check(walk.reached && walk.s.loot.taken >= 3 && walk.s.bagMoney > afterTouch.bagMoney && afterTouch.bagMoney >= 0,
-      `a mouse drag walks the thief past the loot and the bag money rises (${afterTouch.bagMoney} to ${walk.s.bagMoney}, ${walk.s.loot.taken} of ${walk.s.loot.total} items)`);
+      `a mouse drag walks the thief past the loot and the bag money rises (${afterTouch.bagMoney} to ${walk.s.bagMoney}, ${walk.s.loot.taken} of ${walk.s.loot.total} items${walk.missed ? `; (${walk.missed}) not reached from ${JSON.stringify(walk.s.thief)}` : ''})`);
     const moved = changedShare(first, playing);
     check(moved > 0.05 && moved > 2 * still,
       `playing changes the picture (${(moved * 100).toFixed(1)} % of the pixels; ${(still * 100).toFixed(1)} % without input)`);
