@@ -86,7 +86,7 @@ foreach(font DejaVuSans DejaVuSans-Bold)
   list(APPEND content_files "SHELL:--preload-file ${packed}@${font_dir}/${font}.ttf")
 endforeach()
 if(NOT HEIST_FONT_PYTHON OR no_fonttools)
-  message(WARNING "the page carries the whole fonts (1.4 MB more): /usr/bin/python3 has no fontTools "
+  message(WARNING "the page carries the whole fonts (some 700 KB more to download): /usr/bin/python3 has no fontTools "
                   "to cut them down (Debian package python3-fonttools)")
 endif()
 add_custom_target(heist_web_fonts DEPENDS ${font_files})

@@ -92,7 +92,7 @@ EM_JS(void, DefinePageStatus, (), {
     status: function() { return JSON.parse(UTF8ToString(_heist_status_json())); },
     // Asks the geolocation service, at `address` (relative to the page) when given.
     geolocate: function(address) {
-      var url = address ? new URL(address, location.href).href : '';
+      var url = address ? new URL(address, location.href).href : "";
       var size = lengthBytesUTF8(url) + 1, text = _malloc(size);
       stringToUTF8(url, text, size);
       _heist_geolocate(text);
@@ -103,7 +103,7 @@ EM_JS(void, DefinePageStatus, (), {
 
 // The page's "geolocation" parameter as an absolute address; its length in bytes (0: none).
 EM_JS(int, GeolocationParameter, (char* out, int size), {
-  var value = new URLSearchParams(location.search).get('geolocation');
+  var value = new URLSearchParams(location.search).get("geolocation");
   if (!value) return 0;
   try {
     value = new URL(value, location.href).href;
