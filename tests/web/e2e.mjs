@@ -259,7 +259,7 @@ async function main() {
     await page.mouse.down();
     walk = await steer(page, byMouse, [[-4, 3], [-3, 6.5], [0, 5]]);  // by the radio, the TV and the lamp
     const playing = await canvas.screenshot({ path: path.join(artefacts, 'web-playing.png') });
-    check(walk.reached && walk.s.loot.taken >= 3 && walk.s.bagMoney > afterTouch.bagMoney && afterTouch.bagMoney >= 0,
+    check(walk.reached && walk.s.loot.taken >= 3 && walk.s.bagMoney > afterTouch.bagMoney,
       `a mouse drag walks the thief past the loot and the bag money rises (${afterTouch.bagMoney} to ${walk.s.bagMoney}, ${walk.s.loot.taken} of ${walk.s.loot.total} items${walk.missed ? `; (${walk.missed}) not reached from ${JSON.stringify(walk.s.thief)}` : ''})`);
     const moved = changedShare(first, playing);
     check(moved > 0.05 && moved > 2 * still,
@@ -288,7 +288,8 @@ async function main() {
       await page.mouse.click(box.x + cont.x, box.y + cont.y);
       next = await waitForStatus(page, (s) => s.level === 1, 10000);
     }
-    check(next.level === 1 && next.money > 0, `Continue goes on to the second level with money earned (level ${next.level}, money ${next.money})`);
+    check(next.level === 1 && end.bagMoney > 0 && next.money >= end.bagMoney,
+      `Continue goes on to the second level and pays at least the bag's money (level ${next.level}, money ${next.money}, bag ${end.bagMoney})`);
     const audio = await page.evaluate(() => {
       const a = Module.heistAudio;
       return a ? { state: a.ctx.state, ahead: a.next - a.ctx.currentTime } : null;
