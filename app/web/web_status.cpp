@@ -2,11 +2,13 @@
 
 #include <emscripten.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/render/overlays.h"
 #include "game/actors/policeman.h"
 #include "game/level/manager_main.h"
 #include "game/ui/ui_sub_canvas.h"
@@ -37,26 +39,64 @@ Geolocation g_geolocation;
 std::string g_statusText;  // what heist_status_json returned last
 std::vector<engine::detail::UiNode> g_nodes;
 
-// The buttons a tap would press now: their centres (from the canvas's top left) and sizes in CSS
-// pixels.
-json TappableButtons() {
-  json out = json::array();
-  engine::detail::CollectUi(g_nodes);
+// A rectangle of the screen (pixels, y up) as its centre from the canvas's top left and its size,
+// in CSS pixels.
+json PageRect(const char* key, const std::string& name, const engine::Rect& r) {
   const double sx = g_geometry.cssWidth / g_geometry.width, sy = g_geometry.cssHeight / g_geometry.height;
+  const engine::Vector2 c = r.center();
+  return {{key, name},
+          {"x", c.x * sx},
+          {"y", (g_geometry.height - c.y) * sy},
+          {"width", r.width * sx},
+          {"height", r.height * sy}};
+}
+
+// The game's buttons a tap would press now; none while an overlay takes the taps.
+json TappableButtons(bool overlayUp) {
+  json out = json::array();
+  if (overlayUp) return out;
+  engine::detail::CollectUi(g_nodes);
   std::unordered_set<const engine::GameObject*> seen;
   for (const engine::detail::UiNode& node : g_nodes) {
     auto* button = node.object->GetComponent<engine::Button>();
     if (!button || !button->IsInteractable() || !seen.insert(node.object).second) continue;
-    const engine::Vector2 c = node.rect.center();
-    if (node.clipped && !node.clip.Contains(c)) continue;
-    out.push_back({{"name", node.object->name},
-                   {"x", c.x * sx},
-                   {"y", (g_geometry.height - c.y) * sy},
-                   {"width", node.rect.width * sx},
-                   {"height", node.rect.height * sy}});
+    if (node.clipped && !node.clip.Contains(node.rect.center())) continue;
+    out.push_back(PageRect("name", node.object->name, node.rect));
   }
   g_nodes.clear();
   return out;
+}
+
+const char* OverlayName(heist::render::OverlayLayout::Kind kind) {
+  using K = heist::render::OverlayLayout::Kind;
+  switch (kind) {
+    case K::Ad: return "ad";
+    case K::RateDialog: return "rateDialog";
+    case K::Leaderboard: return "leaderboard";
+    case K::None: break;
+  }
+  return nullptr;
+}
+
+const char* ActionName(heist::render::OverlayAction action) {
+  using A = heist::render::OverlayAction;
+  switch (action) {
+    case A::CloseAd: return "CloseAd";
+    case A::OpenAd: return "OpenAd";
+    case A::Rate: return "Rate";
+    case A::Later: return "Later";
+    case A::Never: return "Never";
+    case A::CloseLeaderboard: return "CloseLeaderboard";
+  }
+  return "?";
+}
+
+// The service overlay on top (a shown ad, the rate dialog, the leaderboard) and its buttons, or null.
+json Overlay(const heist::render::OverlayLayout& layout) {
+  if (!layout.modal()) return nullptr;
+  json buttons = json::array();
+  for (const auto& b : layout.buttons) buttons.push_back(PageRect("action", ActionName(b.action), b.rect));
+  return {{"kind", OverlayName(layout.kind)}, {"buttons", buttons}};
 }
 
 json Status() {
@@ -79,7 +119,9 @@ json Status() {
   } else {
     s["thief"] = nullptr;
   }
-  s["buttons"] = TappableButtons();
+  const heist::render::OverlayLayout overlay = heist::render::CurrentOverlayLayout();
+  s["overlay"] = Overlay(overlay);
+  s["buttons"] = TappableButtons(overlay.modal());
   s["geolocation"] = {{"endpoint", VeltoInternal::GeolocalisationUtility::Endpoint()},
                       {"state", g_geolocation.state},
                       {"countryCode", g_geolocation.countryCode},
@@ -87,6 +129,7 @@ json Status() {
   return s;
 }
 
+// clang-format off
 EM_JS(void, DefinePageStatus, (), {
   window.heist = Object.freeze({
     status: function() { return JSON.parse(UTF8ToString(_heist_status_json())); },
@@ -113,6 +156,7 @@ EM_JS(int, GeolocationParameter, (char* out, int size), {
   stringToUTF8(value, out, size);
   return lengthBytesUTF8(value);
 });
+// clang-format on
 
 }  // namespace
 

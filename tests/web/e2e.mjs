@@ -268,15 +268,23 @@ async function main() {
     walk = await steer(page, byMouse, [[0, 0.5], [0, -2]], { within: 0.6 });  // out of the door, into the car
     await page.mouse.up();
     check(walk.s.thief === null, 'the thief gets into his car with the loot');
-    // The buttons pop in: Continue is tapped once it has stayed in place for a second.
-    let last = null, since = 0;
-    const end = await waitForStatus(page, (s) => {
-      const b = s.buttons.find((b) => b.name === 'ContinueButton');
+    // The buttons pop in: Continue is tapped once it has stayed in place for a second. An ad or
+    // the rate dialog that comes up first is answered as a player would: the ad closed once it can
+    // be, the rating put off.
+    let last = null, since = 0, end = await status(page);
+    for (const until = Date.now() + 30000; Date.now() < until; end = await status(page)) {
+      const answer = end.overlay && end.overlay.buttons.find((b) => ['CloseAd', 'Later', 'CloseLeaderboard'].includes(b.action));
+      if (answer) {
+        console.log(`     (${end.overlay.kind} on screen: ${answer.action})`);
+        await page.mouse.click(box.x + answer.x, box.y + answer.y);
+      }
+      const b = end.buttons.find((b) => b.name === 'ContinueButton');
       const same = b && last && ['x', 'y', 'width', 'height'].every((k) => Math.abs(b[k] - last[k]) < 0.5);
       if (!same) since = Date.now();
       last = b;
-      return same && Date.now() - since > 1000;
-    }, 20000);
+      if (same && Date.now() - since > 1000) break;
+      await page.waitForTimeout(50);
+    }
     const cont = end.buttons.find((b) => b.name === 'ContinueButton');
     check(end.screens.includes('EndGame') && cont && end.bagMoney >= bag,
       `the thief drives off and the end-of-level screen offers Continue (screens: ${end.screens}, buttons: ${end.buttons.map((b) => b.name)})`);
