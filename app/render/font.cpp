@@ -15,8 +15,10 @@ using engine::Rect;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistanceScale = 128.0f / FontAtlas::kPadding;  // value per pixel of distance
 
+}  // namespace
+
 // What the interface writes: ASCII, Latin-1 and a few signs (quotes, ellipsis, euro, stars, ticks).
-std::vector<uint32_t> Repertoire() {
+std::vector<uint32_t> GlyphRepertoire() {
   std::vector<uint32_t> out;
   for (uint32_t c = 32; c < 127; ++c) out.push_back(c);
   for (uint32_t c = 160; c < 256; ++c) out.push_back(c);
@@ -26,7 +28,6 @@ std::vector<uint32_t> Repertoire() {
   return out;
 }
 
-}  // namespace
 
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {
   std::vector<uint32_t> out;
@@ -99,7 +100,7 @@ bool FontAtlas::Bake(const std::string& path, Face& face, std::string& error) {
   face.descent = static_cast<float>(descent) * scale;
   face.lineGap = static_cast<float>(gap) * scale;
 
-  for (uint32_t cp : Repertoire()) {
+  for (uint32_t cp : GlyphRepertoire()) {
     const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
     if (index == 0 && cp != ' ') continue;
     Glyph g;

@@ -92,6 +92,10 @@ TextLayout LayoutText(const FontAtlas& atlas, FontStyle style, const std::string
 float BestFitSize(const FontAtlas& atlas, FontStyle style, const std::string& utf8, const engine::Rect& box,
                   float minSize, float maxSize);
 
+/// The characters the atlas bakes. The browser build cuts its fonts down to the same set
+/// (app/web/web.cmake), so the two lists must agree.
+std::vector<uint32_t> GlyphRepertoire();
+
 /// Decodes UTF-8; a malformed byte reads as U+FFFD.
 std::vector<uint32_t> DecodeUtf8(const std::string& text);
 

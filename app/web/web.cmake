@@ -61,9 +61,9 @@ foreach(sub levels catalogues sdk)
   endif()
 endforeach()
 set(font_dir /usr/share/fonts/truetype/dejavu)
-# The page carries only the glyphs the interface bakes (the atlas's repertoire in
-# app/render/font.cpp: ASCII, Latin-1 and a few signs): some 15 KB a font instead of 700 KB. The
-# fonts keep their Debian paths inside the page, where the renderer looks for them.
+# The page carries only the glyphs the interface bakes (GlyphRepertoire in app/render/font.cpp:
+# ASCII, Latin-1 and a few signs; a test checks that the lists agree): some 15 KB a font instead
+# of 700 KB. The fonts keep their Debian paths inside the page, where the renderer looks for them.
 set(font_glyphs "U+0020-007E,U+00A0-00FF,U+2013,U+2014,U+2018,U+2019,U+201C,U+201D,U+2022,U+2026,U+20AC,U+2190,U+2192,U+2605,U+2606,U+2713,U+2717,U+FFFD")
 find_program(HEIST_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 set(font_files)

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +230,31 @@ TEST(RenderText, LayoutWrapsAlignsAndFits) {
       12)
       << "the minimum when nothing fits";
   EXPECT_EQ(heist::render::DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xFF"), (std::vector<uint32_t>{'a', 0xE9, 0x20AC, 0xFFFD}));
+}
+
+// The browser build cuts its fonts to a list of its own; a character the atlas bakes but the
+// cut font lacks would show as a box in the browser only.
+TEST(FontRepertoire, TheBrowserFontsKeepEveryCharacterTheAtlasBakes) {
+  std::ifstream in(std::string(HEIST_SOURCE_DIR) + "/app/web/web.cmake");
+  ASSERT_TRUE(in) << "app/web/web.cmake";
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::smatch found = [&] {
+    std::smatch m;
+    std::regex_search(text, m, std::regex(R"re(set\(font_glyphs "([^"]*)"\))re"));
+    return m;
+  }();
+  ASSERT_FALSE(found.empty()) << "no font_glyphs list in web.cmake";
+  std::set<uint32_t> kept;
+  const std::string list = found[1];
+  const std::regex item(R"(U\+([0-9A-Fa-f]+)(?:-([0-9A-Fa-f]+))?)");
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), item); it != std::sregex_iterator(); ++it) {
+    const uint32_t first = std::stoul((*it)[1], nullptr, 16);
+    const uint32_t last = (*it)[2].matched ? std::stoul((*it)[2], nullptr, 16) : first;
+    for (uint32_t c = first; c <= last; ++c) kept.insert(c);
+  }
+  const std::vector<uint32_t> baked = heist::render::GlyphRepertoire();
+  for (uint32_t c : baked) EXPECT_TRUE(kept.count(c)) << "U+" << std::hex << c << " is baked but cut from the browser fonts";
+  EXPECT_EQ(kept.size(), std::set<uint32_t>(baked.begin(), baked.end()).size()) << "the browser fonts keep characters never baked";
 }
 
 // A small level as the game shows it: floor, walls, loot, a thief, a policeman with his vision
