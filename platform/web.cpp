@@ -26,7 +26,6 @@ struct WebState {
   std::vector<std::thread> workers;
   std::vector<std::thread::id> finishedWorkers;
   int inFlight = 0;
-  std::vector<std::function<Completed()>> deferred;  // browser build only
   std::condition_variable finished;
   ~WebState() {
     // Requests still running at exit are waited for (libcurl calls end by their time-out).
@@ -68,8 +67,6 @@ void Web::DeliverCompleted() {
     if (World::Current().options().deterministic) s.finished.wait(lock, [&] { return s.inFlight == 0; });
     JoinFinishedWorkers(s);
     g_deliverBuffer.swap(s.completed);
-    for (auto& work : s.deferred) g_deliverBuffer.push_back(work());
-    s.deferred.clear();
   }
   const uint64_t generation = World::Generation();
   for (Completed& c : g_deliverBuffer) {
@@ -139,10 +136,6 @@ std::shared_ptr<WebRequest> Web::Get(const std::string& url, Callback onDone) {
     }
     return Completed{generation, request, onDone, std::move(response)};
   };
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  // No threads in the browser build: the answer is fetched from the main loop, next frame.
-  s.deferred.push_back(std::move(work));
-#else
   ++s.inFlight;
   s.workers.emplace_back([work = std::move(work)] {
     Completed result = work();
@@ -153,7 +146,6 @@ std::shared_ptr<WebRequest> Web::Get(const std::string& url, Callback onDone) {
     --st.inFlight;
     st.finished.notify_all();
   });
-#endif
   return request;
 #endif
 }

@@ -2,7 +2,6 @@
 // touch and mouse as the finger, the keyboard, sound, and the page's visibility as the app's pause.
 // The browser calls Frame once per display refresh; nothing here blocks.
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <emscripten/html5.h>
 
 #include "app/render/frame_renderer.h"
 #include "app/render/overlays.h"
@@ -132,8 +133,10 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
       if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
         p.overlayInput.PointerMove(pos.x, pos.y, id);
       } else {
-        if (type == EMSCRIPTEN_EVENT_TOUCHEND) p.overlayInput.PointerUp(pos.x, pos.y, id);
-        else p.overlayInput.PointerCancel(id);
+        if (type == EMSCRIPTEN_EVENT_TOUCHEND)
+          p.overlayInput.PointerUp(pos.x, pos.y, id);
+        else
+          p.overlayInput.PointerCancel(id);
         p.touchIds[id] = -1;
       }
     }
@@ -154,9 +157,9 @@ KeyCode MapKey(const EmscriptenKeyboardEvent& e) {
     const char* name;
     KeyCode code;
   };
-  static const Named named[] = {{"Escape", KeyCode::Escape},     {"Enter", KeyCode::Return},
+  static const Named named[] = {{"Escape", KeyCode::Escape},       {"Enter", KeyCode::Return},
                                 {"Backspace", KeyCode::Backspace}, {"Tab", KeyCode::Tab},
-                                {"ArrowUp", KeyCode::UpArrow},   {"ArrowDown", KeyCode::DownArrow},
+                                {"ArrowUp", KeyCode::UpArrow},     {"ArrowDown", KeyCode::DownArrow},
                                 {"ArrowLeft", KeyCode::LeftArrow}, {"ArrowRight", KeyCode::RightArrow}};
   for (const Named& n : named)
     if (std::strcmp(key, n.name) == 0) return n.code;
@@ -224,9 +227,11 @@ void Frame(void* data) {
 
 void Fail(const std::string& message) {
   std::fprintf(stderr, "heist: %s\n", message.c_str());
-  EM_ASM({
-    if (Module.onHeistFailed) Module.onHeistFailed(UTF8ToString($0));
-  }, message.c_str());
+  EM_ASM(
+      {
+        if (Module.onHeistFailed) Module.onHeistFailed(UTF8ToString($0));
+      },
+      message.c_str());
 }
 
 }  // namespace
