@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/chaos.h"
 #include "app/desktop/desktop.h"
 #include "app/game_hooks.h"
 #include "app/render/offscreen.h"
@@ -53,6 +54,7 @@ int RunInWindow(const Options& options) {
   settings.playerAnswersServices = !options.autoplay;  // the bot clicks no ad's close button
   std::shared_ptr<AutoplayBot> bot;  // --autoplay in a window: watch the bot play
   RunHooks hooks = MakeGameHooks(options, bot);
+  if (options.chaos) AddChaos(hooks, *options.chaos);
   hooks.configureWorld = [&](engine::WorldOptions& wo) {
     wo.deterministic = false;
     wo.screenWidth = settings.width;
@@ -81,6 +83,8 @@ std::string HelpText() {
          "  --script FILE       timed input for a headless run\n"
          "  --autoplay          a bot plays the levels\n"
          "  --levels N          with --autoplay: stop after N levels (one line each, then a summary)\n"
+         "  --chaos SEED        every few seconds change the network, the consent or the ads'\n"
+         "                      outcomes at random (the same SEED, the same changes); see docs/cli.md\n"
          "  --screenshot FILE   write a PNG of the last frame (headless: drawn offscreen)\n"
          "  --size WxH          the screen in pixels (window default 540x960, headless 1080x1920)\n"
          "  --debug-draw        draw colliders, vision cones and the safe area (window: F3)\n"
@@ -139,15 +143,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.height = h;
     } else if (a == "--autoplay") {
       o.autoplay = true;
-    } else if (a == "--seed") {
+    } else if (a == "--seed" || a == "--chaos") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
       uint64_t s;
       if (!ParseNumber(*v, s)) {
-        error = "--seed wants a whole number >= 0, got '" + *v + "'";
+        error = a + " wants a whole number >= 0, got '" + *v + "'";
         return std::nullopt;
       }
-      o.seed = s;
+      (a == "--seed" ? o.seed : o.chaos) = s;
     } else if (a == "--levels") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
@@ -260,6 +264,7 @@ int Main(int argc, char** argv) {
     run.frames = static_cast<int>(std::min<int64_t>(int64_t{60} * 60 * 10 * *run.levels, INT32_MAX));
   std::shared_ptr<AutoplayBot> bot;
   RunHooks hooks = MakeGameHooks(run, bot);
+  if (run.chaos) AddChaos(hooks, *run.chaos);
   hooks.configureWorld = [&](engine::WorldOptions& wo) {
     if (run.width > 0) {
       wo.screenWidth = run.width;

@@ -1,6 +1,7 @@
 #include "platform/services.h"
 
 #include <cctype>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,10 +23,14 @@ ServicesState& Config() {
   return s;
 }
 
+// What the memory keeps of the outbox: enough for any test, bounded for a run of hours (the
+// files keep everything).
+constexpr size_t kRecordsKept = 1024;
+
 struct OutboxState {
   std::mutex mutex;
   std::string dir;
-  std::vector<std::pair<std::string, nlohmann::json>> records;
+  std::deque<std::pair<std::string, nlohmann::json>> records;
 };
 OutboxState& Box() {
   static OutboxState s;
@@ -90,6 +95,11 @@ void Services::Set(nlohmann::json config) {
   Config().config = config.is_object() ? std::move(config) : nlohmann::json::object();
 }
 
+void Services::SetSection(const std::string& service, nlohmann::json section) {
+  std::lock_guard lock(Config().mutex);
+  Config().config[service] = std::move(section);
+}
+
 nlohmann::json Services::Section(const std::string& service) {
   std::lock_guard lock(Config().mutex);
   auto it = Config().config.find(service);
@@ -119,6 +129,7 @@ void Outbox::Append(const std::string& service, nlohmann::json record, double si
                         line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
   }
   Box().records.emplace_back(service, std::move(line));
+  if (Box().records.size() > kRecordsKept) Box().records.pop_front();
 }
 
 void Outbox::Append(const std::string& service, nlohmann::json record) {
@@ -128,7 +139,7 @@ void Outbox::Append(const std::string& service, nlohmann::json record) {
 
 std::vector<std::pair<std::string, nlohmann::json>> Outbox::Records() {
   std::lock_guard lock(Box().mutex);
-  return Box().records;
+  return {Box().records.begin(), Box().records.end()};
 }
 
 std::vector<nlohmann::json> Outbox::Records(const std::string& service) {

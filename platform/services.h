@@ -27,6 +27,9 @@ class Services {
   /// Replaces the whole configuration (tests).
   static void Set(nlohmann::json config);
   static void Reset() { Set(nlohmann::json::object()); }
+  /// Replaces one section (a run that changes a service's behaviour as it goes); its values are
+  /// not checked, the caller makes them valid.
+  static void SetSection(const std::string& service, nlohmann::json section);
   /// The section of a service; an empty object when absent.
   static nlohmann::json Section(const std::string& service);
   /// A field of a section with a fallback when absent, of another type, or a number that `T`
@@ -71,7 +74,7 @@ class Services {
 
 /// Appends records to <dir>/outbox/<service>.jsonl, one JSON object a line, each stamped with the
 /// simulated time "t" (seconds since the world started). With no directory set nothing is
-/// written, but the last records are kept in memory for tests. Thread-safe.
+/// written; either way the last 1 024 records are kept in memory for tests. Thread-safe.
 class Outbox {
  public:
   /// The data directory; an empty string keeps the outbox in memory only.
@@ -81,7 +84,7 @@ class Outbox {
   static void Append(const std::string& service, nlohmann::json record, double simulatedTime);
   /// Appends with the current world's time when called on the main thread with a world.
   static void Append(const std::string& service, nlohmann::json record);
-  /// Records kept in memory since the last Clear (all services, in order).
+  /// Records kept in memory since the last Clear (all services, in order; the last 1 024).
   static std::vector<std::pair<std::string, nlohmann::json>> Records();
   static std::vector<nlohmann::json> Records(const std::string& service);
   static void Clear();

@@ -7,6 +7,7 @@
 #include "game/level/manager_main.h"
 #include "game/state/manager_abtest.h"
 #include "game/ui/ui_shops.h"
+#include "game/ui/ui_sub_canvas.h"
 #include "platform/animation.h"
 #include "platform/frame_loop.h"
 #include "platform/render_data.h"
@@ -33,6 +34,13 @@ int Level() {
 
 void Save() {
   if (Manager_Main* main = Main(); main && main->savable) main->savable->Save();
+}
+
+// An ad's result arrives seconds after it was asked for; by then the player may have left the
+// screen by another button. The screen acts on it only while it is still showing.
+bool Showing(engine::Behaviour* _screen) {
+  auto* sub = _screen->GetComponent<UI_SubCanvas>();
+  return !sub || sub->IsOpen();
 }
 
 }  // namespace
@@ -128,13 +136,18 @@ void UI_EndGame::PlayAgain() {
 
 void UI_EndGame::ShowReward() {
   Velto::VeltoSDK::ShowRewarded([self = engine::Ref<UI_EndGame>(this)](bool _state) {
-    if (self) self->OnBagRewardedEnd(_state);
+    if (!self) return;
+    if (Showing(self.get()))
+      self->OnBagRewardedEnd(_state);
+    else if (_state)
+      self->UnlockBag();  // watched to the end: the bag is his, whatever screen he is on now
   });
 }
 
 void UI_EndGame::ShowRewardBoss() {
+  // The doubled money starts the next level: never from a screen the player has left.
   Velto::VeltoSDK::ShowRewarded([self = engine::Ref<UI_EndGame>(this)](bool _state) {
-    if (self) self->OnBossRewardedEnd(_state);
+    if (self && Showing(self.get())) self->OnBossRewardedEnd(_state);
   });
 }
 
@@ -218,8 +231,9 @@ void UI_GameOver::GameOverRewardCheck(bool _rewardAvail) {
 }
 
 void UI_GameOver::ShowReward() {
-  Velto::VeltoSDK::ShowRewarded([self = engine::Ref<UI_GameOver>(this)](bool _state) {
-    if (self) self->OnRewardedEnd(_state);
+  // Either result starts a level: only for this opening of the screen, while it still shows.
+  Velto::VeltoSDK::ShowRewarded([self = engine::Ref<UI_GameOver>(this), opening = openings](bool _state) {
+    if (self && self->openings == opening && Showing(self.get())) self->OnRewardedEnd(_state);
   });
 }
 
