@@ -2,9 +2,12 @@
 // Whole-program runs for the soak and secrets tests: the game as a child process whose stdout is
 // read line by line while it plays, and a private copy of the content with changed SDK settings.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,15 +54,18 @@ inline fs::path CopyContentWithSettings(const fs::path& dir, const std::function
 
 struct RunResult {
   bool exited = false;  // ended by itself (not by a signal)
+  bool stalled = false;  // killed: no stdout line for the allowed time
   int code = -1;
   std::string stdoutText;
 };
 
 /// Runs HEIST_BINARY with `args` and the extra environment `env`; stderr goes to `stderrFile`.
-/// `onLine(line, pid)` sees each stdout line as it comes, while the child still runs.
+/// `onLine(line, pid)` sees each stdout line as it comes, while the child still runs. A child
+/// that prints nothing for `stallSeconds` (0: no limit) is killed, so a game that stops making
+/// progress fails at once instead of playing out its frame limit.
 inline RunResult RunHeist(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
                           const fs::path& stderrFile,
-                          const std::function<void(const std::string&, pid_t)>& onLine = {}) {
+                          const std::function<void(const std::string&, pid_t)>& onLine = {}, int stallSeconds = 0) {
   RunResult r;
   int fds[2];
   if (pipe(fds) != 0) return r;
@@ -79,18 +85,29 @@ inline RunResult RunHeist(const std::vector<std::string>& args, const std::vecto
     _exit(127);
   }
   close(fds[1]);
-  FILE* out = fdopen(fds[0], "r");
-  char* line = nullptr;
-  size_t capacity = 0;
-  ssize_t n;
-  while ((n = getline(&line, &capacity, out)) > 0) {
-    std::string text(line, static_cast<size_t>(n));
-    r.stdoutText += text;
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    if (onLine) onLine(text, child);
+  std::string pending;
+  char buf[4096];
+  for (;;) {
+    pollfd p{fds[0], POLLIN, 0};
+    const int ready = poll(&p, 1, stallSeconds > 0 ? stallSeconds * 1000 : -1);
+    if (ready == 0) {
+      r.stalled = true;
+      kill(child, SIGKILL);
+      break;
+    }
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    r.stdoutText.append(buf, static_cast<size_t>(n));
+    pending.append(buf, static_cast<size_t>(n));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+      if (onLine) onLine(pending.substr(0, end), child);
   }
-  free(line);
-  fclose(out);
+  close(fds[0]);
   int status = 0;
   waitpid(child, &status, 0);
   r.exited = WIFEXITED(status);

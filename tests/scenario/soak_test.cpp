@@ -22,6 +22,9 @@ using nlohmann::json;
 constexpr int kDefaultLevels = 150;
 // Memory may move by allocator noise, never grow with the levels played.
 constexpr long kToleranceKiB = 4 * 1024;
+// A level takes a few seconds even in a sanitizer build; a minute without one is a game that
+// stopped (a level that never becomes playable would otherwise play out the frame limit).
+constexpr int kStallSeconds = 60;
 
 int SoakLevels() {
   if (const char* text = std::getenv("HEIST_SOAK_LEVELS"); text && *text) return std::max(10, std::atoi(text));
@@ -108,9 +111,12 @@ TEST(Soak, LevelsUnderChangingNetworkConsentAndAdsRunCleanWithFlatMemory) {
         const size_t index = static_cast<size_t>(levelLines++ / stretch);
         if (peakKiB.size() <= index) peakKiB.push_back(0);
         peakKiB[index] = std::max(peakKiB[index], ResidentKiB(pid));
-      });
+      },
+      kStallSeconds);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
+  ASSERT_FALSE(run.stalled) << "no level finished for " << kStallSeconds << " s after " << levelLines
+                            << " levels; the log is in " << dir;
   ASSERT_TRUE(run.exited) << "the game died of a signal after " << levelLines << " levels";
   ASSERT_EQ(run.code, 0) << ReadAll(dir / "stderr.txt").substr(0, 4000);
   EXPECT_EQ(levelLines, levels);
