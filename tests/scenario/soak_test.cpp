@@ -166,8 +166,10 @@ TEST(Soak, LevelsUnderChangingNetworkConsentAndAdsRunCleanWithFlatMemory) {
               levelLines, seconds, stretch, figures.c_str(), pairs);
   ASSERT_GE(peakKiB.size(), 3u);
   ASSERT_GT(peakKiB[0], 0);
+#ifndef HEIST_SANITIZE  // the address sanitizer holds freed memory back for a while: it grows by design
   for (size_t i = 1; i < peakKiB.size(); ++i)
     EXPECT_LE(peakKiB[i], peakKiB[0] + kToleranceKiB) << "memory grew in stretch " << i + 1 << ":" << figures;
+#endif
   // Kept when something failed: the log and the outbox say what happened.
   std::error_code ec;
   if (!HasFailure()) fs::remove_all(dir, ec);
