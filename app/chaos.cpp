@@ -62,7 +62,8 @@ bool Chaos::Chance(double p) { return Uniform(0, 1) < p; }
 
 void Chaos::BeforeFrame() {
   const double now = engine::World::Current().timeState().unscaledTime;
-  if (nextChange_ < 0) nextChange_ = now + std::exponential_distribution<double>(1 / kMeanSecondsBetweenChanges)(random_);
+  if (nextChange_ < 0)
+    nextChange_ = now + std::exponential_distribution<double>(1 / kMeanSecondsBetweenChanges)(random_);
   TakeRewardedOffer();
   CloseAdEarly(now);
   if (now < nextChange_) return;

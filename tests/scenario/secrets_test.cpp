@@ -1,10 +1,10 @@
 // Service secrets never leave in clear: a whole session (the consent pop-up, levels, ads, changes
 // of consent and network) runs with known keys, and every file and stream it writes is searched
 // for them byte by byte.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/scenario/soak_support.h"
 
@@ -80,7 +80,8 @@ TEST_P(SecretsTest, AWholeSessionWritesNoSecretInClear) {
       {&log, "VeltoPrivacyManager : InitializationOver"},
       {&ironsource, R"("appKey":"***","appKeyValid":true)"},  // the key was read, valid, and masked
       {&ironsource, R"("call":"AdOpened")"},
-      {&tenjin, std::string(R"("apiKey":")") + std::string(kTenjinKey).substr(0, 4) + R"(***","call":"GetInstance","keyValid":true)"},
+      {&tenjin, std::string(R"("apiKey":")") + std::string(kTenjinKey).substr(0, 4) +
+                    R"(***","call":"GetInstance","keyValid":true)"},
       {&tenjin, R"("accepted":true)"},
       {&prefs, "VeltoPrivacyManager_HasBeenWelcomed_2"},  // the store's bytes are plain to search
   };

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include "content/level_loader.h"
 
@@ -53,7 +53,7 @@ inline fs::path CopyContentWithSettings(const fs::path& dir, const std::function
 }
 
 struct RunResult {
-  bool exited = false;  // ended by itself (not by a signal)
+  bool exited = false;   // ended by itself (not by a signal)
   bool stalled = false;  // killed: no stdout line for the allowed time
   int code = -1;
   std::string stdoutText;
@@ -63,8 +63,8 @@ struct RunResult {
 /// `onLine(line, pid)` sees each stdout line as it comes, while the child still runs. A child
 /// that prints nothing for `stallSeconds` (0: no limit) is killed, so a game that stops making
 /// progress fails at once instead of playing out its frame limit.
-inline RunResult RunHeist(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
-                          const fs::path& stderrFile,
+inline RunResult RunHeist(const std::vector<std::string>& args,
+                          const std::vector<std::pair<std::string, std::string>>& env, const fs::path& stderrFile,
                           const std::function<void(const std::string&, pid_t)>& onLine = {}, int stallSeconds = 0) {
   RunResult r;
   int fds[2];

@@ -2,14 +2,14 @@
 // player changes consent and the ads fill, fail and close early at random (--chaos). Nothing may
 // crash, no error may be logged, memory must stay flat, and every level the analytics saw start
 // must be seen to end. HEIST_SOAK_LEVELS sets the length (tools/soak.sh runs the full thousand).
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/scenario/soak_support.h"
 
@@ -106,7 +106,8 @@ TEST(Soak, LevelsUnderChangingNetworkConsentAndAdsRunCleanWithFlatMemory) {
       {"--headless", "--autoplay", "--levels", std::to_string(levels), "--seed", "11", "--chaos", "29", "--data-dir",
        (dir / "data").string(), "--log", (dir / "run.log").string(), "--services", (dir / "services.json").string()},
       {{"HEIST_CONTENT_DIR", content.string()}, {"HEIST_TENJIN_API_KEY", "SOAKKEY0SOAKKEY0SOAKKEY0SOAKKEY0"}},
-      dir / "stderr.txt", [&](const std::string& line, pid_t pid) {
+      dir / "stderr.txt",
+      [&](const std::string& line, pid_t pid) {
         if (line.rfind("level ", 0) != 0) return;
         const size_t index = static_cast<size_t>(levelLines++ / stretch);
         if (peakKiB.size() <= index) peakKiB.push_back(0);
@@ -150,8 +151,8 @@ TEST(Soak, LevelsUnderChangingNetworkConsentAndAdsRunCleanWithFlatMemory) {
 
   int pairs = 0;
   bool lastOpen = false;
-  const std::vector<std::string> faults = CheckStartsEnd(OutboxRecords(dir / "data" / "outbox" / "firebase.jsonl"),
-                                                         pairs, lastOpen);
+  const std::vector<std::string> faults =
+      CheckStartsEnd(OutboxRecords(dir / "data" / "outbox" / "firebase.jsonl"), pairs, lastOpen);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
   // Consent is off for a part of the run; most levels are still seen whole.
   EXPECT_GE(pairs, levels / 4);
