@@ -1,0 +1,74 @@
+#pragma once
+// The autoplay bot: plays levels as a careful player would and moves on through the result
+// screens, for headless runs, the window and the difficulty report.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace engine {
+class NavSurface;
+class Behaviour;
+}  // namespace engine
+
+namespace heist::app {
+
+/// How one level went for the bot.
+struct BotLevelResult {
+  int levelNumber = 0;    // from 0, as the game counts
+  std::string levelName;  // the authored house
+  int stars = 0;
+  int money = 0;          // what the level paid (0 when lost)
+  bool busted = false;
+  bool won = false;       // left in the car with at least half of the loot
+  double seconds = 0;     // from the thief's first step to the result
+};
+
+/// Walks to the nearest loot (and the key) only while no policeman's cone or camera beam would
+/// see him over the next moment, predicting each patrol and sweep a little ahead; hides in the box
+/// when every way on would be seen and comes out once the way is clear; keeps clear of his car
+/// until he means to leave; leaves with all the loot (with half of it when the rest stays
+/// guarded too long, or at once when chased). Then presses what the result screen offers.
+class AutoplayBot {
+ public:
+  /// Stops after `levels` results (0: never). With `print`, one line a level goes to stdout.
+  explicit AutoplayBot(int levels, bool print = true);
+  ~AutoplayBot();
+  AutoplayBot(const AutoplayBot&) = delete;
+  AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+  /// Called once a frame, before the world steps: reads the level, moves the finger.
+  void BeforeFrame();
+  bool Finished() const { return levels_ > 0 && static_cast<int>(results_.size()) >= levels_; }
+  /// "level 6 (City Bank): 3 stars, money 52, escaped, 41.2 s", one per finished level.
+  const std::vector<std::string>& Lines() const { return lines_; }
+  const std::vector<BotLevelResult>& Results() const { return results_; }
+  std::string Summary() const;
+
+  /// What the bot keeps of one level while it plays it (surfaces, patrol and sweep trackers).
+  struct LevelModel;
+
+ private:
+  void StartLevel();
+  void Play();
+  void OnResultScreen();
+  void Finger(bool down, float x, float y);
+  void Steer(const engine::Vector3& from, const engine::Vector3& to);
+
+  int levels_;
+  bool print_;
+  bool fingerDown_ = false;
+  bool inLevel_ = false;
+  bool resultBooked_ = false;
+  double levelStart_ = 0, resultSince_ = 0, lastPickup_ = 0;
+  int lastTaken_ = 0;
+  BotLevelResult current_;
+  std::unique_ptr<LevelModel> model_;
+  std::vector<std::string> lines_;
+  std::vector<BotLevelResult> results_;
+};
+
+}  // namespace heist::app
