@@ -17,6 +17,7 @@
 #include "content/level_loader.h"
 #include "content/level_validator.h"
 #include "platform/log.h"
+#include "platform/private_files.h"
 #include "platform/world.h"
 
 namespace heist::app {
@@ -103,6 +104,12 @@ std::string HelpText() {
          "                      what the outbox holds: events per service and name with their\n"
          "                      parameters, consent switches, user properties, all calls; a table\n"
          "                      here and a bar chart in FILE (default DIR/report.png)\n"
+         "  report --difficulty [--seeds N] [--level NAME]... [--services FILE] [--png FILE]\n"
+         "                      the autoplay bot plays every authored level N times (seeds 0 to\n"
+         "                      N-1, default 5), each from a fresh start at the level's number;\n"
+         "                      a table of win rate and average stars per level here, a bar chart\n"
+         "                      in FILE (default DIR/difficulty.png). --level (a file name without\n"
+         "                      .json, or the house's name) plays only the levels named\n"
          "\n"
          "Without --headless the game opens a window when there is a display (DISPLAY or\n"
          "WAYLAND_DISPLAY), and runs headless otherwise.\n"
@@ -143,6 +150,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.height = h;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--difficulty") {
+      o.difficulty = true;
+    } else if (a == "--seeds") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      int n;
+      if (!ParseNumber(*v, n) || n < 1 || n > 1000) {
+        error = "--seeds wants a whole number from 1 to 1000, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.seeds = n;
+    } else if (a == "--level") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      o.reportLevels.push_back(*v);
     } else if (a == "--seed" || a == "--chaos") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
@@ -231,10 +253,37 @@ int Main(int argc, char** argv) {
     return RunValidateLevels(options->commandArgs.empty() ? ContentDirectory() : options->commandArgs[0], std::cout,
                              std::cerr);
   }
+  const bool difficultyOnly = options->seeds || !options->reportLevels.empty();
+  if ((options->difficulty || difficultyOnly) && options->command != "report") {
+    std::fprintf(stderr, "heist: --difficulty, --seeds and --level go with the report command (see heist --help)\n");
+    return 2;
+  }
+  if (difficultyOnly && !options->difficulty) {
+    std::fprintf(stderr, "heist: --seeds and --level go with report --difficulty (see heist --help)\n");
+    return 2;
+  }
   if (options->command == "report") {
     if (!options->commandArgs.empty()) {
       std::fprintf(stderr, "heist: report takes no arguments; give the folder with --data-dir (see heist --help)\n");
       return 2;
+    }
+    if (options->difficulty) {
+      DifficultyOptions difficulty;
+      difficulty.seeds = options->seeds.value_or(difficulty.seeds);
+      difficulty.levels = options->reportLevels;
+      difficulty.services = options->services;
+      std::string png = options->png;
+      if (png.empty()) {
+        const std::string dataDir = ResolveDataDir(*options);
+        std::error_code ec;
+        if (!engine::CreatePrivateDirectories(dataDir, ec)) {
+          std::fprintf(stderr, "heist: data directory '%s' cannot be created: %s\n", dataDir.c_str(),
+                       ec.message().c_str());
+          return 2;
+        }
+        png = (std::filesystem::path(dataDir) / "difficulty.png").string();
+      }
+      return RunDifficultyReport(difficulty, png, std::cout, std::cerr);
     }
     return RunReport(ResolveDataDir(*options), options->png, std::cout, std::cerr);
   }
