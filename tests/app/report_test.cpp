@@ -2,6 +2,7 @@
 // switches and properties as last set, bad lines named by file and line, and the chart file.
 #include "app/report.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include "platform/services.h"
 
@@ -207,6 +209,113 @@ TEST(Report, MissingOutboxOrUnwritableChartIsAClearError) {
   err.str("");
   EXPECT_EQ(RunReport(kFixture, dir.str() + "/no/such/folder/chart.png", out, err), 2);
   EXPECT_THAT(err.str(), HasSubstr("cannot write the chart"));
+}
+
+// ---------------------------------------------------------------- difficulty
+
+struct CliRun {
+  int code = -1;
+  std::string out;
+};
+
+CliRun Heist(const std::string& args) {
+  CliRun r;
+  const std::string command = std::string("\"") + HEIST_BINARY + "\" " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+  const int status = pclose(pipe);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// Pixels of a chart by colour: the win bars' green, the busted red and the stars' gold.
+struct BarPixels {
+  int green = 0, red = 0, gold = 0;
+};
+
+BarPixels CountBars(const std::string& png) {
+  BarPixels counts;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
+  if (!pixels) return {-1, -1, -1};
+  for (int i = 0; i < w * h; ++i) {
+    const unsigned char* p = pixels + 3 * i;
+    counts.green += p[0] == 15 && p[1] == 157 && p[2] == 88;
+    counts.red += p[0] == 219 && p[1] == 68 && p[2] == 55;
+    counts.gold += p[0] == 244 && p[1] == 180 && p[2] == 0;
+  }
+  stbi_image_free(pixels);
+  return counts;
+}
+
+TEST(ReportDifficulty, PlaysTheChosenLevelsAndShowsThemAsATableAndAChart) {
+  TempDir dir;
+  const std::string png = dir.str() + "/difficulty.png";
+  const CliRun r = Heist("report --difficulty --seeds 1 --level 00_tutorial --level \"Starter Bungalow\" --png \"" + png +
+                      "\" --data-dir \"" + dir.str() + "\"");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_THAT(r.out, HasSubstr("played each level 1 time (seed 0)"));
+  // One row per chosen level, in season order, and the set's line; the bot clears both houses.
+  const size_t tutorial = r.out.find("\n  1      00_tutorial");
+  const size_t bungalow = r.out.find("\n  2      01_bungalow");
+  ASSERT_NE(tutorial, std::string::npos) << r.out;
+  ASSERT_NE(bungalow, std::string::npos) << r.out;
+  EXPECT_LT(tutorial, bungalow);
+  EXPECT_EQ(r.out.find("02_corner_shop"), std::string::npos) << "only the levels asked for are played";
+  for (size_t row : {tutorial, bungalow})
+    EXPECT_THAT(r.out.substr(row, r.out.find('\n', row + 1) - row), HasSubstr("1/1     100 %    3.0"));
+  EXPECT_THAT(r.out, HasSubstr("all levels"));
+  EXPECT_THAT(r.out, HasSubstr("Chart written to " + png));
+
+  const BarPixels bars = CountBars(png);
+  ASSERT_GE(bars.green, 0) << "not a PNG: " << png;
+  EXPECT_GT(bars.green, 2 * 100 * 10) << "two full win bars";
+  EXPECT_GT(bars.gold, 2 * 100 * 10) << "two full star bars";
+  EXPECT_EQ(bars.red, 0) << "nobody was busted";
+}
+
+TEST(ReportDifficulty, BarsFollowTheWinsTheBustsAndTheStars) {
+  TempDir dir;
+  DifficultyRow all;
+  all.file = "a", all.name = "A", all.kind = "regular", all.runs = 4, all.wins = 4, all.stars = 3;
+  DifficultyRow half = all;
+  half.wins = 2, half.busted = 2, half.stars = 1.5;
+  DifficultyRow none = all;
+  none.wins = 0, none.busted = 0, none.unfinished = 4, none.stars = 0;
+  BarPixels counts[3];
+  const DifficultyRow* rows[3] = {&all, &half, &none};
+  for (int i = 0; i < 3; ++i) {
+    const std::string png = dir.str() + "/chart" + std::to_string(i) + ".png";
+    std::string error;
+    ASSERT_TRUE(WriteDifficultyPng({*rows[i]}, 4, png, error)) << error;
+    counts[i] = CountBars(png);
+  }
+  ASSERT_GT(counts[0].green, 0);
+  EXPECT_NEAR(counts[1].green, counts[0].green / 2, counts[0].green / 50);
+  EXPECT_NEAR(counts[1].red, counts[0].green / 2, counts[0].green / 50) << "the busted half in red";
+  EXPECT_NEAR(counts[1].gold, counts[0].gold / 2, counts[0].gold / 50);
+  EXPECT_EQ(counts[2].green + counts[2].red + counts[2].gold, 0) << "unfinished runs are no wins and earn no stars";
+
+  std::string error;
+  EXPECT_FALSE(WriteDifficultyPng({all}, 4, dir.str() + "/no/such/folder/chart.png", error));
+  EXPECT_THAT(error, HasSubstr("cannot write the chart"));
+}
+
+TEST(ReportDifficulty, BadCommandLinesAreRefusedWithWhatToMend) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"report --difficulty --level nope", "no authored level 'nope'; the levels are: 00_tutorial"},
+      {"report --difficulty --seeds 0", "--seeds wants a whole number from 1"},
+      {"--headless --seeds 2", "go with the report command"},
+      {"report --level 01_bungalow", "go with report --difficulty"},
+  };
+  for (const auto& [args, expected] : cases) {
+    const CliRun r = Heist(args);
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_THAT(r.out, HasSubstr(expected)) << args;
+  }
 }
 
 }  // namespace
