@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "app/game_hooks.h"
 #include "game/actors/player_control.h"
@@ -14,8 +15,10 @@
 #include "game/level/global_level.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
+#include "game/ui/ui_chest_scene.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/ironsource.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
 
@@ -41,6 +44,9 @@ constexpr float kCarClearance = 0.25f;
 constexpr size_t kGoalsTried = 3;
 
 using Track = std::array<Vector3, kHorizon + 1>;
+
+// "Chest1" to "Chest9": the chests of the chest screen, opened one key each.
+bool IsChest(const char* name) { return std::strncmp(name, "Chest", 5) == 0 && name[5] >= '1' && name[5] <= '9'; }
 
 float WrapAngle(float a) {
   constexpr float kPi = 3.14159265f;
@@ -236,8 +242,10 @@ void AutoplayBot::LevelModel::Observe(double now) {
   for (Officer& o : officers) {
     Policeman* cop = o.cop.get();
     if (!cop) continue;
-    if (!cop->waitRoutineRunning) o.pauseSince = -1;
-    else if (o.pauseSince < 0) o.pauseSince = now - kStep;
+    if (!cop->waitRoutineRunning)
+      o.pauseSince = -1;
+    else if (o.pauseSince < 0)
+      o.pauseSince = now - kStep;
   }
   for (Camera& c : cameras) {
     PoliceCameraScript* camera = c.camera.get();
@@ -350,13 +358,18 @@ void AutoplayBot::LevelModel::Forecast(double now) {
         float at = m, t = tau;
         if (holding) {
           const float hold = std::max(0.0f, 2.0f - static_cast<float>(now - c.holdSince));
-          if (t <= hold) t = 0;
-          else t -= hold, dir = -dir, at = static_cast<float>(c.direction);
+          if (t <= hold)
+            t = 0;
+          else
+            t -= hold, dir = -dir, at = static_cast<float>(c.direction);
         }
         const float toEnd = std::max(0.0f, 1.0f - at * static_cast<float>(dir));
-        if (t <= toEnd) at += static_cast<float>(dir) * t;
-        else if (t <= toEnd + 2.0f) at = static_cast<float>(dir);
-        else at = static_cast<float>(dir) * (1.0f - (t - toEnd - 2.0f));
+        if (t <= toEnd)
+          at += static_cast<float>(dir) * t;
+        else if (t <= toEnd + 2.0f)
+          at = static_cast<float>(dir);
+        else
+          at = static_cast<float>(dir) * (1.0f - (t - toEnd - 2.0f));
         lo = hi = at;
       }
       for (float mm = lo;; mm = std::min(hi, mm + 0.08f)) {
@@ -430,9 +443,12 @@ AutoplayBot::AutoplayBot(int levels, bool print) : levels_(levels), print_(print
 AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::Finger(bool down, float x, float y) {
-  if (down && !fingerDown_) engine::InputFeed::PointerDown(x, y);
-  else if (down) engine::InputFeed::PointerMove(x, y);
-  else if (fingerDown_) engine::InputFeed::PointerUp(x, y);
+  if (down && !fingerDown_)
+    engine::InputFeed::PointerDown(x, y);
+  else if (down)
+    engine::InputFeed::PointerMove(x, y);
+  else if (fingerDown_)
+    engine::InputFeed::PointerUp(x, y);
   fingerDown_ = down;
 }
 
@@ -443,13 +459,14 @@ void AutoplayBot::BeforeFrame() {
   const bool busted = *Policeman::isBusted;
   const bool departed = thief && !thief->activeInHierarchy();
   if (main->playerCanMove && main->playerCanMove->runtimeValue && thief && thief->activeInHierarchy() && !busted) {
-    if (!inLevel_) StartLevel();
+    if (!inLevel_ || resultBooked_) StartLevel();
     Play();
     return;
   }
   if (inLevel_ && (busted || departed)) OnResultScreen();
   // The game holds him (a hint asks to let go): lift the finger, as the hint says.
-  else if (inLevel_) Finger(false, engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
+  else if (inLevel_)
+    Finger(false, engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
 }
 
 void AutoplayBot::StartLevel() {
@@ -483,8 +500,10 @@ void AutoplayBot::Steer(const Vector3& from, const Vector3& to) {
   const float len = glm::length(dir);
   // Half the joystick's reach: the anchor stays put, and the direction is exact.
   const float reach = 0.05f * static_cast<float>(engine::Screen::height());
-  if (len < 1e-4f) Finger(true, cx, cy);
-  else Finger(true, cx + dir.x / len * reach, cy + dir.z / len * reach);
+  if (len < 1e-4f)
+    Finger(true, cx, cy);
+  else
+    Finger(true, cx + dir.x / len * reach, cy + dir.z / len * reach);
 }
 
 void AutoplayBot::Play() {
@@ -498,11 +517,13 @@ void AutoplayBot::Play() {
   bool chased = false;
   for (const auto& officer : main->GetPoliceList())
     if (auto* cop = officer ? officer->GetComponent<Policeman>() : nullptr; cop && cop->hasNani) chased = true;
-  const bool leaving =
-      taken > 0 && (taken >= total || chased || (2 * taken >= total && now - lastPickup_ > kPatience));
-
   model.Observe(now);
   model.SortGoals(p, now, taken);
+  // The key is worth staying for; the car takes him only with loot.
+  const bool keyLeft = std::any_of(model.goals.begin(), model.goals.end(),
+                                   [](const LevelModel::Goal& g) { return g.key && g.Available(); });
+  const bool leaving =
+      taken > 0 && ((taken >= total && !keyLeft) || chased || (2 * taken >= total && now - lastPickup_ > kPatience));
   std::vector<const Vector3*> targets;
   Vector3 car = main->GetPlayerCar() ? main->GetPlayerCar()->transform()->position() : p;
   if (leaving) {
@@ -561,7 +582,10 @@ void AutoplayBot::OnResultScreen() {
     char line[256];
     std::snprintf(line, sizeof line, "level %d (%s): %d star%s, money %d, %s, %.1f s", current_.levelNumber + 1,
                   current_.levelName.c_str(), current_.stars, current_.stars == 1 ? "" : "s", current_.money,
-                  busted ? "busted" : current_.won ? "escaped" : "too little loot", current_.seconds);
+                  busted         ? "busted"
+                  : current_.won ? "escaped"
+                                 : "too little loot",
+                  current_.seconds);
     lines_.push_back(line);
     results_.push_back(current_);
     engine::Log::Info(std::string("autoplay: ") + line);
@@ -571,20 +595,50 @@ void AutoplayBot::OnResultScreen() {
     }
   }
   if (Finished()) return;
-  // Press what the result screen offers; without a screen, act as its buttons would.
-  for (const char* name : {"ContinueButton", "ChestContinueButton", "TryAgainButton", "RetryButton"})
-    if (PressIfPresent(name)) {
-      inLevel_ = false;
-      return;
+  // An ad on screen first: headless it ends by itself; in a window he closes it when he may.
+  const engine::ironsource::AdOverlay ad = engine::ironsource::Agent::Overlay();
+  if (ad.kind != engine::ironsource::AdOverlay::Kind::None) {
+    if (ad.closable) engine::ironsource::Agent::CloseShownAd();
+    pending_ = nullptr;
+    return;
+  }
+  // The chests while keys last, every reward a rewarded video brings, then on to the next level.
+  static const char* const kButtons[] = {"Chest1",         "Chest2",        "Chest3",           "Chest4",
+                                         "Chest5",         "Chest6",        "Chest7",           "Chest8",
+                                         "Chest9",         "GetKeysButton", "NoThanksButton",   "ChestContinueButton",
+                                         "GetBagButton",   "NoThanksBag",   "BossRewardButton", "BossContinueButton",
+                                         "ContinueButton", "TryAgainButton"};
+  UI_ChestScene* chest = UI_ChestScene::instance->get();
+  const bool keysLeft = chest && chest->CanOpenChest();
+  const char* choice = nullptr;
+  for (const char* name : kButtons)
+    if ((keysLeft || !IsChest(name)) && CanPress(name)) {
+      choice = name;
+      break;
     }
-  if (now - resultSince_ < 3.0) return;
+  // A person's pace: a button must have stood still for a moment, which also lets a screen
+  // finish opening and a rewarded video say it is available.
+  if (choice && choice != pending_) {
+    pending_ = choice;
+    pendingSince_ = now;
+    return;
+  }
+  if (choice) {
+    if (now - pendingSince_ < 0.6) return;
+    PressIfPresent(choice);
+    lastPress_ = now;
+    pending_ = nullptr;
+    return;
+  }
+  if (lastPress_ >= resultSince_ || now - resultSince_ < 8.0) return;
+  // No result screen came up: act as its buttons would.
+  lastPress_ = now;
   if (current_.won) {
     main->EndLevelFunction();
     if (main->savable) main->savable->Save();
   } else {
     main->RetryFunction();
   }
-  inLevel_ = false;
 }
 
 std::string AutoplayBot::Summary() const {

@@ -1,7 +1,6 @@
 #pragma once
 // The autoplay bot: plays levels as a careful player would and moves on through the result
 // screens, for headless runs, the window and the difficulty report.
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,17 +20,18 @@ struct BotLevelResult {
   int levelNumber = 0;    // from 0, as the game counts
   std::string levelName;  // the authored house
   int stars = 0;
-  int money = 0;          // what the level paid (0 when lost)
+  int money = 0;  // what the level paid (0 when lost)
   bool busted = false;
-  bool won = false;       // left in the car with at least half of the loot
-  double seconds = 0;     // from the thief's first step to the result
+  bool won = false;    // left in the car with at least half of the loot
+  double seconds = 0;  // from the thief's first step to the result
 };
 
 /// Walks to the nearest loot (and the key) only while no policeman's cone or camera beam would
 /// see him over the next moment, predicting each patrol and sweep a little ahead; hides in the box
 /// when every way on would be seen and comes out once the way is clear; keeps clear of his car
 /// until he means to leave; leaves with all the loot (with half of it when the rest stays
-/// guarded too long, or at once when chased). Then presses what the result screen offers.
+/// guarded too long, or at once when chased). On the result screens he opens the chests, takes
+/// every reward a rewarded video brings while the ads allow, and goes on (Try Again after a loss).
 class AutoplayBot {
  public:
   /// Stops after `levels` results (0: never). With `print`, one line a level goes to stdout.
@@ -63,8 +63,10 @@ class AutoplayBot {
   bool fingerDown_ = false;
   bool inLevel_ = false;
   bool resultBooked_ = false;
-  double levelStart_ = 0, resultSince_ = 0, lastPickup_ = 0;
+  double levelStart_ = 0, resultSince_ = 0, lastPress_ = -1, lastPickup_ = 0;
   int lastTaken_ = 0;
+  double pendingSince_ = 0;
+  const char* pending_ = nullptr;  // the button about to be pressed
   BotLevelResult current_;
   std::unique_ptr<LevelModel> model_;
   std::vector<std::string> lines_;

@@ -22,10 +22,10 @@ struct Options {
   std::string services;
   std::string logFile;
   std::string scene;
-  std::string png;  // report: where the chart goes
-  bool difficulty = false;                 // report --difficulty: the bot over every level
-  std::optional<int> seeds;                // report --difficulty: runs per level
-  std::vector<std::string> reportLevels;   // report --difficulty --level NAME: only these
+  std::string png;                        // report: where the chart goes
+  bool difficulty = false;                // report --difficulty: the bot over every level
+  std::optional<int> seeds;               // report --difficulty: runs per level
+  std::vector<std::string> reportLevels;  // report --difficulty --level NAME: only these
   /// --size WxH: the screen in pixels (0: the default for the front end).
   int width = 0, height = 0;
   bool debugDraw = false;

@@ -40,6 +40,12 @@ bool TryPress(const std::string& name) {
 
 bool PressIfPresent(const std::string& name) { return TryPress(name); }
 
+bool CanPress(const std::string& name) {
+  if (auto* button = FindActiveNamed<engine::Button>(name); button && button->IsInteractable()) return true;
+  auto* toggle = FindActiveNamed<engine::Toggle>(name);
+  return toggle && toggle->IsInteractable();
+}
+
 bool PressByName(const std::string& name) {
   if (TryPress(name)) return true;
   engine::Log::Warning("script: no active button or toggle named '" + name + "' to press");
@@ -69,7 +75,8 @@ void ApplyScriptEvent(const ScriptEvent& e) {
       if (!engine::ironsource::Agent::CloseShownAd()) engine::Log::Warning("script: no ad on screen to close");
       break;
     case K::Rate:
-      if (!engine::RateBox::Instance().AnswerByName(e.name)) engine::Log::Warning("script: no rate dialog open to answer");
+      if (!engine::RateBox::Instance().AnswerByName(e.name))
+        engine::Log::Warning("script: no rate dialog open to answer");
       break;
     case K::Pause:
     case K::Resume:

@@ -15,6 +15,8 @@ namespace heist::app {
 bool PressByName(const std::string& name);
 /// The same without the warning: false when there is nothing of that name to press.
 bool PressIfPresent(const std::string& name);
+/// Whether PressIfPresent(name) would press something now.
+bool CanPress(const std::string& name);
 /// Feeds one script event to the engine: pointer events to the input feed, presses to the
 /// named button, keys to the keyboard.
 void ApplyScriptEvent(const ScriptEvent& event);

@@ -372,7 +372,6 @@ int RunReport(const std::string& dataDir, const std::string& pngFile, std::ostre
   return 0;
 }
 
-
 // ---------------------------------------------------------------- difficulty
 
 namespace {
@@ -399,8 +398,10 @@ std::vector<LevelToPlay> SeasonOrder() {
   std::vector<const LevelData*> regular, boss;
   std::vector<LevelToPlay> out;
   for (const LevelData& level : content::Authored().levels.levels) {
-    if (level.kind == LevelKind::Tutorial) out.push_back({&level, 0});
-    else (level.kind == LevelKind::Boss ? boss : regular).push_back(&level);
+    if (level.kind == LevelKind::Tutorial)
+      out.push_back({&level, 0});
+    else
+      (level.kind == LevelKind::Boss ? boss : regular).push_back(&level);
   }
   const auto byOrder = [](const LevelData* a, const LevelData* b) { return a->order < b->order; };
   std::sort(regular.begin(), regular.end(), byOrder);
@@ -417,7 +418,8 @@ std::vector<LevelToPlay> SeasonOrder() {
     out.push_back({(isBoss ? boss : regular)[static_cast<size_t>(i)], n});
     --left;
   }
-  std::stable_sort(out.begin(), out.end(), [](const LevelToPlay& a, const LevelToPlay& b) { return a.number < b.number; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const LevelToPlay& a, const LevelToPlay& b) { return a.number < b.number; });
   return out;
 }
 
@@ -434,7 +436,9 @@ bool PlayOnce(const LevelToPlay& level, uint64_t seed, const DifficultyOptions& 
   run.dataDir = scratch;
   AutoplayBot bot(1, false);
   RunHooks hooks;
-  hooks.configureWorld = [&level](engine::WorldOptions& wo) { wo.prefs = std::make_unique<StoreAtLevel>(level.number); };
+  hooks.configureWorld = [&level](engine::WorldOptions& wo) {
+    wo.prefs = std::make_unique<StoreAtLevel>(level.number);
+  };
   const int maxFrames = static_cast<int>(o.maxSeconds * 60);
   hooks.runFrames = [&](engine::World& world) {
     engine::Outbox::SetDirectory("");  // what these runs send is nobody's: memory only
@@ -461,8 +465,9 @@ std::string Fixed(double v, int digits) {
 
 }  // namespace
 
-std::optional<std::vector<DifficultyRow>> MeasureDifficulty(const DifficultyOptions& options, std::string& error,
-                                                            const std::function<void(const DifficultyRow&, int)>& progress) {
+std::optional<std::vector<DifficultyRow>> MeasureDifficulty(
+    const DifficultyOptions& options, std::string& error,
+    const std::function<void(const DifficultyRow&, int)>& progress) {
   std::vector<LevelToPlay> levels = SeasonOrder();
   if (!options.levels.empty()) {
     std::vector<LevelToPlay> chosen;

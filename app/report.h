@@ -82,16 +82,16 @@ int RunReport(const std::string& dataDir, const std::string& pngFile, std::ostre
 
 /// One authored level as the bot played it, once per seed.
 struct DifficultyRow {
-  std::string file;       // the file's name without ".json", e.g. "b1_bank"
-  std::string name;       // the house's name
-  std::string kind;       // "tutorial", "regular" or "boss"
-  int levelNumber = 0;    // the first level number (from 0) of a season that plays it
+  std::string file;     // the file's name without ".json", e.g. "b1_bank"
+  std::string name;     // the house's name
+  std::string kind;     // "tutorial", "regular" or "boss"
+  int levelNumber = 0;  // the first level number (from 0) of a season that plays it
   int runs = 0;
-  int wins = 0;           // left with at least half of the loot
+  int wins = 0;  // left with at least half of the loot
   int busted = 0;
-  int unfinished = 0;     // still playing when the run's time ran out
-  double stars = 0;       // average over the runs (0 for a lost one)
-  double seconds = 0;     // average time of the finished runs
+  int unfinished = 0;  // still playing when the run's time ran out
+  double stars = 0;    // average over the runs (0 for a lost one)
+  double seconds = 0;  // average time of the finished runs
   double WinRate() const { return runs > 0 ? static_cast<double>(wins) / runs : 0; }
 };
 
@@ -114,8 +114,7 @@ void PrintDifficulty(const std::vector<DifficultyRow>& rows, int seeds, std::ost
 
 /// Bars of each level's win rate and average stars, as a PNG. False with `error` set when the file
 /// cannot be written.
-bool WriteDifficultyPng(const std::vector<DifficultyRow>& rows, int seeds, const std::string& file,
-                        std::string& error,
+bool WriteDifficultyPng(const std::vector<DifficultyRow>& rows, int seeds, const std::string& file, std::string& error,
                         const std::string& fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 
 /// `heist report --difficulty`: 0 when every run was played and the chart written, 2 for an

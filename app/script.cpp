@@ -41,7 +41,8 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, con
     ScriptEvent e;
     e.line = number;
     std::istringstream timeIn(first);
-    if (!ReadNumber(timeIn, e.at) || e.at < 0) return fail("a line starts with a time in seconds >= 0, got '" + first + "'");
+    if (!ReadNumber(timeIn, e.at) || e.at < 0)
+      return fail("a line starts with a time in seconds >= 0, got '" + first + "'");
     if (e.at < last) return fail("times must not go backwards (" + first + " after " + std::to_string(last) + ")");
     last = e.at;
     std::string action;
@@ -90,7 +91,8 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, con
     } else if (action == "quit") {
       e.kind = ScriptEvent::Kind::Quit;
     } else {
-      return fail("unknown action '" + action + "' (down, move, up, press, pause, resume, key, keydown, keyup, closead, rate, quit)");
+      return fail("unknown action '" + action +
+                  "' (down, move, up, press, pause, resume, key, keydown, keyup, closead, rate, quit)");
     }
     std::string extra;
     if (in >> extra) return fail("unexpected '" + extra + "' at the end of the line");
