@@ -625,7 +625,7 @@ void AutoplayBot::OnResultScreen() {
   }
   if (choice) {
     if (now - pendingSince_ < 0.6) return;
-    PressIfPresent(choice);
+    if (PressIfPresent(choice)) engine::Log::Info(std::string("autoplay: press ") + choice);
     lastPress_ = now;
     pending_ = nullptr;
     return;

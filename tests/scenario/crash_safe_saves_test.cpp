@@ -1,10 +1,7 @@
 // Progress survives a hard kill: the game is killed at random moments of a long autoplay run, and
 // every next start finds a store that opens and a save string that was written whole.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +9,9 @@
 #include <random>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -49,8 +49,8 @@ TEST(CrashSafeSaves, KilledAtRandomTheGameNeverLosesOrTearsItsProgress) {
       dup2(devnull, 1);
       dup2(devnull, 2);
       const std::string dataDir = dir.string();
-      execl(HEIST_BINARY, HEIST_BINARY, "--headless", "--autoplay", "--levels", "100000", "--data-dir",
-            dataDir.c_str(), static_cast<char*>(nullptr));
+      execl(HEIST_BINARY, HEIST_BINARY, "--headless", "--autoplay", "--levels", "100000", "--data-dir", dataDir.c_str(),
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));

@@ -4,48 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "tests/scenario/scenario_support.h"
 
+namespace heist::scenario {
 namespace {
-
-struct ProcessResult {
-  int code;
-  std::string out;
-};
-
-ProcessResult Heist(const std::string& args) {
-  const std::string command = std::string(HEIST_BINARY) + " " + args + " 2>/dev/null";
-  ProcessResult r{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-  const int status = pclose(pipe);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-fs::path Fresh(const std::string& name) {
-  fs::path dir = fs::path(testing::TempDir()) / ("heist_scenario_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 TEST(HeadlessRun, SameSeedGivesTheSameLogAndOutboxByteForByte) {
   std::string logs[2];
@@ -53,7 +19,7 @@ TEST(HeadlessRun, SameSeedGivesTheSameLogAndOutboxByteForByte) {
   for (int i = 0; i < 2; ++i) {
     const fs::path dir = Fresh("determinism" + std::to_string(i));
     const ProcessResult r = Heist("--headless --autoplay --levels 3 --seed 7 --data-dir " + dir.string() + " --log " +
-                        (dir / "run.log").string());
+                                  (dir / "run.log").string());
     ASSERT_EQ(r.code, 0) << r.out;
     logs[i] = Read(dir / "run.log");
     for (const auto& entry : fs::directory_iterator(dir / "outbox"))
@@ -68,8 +34,8 @@ TEST(HeadlessRun, SameSeedGivesTheSameLogAndOutboxByteForByte) {
 
 TEST(HeadlessRun, FreshInstallStartsInOrderAndASecondLaunchResumesTheSavedLevel) {
   const fs::path dir = Fresh("resume");
-  const ProcessResult first = Heist("--headless --autoplay --levels 2 --data-dir " + dir.string() + " --log " +
-                          (dir / "first.log").string());
+  const ProcessResult first =
+      Heist("--headless --autoplay --levels 2 --data-dir " + dir.string() + " --log " + (dir / "first.log").string());
   ASSERT_EQ(first.code, 0) << first.out;
   EXPECT_NE(first.out.find("2 levels played"), std::string::npos) << first.out;
   const std::string log = Read(dir / "first.log");
@@ -86,8 +52,8 @@ TEST(HeadlessRun, FreshInstallStartsInOrderAndASecondLaunchResumesTheSavedLevel)
 
   // Level 0 was won and continued (saved); the run ended on level 1's result screen, before its
   // Continue: the next launch starts at level 1.
-  const ProcessResult second = Heist("--headless --frames 120 --data-dir " + dir.string() + " --log " +
-                           (dir / "second.log").string());
+  const ProcessResult second =
+      Heist("--headless --frames 120 --data-dir " + dir.string() + " --log " + (dir / "second.log").string());
   ASSERT_EQ(second.code, 0);
   const std::string again = Read(dir / "second.log");
   EXPECT_NE(again.find("I LOADED"), std::string::npos);
@@ -119,3 +85,4 @@ TEST(HeadlessRun, BadInputIsRefusedWithTheFileNamed) {
 }
 
 }  // namespace
+}  // namespace heist::scenario
