@@ -2,7 +2,6 @@
 // switches and properties as last set, bad lines named by file and line, and the chart file.
 #include "app/report.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/wait.h>
 
 #include "platform/services.h"
 
@@ -254,8 +254,8 @@ BarPixels CountBars(const std::string& png) {
 TEST(ReportDifficulty, PlaysTheChosenLevelsAndShowsThemAsATableAndAChart) {
   TempDir dir;
   const std::string png = dir.str() + "/difficulty.png";
-  const CliRun r = Heist("report --difficulty --seeds 1 --level 00_tutorial --level \"Starter Bungalow\" --png \"" + png +
-                      "\" --data-dir \"" + dir.str() + "\"");
+  const CliRun r = Heist("report --difficulty --seeds 1 --level 00_tutorial --level \"Starter Bungalow\" --png \"" +
+                         png + "\" --data-dir \"" + dir.str() + "\"");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_THAT(r.out, HasSubstr("played each level 1 time (seed 0)"));
   // One row per chosen level, in season order, and the set's line; the bot clears both houses.
