@@ -1,16 +1,14 @@
 #include "app/autoplay_bot.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "app/bot_forecast.h"
 #include "app/game_hooks.h"
 #include "game/actors/player_control.h"
-#include "game/actors/police_camera_script.h"
 #include "game/actors/policeman.h"
-#include "game/actors/policeman_cone_script.h"
 #include "game/actors/prop_script.h"
 #include "game/level/global_level.h"
 #include "game/level/manager_generator.h"
@@ -28,12 +26,6 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-// The look-ahead of every safety check, in frames of the headless clock: long enough to cross a
-// beam or slip past the edge of a cone, short enough that a patrol is still predictable.
-constexpr float kStep = 1.0f / 60.0f;
-constexpr int kHorizon = 48;
-// Added on every side of a cone or beam: prediction error, and the frame a hide takes to count.
-constexpr float kMargin = 0.35f;
 // With half of the loot he gives up on the rest once nothing has been taken for this long.
 constexpr double kPatience = 40;
 // His walking surface keeps this far from walls; his body reaches 0.3 from its centre.
@@ -43,95 +35,14 @@ constexpr float kCarClearance = 0.25f;
 // Goals whose path is checked each frame, nearest first.
 constexpr size_t kGoalsTried = 3;
 
-using Track = std::array<Vector3, kHorizon + 1>;
-
 // "Chest1" to "Chest9": the chests of the chest screen, opened one key each.
 bool IsChest(const char* name) { return std::strncmp(name, "Chest", 5) == 0 && name[5] >= '1' && name[5] <= '9'; }
-
-float WrapAngle(float a) {
-  constexpr float kPi = 3.14159265f;
-  while (a > kPi) a -= 2 * kPi;
-  while (a <= -kPi) a += 2 * kPi;
-  return a;
-}
-
-// Heading about the vertical axis, radians; a positive yaw turns +z towards +x.
-float YawOf(const Vector3& f) { return std::atan2(f.x, f.z); }
-
-// A rectangle on the floor: centre, heading, half sizes along its own right (x) and forward (z).
-struct Rect {
-  float cx = 0, cz = 0, yaw = 0, hx = 0, hz = 0;
-};
-
-// Whether the axis-aligned square of half size `half` at (px, pz) overlaps `r` (separating axes).
-bool Overlaps(const Rect& r, float px, float pz, float half) {
-  const float s = std::sin(r.yaw), c = std::cos(r.yaw);
-  const float rx = c, rz = -s, fx = s, fz = c;  // right and forward
-  const float dx = px - r.cx, dz = pz - r.cz;
-  if (std::abs(dx * rx + dz * rz) > r.hx + half * (std::abs(rx) + std::abs(rz))) return false;
-  if (std::abs(dx * fx + dz * fz) > r.hz + half * (std::abs(fx) + std::abs(fz))) return false;
-  if (std::abs(dx) > half + r.hx * std::abs(rx) + r.hz * std::abs(fx)) return false;
-  if (std::abs(dz) > half + r.hx * std::abs(rz) + r.hz * std::abs(fz)) return false;
-  return true;
-}
-
-// Turns `yaw` towards `target` by at most `maxStep`; a half turn goes the way `side` says.
-float TurnTowards(float yaw, float target, float maxStep, float side) {
-  float d = WrapAngle(target - yaw);
-  if (std::abs(d) > 2.8f) d = side * std::abs(d);
-  return WrapAngle(yaw + std::clamp(d, -maxStep, maxStep));
-}
-
-// Where a walk along `corners` from `p` at the thief's speed is at each step; `still` delays the
-// start by the frame the box takes to open.
-void Walk(const Vector3& p, const std::vector<Vector3>& corners, bool still, Track& out) {
-  size_t next = 0;
-  Vector3 at = p;
-  float walked = 0;
-  for (int k = 0; k <= kHorizon; ++k) {
-    const float want = std::max(0.0f, (static_cast<float>(k) - (still ? 1.0f : 0.0f)) * kStep) * Player_Control::kSpeed;
-    while (walked < want && next < corners.size()) {
-      Vector3 leg = corners[next] - at;
-      leg.y = 0;
-      const float len = glm::length(leg);
-      if (len <= want - walked) {
-        at = {corners[next].x, p.y, corners[next].z};
-        walked += len;
-        ++next;
-      } else {
-        at += leg * ((want - walked) / len);
-        walked = want;
-      }
-    }
-    out[static_cast<size_t>(k)] = at;
-  }
-}
 
 }  // namespace
 
 // ---------------------------------------------------------------- what the bot knows of a level
 
 struct AutoplayBot::LevelModel {
-  struct Officer {
-    engine::Ref<Policeman> cop;
-    float coneX = 0, coneZ = 0, coneHX = 0, coneHZ = 0;  // the cone in his own frame
-    engine::LayerMask blockers = 0;                      // what hides the thief from him
-    double pauseSince = -1;                              // when his pause at a path's end began
-    // This frame's forecast: his eye and his cone along two headings (a half turn may go
-    // either way).
-    Track eye;
-    std::array<Rect, kHorizon + 1> coneA, coneB;
-  };
-  struct Camera {
-    engine::Ref<PoliceCameraScript> camera;
-    engine::Ref<engine::BoxCollider> beam;
-    float lastM = 0;
-    int direction = 0;  // -1, +1, 0 while not yet seen moving
-    double holdSince = -1;
-    bool seen = false;
-    // This frame's forecast: the beams it may cast at each step.
-    std::array<std::vector<Rect>, kHorizon + 1> beams;
-  };
   struct Goal {
     engine::Ref<PropScript> prop;
     engine::Ref<KeyScript> key;
@@ -147,8 +58,7 @@ struct AutoplayBot::LevelModel {
   engine::Ref<GameObject> level;
   std::shared_ptr<engine::NavSurface> collect;  // round the car
   std::shared_ptr<engine::NavSurface> leave;    // to the car
-  std::vector<Officer> officers;
-  std::vector<Camera> cameras;
+  PoliceForecast police;
   std::vector<Goal> goals;
   double goalsSorted = -1e9;
   int goalsSortedAt = -1;  // items taken when they were sorted
@@ -156,14 +66,15 @@ struct AutoplayBot::LevelModel {
   std::vector<Vector3> path;
 
   void Build(Manager_Main& main, Manager_Generator& generator);
-  void Observe(double now);
-  void Forecast(double now);
-  bool Seen(const Track& walk) const;
   void SortGoals(const Vector3& from, double now, int taken);
 };
 
 void AutoplayBot::LevelModel::Build(Manager_Main& main, Manager_Generator& generator) {
   level = generator.currentActiveLevel;
+  if (GameObject* thief = main.GetPlayer())
+    if (auto* control = thief->GetComponent<Player_Control>(); control && control->selfCollider)
+      body = control->selfCollider->WorldBox().halfExtents.x;
+
   Global_Level* global = generator.currentLevel.get();
   // The same floor and walls the police walk on, placed as the generator places them.
   std::vector<engine::NavFloorRect> floors;
@@ -199,214 +110,10 @@ void AutoplayBot::LevelModel::Build(Manager_Main& main, Manager_Generator& gener
       }
   collect = engine::NavSurface::Build(floors, obstacles, settings);
 
-  if (GameObject* thief = main.GetPlayer())
-    if (auto* control = thief->GetComponent<Player_Control>(); control && control->selfCollider)
-      body = control->selfCollider->WorldBox().halfExtents.x;
-
-  officers.clear();
-  for (const auto& object : main.GetPoliceList()) {
-    Policeman* cop = object ? object->GetComponent<Policeman>() : nullptr;
-    auto* sight = object ? object->GetComponentInChildren<Policeman_ConeScript>(true) : nullptr;
-    auto* cone = sight ? sight->GetComponent<engine::BoxCollider>() : nullptr;
-    if (!cop || !cone) continue;
-    Officer o;
-    o.cop = cop;
-    o.blockers = sight->checkRaycastLayer;
-    const engine::OrientedBox box = cone->WorldBox();
-    const Vector3 d = box.center - object->transform()->position();
-    const float yaw = YawOf(object->transform()->forward());
-    o.coneX = d.x * std::cos(yaw) - d.z * std::sin(yaw);
-    o.coneZ = d.x * std::sin(yaw) + d.z * std::cos(yaw);
-    o.coneHX = box.halfExtents.x;
-    o.coneHZ = box.halfExtents.z;
-    officers.push_back(o);
-  }
-  cameras.clear();
-  if (GameObject* house = level.get())
-    for (PoliceCameraScript* camera : house->GetComponentsInChildren<PoliceCameraScript>()) {
-      engine::Transform* t = camera->transform();
-      if (t->childCount() < 2) continue;
-      auto* beam = t->GetChild(1)->gameObject()->GetComponent<engine::BoxCollider>();
-      if (!beam) continue;
-      Camera c;
-      c.camera = camera;
-      c.beam = beam;
-      cameras.push_back(c);
-    }
+  police.Watch(main.GetPoliceList(), level.get());
   goals.clear();
   goalsSorted = -1e9;
   goalsSortedAt = -1;
-}
-
-void AutoplayBot::LevelModel::Observe(double now) {
-  for (Officer& o : officers) {
-    Policeman* cop = o.cop.get();
-    if (!cop) continue;
-    if (!cop->waitRoutineRunning)
-      o.pauseSince = -1;
-    else if (o.pauseSince < 0)
-      o.pauseSince = now - kStep;
-  }
-  for (Camera& c : cameras) {
-    PoliceCameraScript* camera = c.camera.get();
-    if (!camera || camera->maxAngle <= 0) continue;
-    const float m = glm::degrees(YawOf(camera->transform()->localRotation * Vector3(0, 0, 1))) / camera->maxAngle;
-    if (c.seen && std::abs(m - c.lastM) > 1e-5f) {
-      c.direction = m > c.lastM ? 1 : -1;
-      c.holdSince = -1;
-    } else if (c.seen && c.direction != 0 && c.holdSince < 0) {
-      c.holdSince = now - kStep;
-    }
-    c.lastM = m;
-    c.seen = true;
-  }
-}
-
-void AutoplayBot::LevelModel::Forecast(double now) {
-  for (Officer& o : officers) {
-    Policeman* cop = o.cop.get();
-    engine::NavMeshAgent* agent = cop ? cop->selfAgent : nullptr;
-    if (!cop || !agent || cop->hasNani || !cop->initiated) {
-      for (Rect& r : o.coneA) r.hx = -1;  // nothing to fear from him on patrol
-      continue;
-    }
-    // His patrol as the game and his agent would walk it.
-    Vector3 pos = cop->transform()->position();
-    float yawA = YawOf(cop->transform()->forward()), yawB = yawA;
-    float speed = glm::length(agent->velocity());
-    bool hasPath = agent->hasPath();
-    Vector3 dest = agent->destination();
-    auto points = cop->arrayOfPatrolPoints;
-    int index = cop->patrolIndex;
-    bool pausing = cop->waitRoutineRunning;
-    float pauseLeft = pausing ? 1.5f - static_cast<float>(now - std::max(o.pauseSince, now - 1.5)) : 0;
-    const float turn = glm::radians(agent->angularSpeed) * kStep;
-    for (int k = 0; k <= kHorizon; ++k) {
-      if (k > 0) {
-        Vector3 to = dest - pos;
-        to.y = 0;
-        const float remaining = hasPath ? glm::length(to) : 0;
-        if (!pausing && remaining < 0.4f) {
-          dest = points[static_cast<size_t>(index)];
-          hasPath = true;
-          if (++index >= Policeman::kPatrolPoints) {
-            index = 0;
-            if (!cop->loop) {
-              std::reverse(points.begin(), points.end());
-              pausing = true;
-              pauseLeft = 1.5f;
-            }
-          }
-          to = dest - pos;
-          to.y = 0;
-        }
-        const float left = glm::length(to);
-        float wanted = agent->speed;
-        if (pausing) wanted = std::min(wanted, std::sqrt(2 * agent->acceleration * left));
-        speed = engine::MoveTowards(speed, hasPath ? wanted : 0.0f, agent->acceleration * kStep);
-        const float stride = speed * kStep;
-        Vector3 moved(0);
-        if (hasPath && left <= stride) {
-          moved = to;
-          hasPath = false;
-          speed = 0;
-        } else if (hasPath && left > 0) {
-          moved = to * (stride / left);
-        }
-        pos += moved;
-        if (glm::length(moved) > 1e-6f) {
-          const float target = YawOf(moved);
-          yawA = TurnTowards(yawA, target, turn, 1);
-          yawB = TurnTowards(yawB, target, turn, -1);
-        }
-        pauseLeft -= kStep;
-        if (pausing && pauseLeft <= 0) pausing = false;
-      }
-      const size_t i = static_cast<size_t>(k);
-      o.eye[i] = pos + Vector3(0, 0.2f, 0);
-      for (auto [rect, yaw] : {std::pair<Rect*, float>{&o.coneA[i], yawA}, {&o.coneB[i], yawB}}) {
-        const float s = std::sin(yaw), c = std::cos(yaw);
-        rect->cx = pos.x + c * o.coneX + s * o.coneZ;
-        rect->cz = pos.z - s * o.coneX + c * o.coneZ;
-        rect->yaw = yaw;
-        rect->hx = o.coneHX + kMargin;
-        rect->hz = o.coneHZ + kMargin;
-      }
-    }
-  }
-
-  for (Camera& c : cameras) {
-    PoliceCameraScript* camera = c.camera.get();
-    engine::BoxCollider* beam = c.beam.get();
-    for (auto& list : c.beams) list.clear();
-    // A camera that has seen him already follows him: the police know where he is.
-    if (!camera || !beam || !beam->enabled() || camera->focusPlayer || camera->maxAngle <= 0) continue;
-    const engine::OrientedBox box = beam->WorldBox();
-    const Vector3 pivot = camera->transform()->position();
-    const float beamYaw = YawOf(box.axes[2]);
-    const float m = c.lastM;
-    const bool holding = c.holdSince >= 0;
-    for (int k = 0; k <= kHorizon; ++k) {
-      const float tau = static_cast<float>(k) * kStep;
-      // The sweep's range of positions at tau: one value once its motion is known.
-      float lo, hi;
-      if (c.direction == 0) {
-        lo = std::max(-1.0f, m - tau);
-        hi = std::min(1.0f, m + tau);
-      } else {
-        int dir = c.direction;
-        float at = m, t = tau;
-        if (holding) {
-          const float hold = std::max(0.0f, 2.0f - static_cast<float>(now - c.holdSince));
-          if (t <= hold)
-            t = 0;
-          else
-            t -= hold, dir = -dir, at = static_cast<float>(c.direction);
-        }
-        const float toEnd = std::max(0.0f, 1.0f - at * static_cast<float>(dir));
-        if (t <= toEnd)
-          at += static_cast<float>(dir) * t;
-        else if (t <= toEnd + 2.0f)
-          at = static_cast<float>(dir);
-        else
-          at = static_cast<float>(dir) * (1.0f - (t - toEnd - 2.0f));
-        lo = hi = at;
-      }
-      for (float mm = lo;; mm = std::min(hi, mm + 0.08f)) {
-        const float d = glm::radians(camera->maxAngle * (mm - m));
-        const float sx = box.center.x - pivot.x, sz = box.center.z - pivot.z;
-        Rect r;
-        r.cx = pivot.x + sx * std::cos(d) + sz * std::sin(d);
-        r.cz = pivot.z - sx * std::sin(d) + sz * std::cos(d);
-        r.yaw = beamYaw + d;
-        r.hx = box.halfExtents.x + kMargin;
-        r.hz = box.halfExtents.z + kMargin;
-        c.beams[static_cast<size_t>(k)].push_back(r);
-        if (mm >= hi) break;
-      }
-    }
-  }
-}
-
-bool AutoplayBot::LevelModel::Seen(const Track& walk) const {
-  // Step 0 is settled already: this frame's contacts use where everyone stands now.
-  for (int k = 1; k <= kHorizon; ++k) {
-    const size_t i = static_cast<size_t>(k);
-    const Vector3& p = walk[i];
-    for (const Officer& o : officers) {
-      if (o.coneA[i].hx < 0) continue;
-      for (const Rect* cone : {&o.coneA[i], &o.coneB[i]}) {
-        if (!Overlaps(*cone, p.x, p.z, body)) continue;
-        const Vector3 to = p - Vector3(o.eye[i].x, p.y, o.eye[i].z);
-        const float d = glm::length(to);
-        if (d < 1e-4f || !engine::Physics::Raycast(o.eye[i], to / d, d, o.blockers)) return true;
-      }
-    }
-    for (const Camera& c : cameras)
-      for (const Rect& beam : c.beams[i])
-        if (Overlaps(beam, p.x, p.z, body)) return true;
-  }
-  return false;
 }
 
 void AutoplayBot::LevelModel::SortGoals(const Vector3& from, double now, int taken) {
@@ -517,7 +224,7 @@ void AutoplayBot::Play() {
   bool chased = false;
   for (const auto& officer : main->GetPoliceList())
     if (auto* cop = officer ? officer->GetComponent<Policeman>() : nullptr; cop && cop->hasNani) chased = true;
-  model.Observe(now);
+  model.police.Observe(now);
   model.SortGoals(p, now, taken);
   // The key is worth staying for; the car takes him only with loot.
   const bool keyLeft = std::any_of(model.goals.begin(), model.goals.end(),
@@ -544,13 +251,13 @@ void AutoplayBot::Play() {
     Steer(p, surface.FindPath(p, at, model.path) && !model.path.empty() ? model.path.front() : at);
     return;
   }
-  model.Forecast(now);
+  model.police.Forecast(now);
   Track walk;
   for (const Vector3* target : targets) {
     const Vector3 at(target->x, p.y, target->z);
     if (!surface.FindPath(p, at, model.path) || model.path.empty()) continue;
-    Walk(p, model.path, !fingerDown_, walk);
-    if (model.Seen(walk)) continue;
+    WalkAlong(p, model.path, !fingerDown_, walk);
+    if (model.police.Seen(walk, model.body)) continue;
     // The first corner he is not already standing on.
     Vector3 next = model.path.back();
     for (const Vector3& c : model.path)

@@ -6,12 +6,6 @@
 #include <vector>
 
 #include "platform/math.h"
-#include "platform/object.h"
-
-namespace engine {
-class NavSurface;
-class Behaviour;
-}  // namespace engine
 
 namespace heist::app {
 
