@@ -219,7 +219,10 @@ void AutoplayBot::Play() {
   const Vector3 p = main->GetPlayer()->transform()->position();
   const double now = engine::Time::timeAsDouble();
   const int taken = main->GetCurrentItemCount(), total = main->totalItemCount;
-  if (taken != lastTaken_) lastPickup_ = now, lastTaken_ = taken;
+  if (taken != lastTaken_) {
+    lastPickup_ = now;
+    lastTaken_ = taken;
+  }
 
   bool chased = false;
   for (const auto& officer : main->GetPoliceList())
@@ -240,7 +243,7 @@ void AutoplayBot::Play() {
       if (g.Available() && targets.size() < kGoalsTried) targets.push_back(&g.at);
   }
   if (targets.empty()) {  // the loot has not popped up yet
-    Finger(false, 0, 0);
+    Finger(false, engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
     return;
   }
   engine::NavSurface& surface = leaving ? *model.leave : *model.collect;
