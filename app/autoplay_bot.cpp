@@ -14,6 +14,7 @@
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
 #include "game/ui/ui_chest_scene.h"
+#include "game/ui/ui_sub_canvas.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ironsource.h"
@@ -283,6 +284,7 @@ void AutoplayBot::OnResultScreen() {
   if (!resultBooked_) {
     resultBooked_ = true;
     resultSince_ = now;
+    if (Manager_Generator* generator = Manager_Generator::instance->get()) resultHouse_ = generator->currentActiveLevel;
     model_.reset();
     current_.busted = busted;
     current_.stars = busted ? 0 : main->GetStarCount();
@@ -310,6 +312,7 @@ void AutoplayBot::OnResultScreen() {
   if (ad.kind != engine::ironsource::AdOverlay::Kind::None) {
     if (ad.closable) engine::ironsource::Agent::CloseShownAd();
     pending_ = nullptr;
+    lastAd_ = now;
     return;
   }
   // The chests while keys last, every reward a rewarded video brings, then on to the next level.
@@ -340,9 +343,20 @@ void AutoplayBot::OnResultScreen() {
     pending_ = nullptr;
     return;
   }
-  if (lastPress_ >= resultSince_ || now - resultSince_ < 8.0) return;
-  // No result screen came up: act as its buttons would.
+  // Whatever was pressed (by him or anyone) may still be under way: a reward's count-up, a
+  // screen sliding in. Only a long quiet with the same house means nothing will come.
+  Manager_Generator* generator = Manager_Generator::instance->get();
+  if (!generator || generator->currentActiveLevel != resultHouse_) return;
+  if (now - std::max({lastPress_, resultSince_, lastAd_}) < 8.0) return;
+  // Nothing to press for a while. A chest screen whose chests are all open while keys are left
+  // (a reward that came after its video closed) offers no way on: go on as its Continue would.
   lastPress_ = now;
+  if (chest && chest->GetComponent<UI_SubCanvas>() && chest->GetComponent<UI_SubCanvas>()->IsOpen()) {
+    engine::Log::Warning("autoplay: nothing to press on the chest screen; going on as its Continue would");
+    chest->OnClickNext();
+    return;
+  }
+  // No result screen came up: act as its buttons would.
   if (current_.won) {
     main->EndLevelFunction();
     if (main->savable) main->savable->Save();

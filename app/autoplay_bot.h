@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/game_object.h"
 #include "platform/math.h"
+#include "platform/object.h"
 
 namespace heist::app {
 
@@ -57,7 +59,8 @@ class AutoplayBot {
   bool fingerDown_ = false;
   bool inLevel_ = false;
   bool resultBooked_ = false;
-  double levelStart_ = 0, resultSince_ = 0, lastPress_ = -1, lastPickup_ = 0;
+  double levelStart_ = 0, resultSince_ = 0, lastPress_ = -1, lastAd_ = -1, lastPickup_ = 0;
+  engine::Ref<engine::GameObject> resultHouse_;  // the level copy the result belongs to
   int lastTaken_ = 0;
   double pendingSince_ = 0;
   const char* pending_ = nullptr;  // the button about to be pressed
