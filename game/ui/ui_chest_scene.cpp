@@ -118,13 +118,17 @@ void UI_ChestScene::UpdateMoney(int _money) {
 
 void UI_ChestScene::UpdateKeys() {
   for (size_t i = 0; i < keyIcons.size(); ++i) SetActive(keyIcons[i], static_cast<int>(i) < keyCount);
+  // Every chest open: on to the next level, even with keys to spare (a key reward that came late,
+  // or twice, would otherwise leave the screen without a button).
+  if (totalTry >= static_cast<int>(kChestCount)) {
+    Show(noThanksButton, false);
+    Show(getKeyButton, false);
+    Show(continueButton, true);
+    return;
+  }
   if (keyCount <= 0) {
-    if (totalTry < 9) {
-      Show(noThanksButton, true);
-      Show(getKeyButton, true);
-    } else {
-      Show(continueButton, true);
-    }
+    Show(noThanksButton, true);
+    Show(getKeyButton, true);
   }
   if (keyCount == 3) {
     Show(noThanksButton, false);
@@ -139,7 +143,8 @@ void UI_ChestScene::ShowKeyReward() {
 }
 
 void UI_ChestScene::GetMoreKeys(bool _rewEnd) {
-  if (!_rewEnd) return;
+  // Keys only while chests are left to open and none is in hand: the screen offers them then.
+  if (!_rewEnd || keyCount > 0 || totalTry >= static_cast<int>(kChestCount)) return;
   keyCount += 3;
   UpdateKeys();
 }

@@ -25,6 +25,7 @@ class UI_ChestScene : public engine::Behaviour {
   engine::Ref<engine::GameObject> charPrize;
   int32_t specialMoney = 3000;
   int32_t keyCount = 3;
+  static constexpr size_t kChestCount = 9;
   std::vector<int32_t> rewardList;  // 0 stands for the big prize
   int32_t totalTry = 0;
 

@@ -125,4 +125,30 @@ TEST_F(Chest, AClosedKeyAdKeepsTheRefusal) {
   EXPECT_TRUE(ButtonShown(chest()->noThanksButton));
 }
 
+// A key reward can reach the screen late or twice (a rewarded video's notice after its close).
+// Keys are given only when the screen offers them, and with every chest open the way on is shown
+// whatever keys are left.
+TEST_F(Chest, AKeyRewardTwiceStillEndsOnContinue) {
+  adAvailable = true;
+  OpenChest();
+  for (int i = 0; i < 3; ++i) OpenNext();
+  chest()->GetMoreKeys(true);
+  chest()->GetMoreKeys(true);
+  EXPECT_EQ(chest()->keyCount, 3) << "the second reward is for keys already given";
+  for (int i = 0; i < 3; ++i) OpenNext();
+  chest()->GetMoreKeys(true);
+  for (int i = 0; i < 3; ++i) OpenNext();
+  EXPECT_EQ(chest()->totalTry, 9);
+  chest()->GetMoreKeys(true);
+  EXPECT_EQ(chest()->keyCount, 0) << "no chest left to open";
+  EXPECT_TRUE(ButtonShown(chest()->continueButton));
+  EXPECT_FALSE(ButtonShown(chest()->getKeyButton));
+
+  // Keys left over when the last chest opens (an older save, a reward counted before the fix).
+  chest()->keyCount = 2;
+  chest()->UpdateKeys();
+  EXPECT_TRUE(ButtonShown(chest()->continueButton));
+  EXPECT_FALSE(ButtonShown(chest()->noThanksButton));
+}
+
 }  // namespace
