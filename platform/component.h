@@ -1,7 +1,10 @@
 #pragma once
 // Components and behaviours: what scene objects are made of, and the life-cycle calls they receive.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -11,6 +14,10 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider;
+namespace detail {
+template <class T>
+class ComponentCast;
+}
 
 /// A part of a game object. Owned by its game object; valid until destroyed with it.
 class Component : public Object {
@@ -39,6 +46,8 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  template <class T>
+  friend class detail::ComponentCast;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -46,6 +55,7 @@ class Component : public Object {
   bool started_ = false;
   bool pendingStart_ = false;
   uint32_t frameFlags_ = 0;
+  uint32_t typeId_ = 0;  // the concrete class's detail::ComponentTypeId; 0: unknown
 };
 
 /// A component with per-frame calls, routines and timers. Only the per-frame calls a class
@@ -89,6 +99,41 @@ constexpr uint32_t FrameFlagsOf() {
   }
   return flags;
 }
+
+/// A small dense number for each concrete component class, given the first time one is added.
+uint32_t NextComponentTypeId();
+template <class T>
+uint32_t ComponentTypeId() {
+  static const uint32_t id = NextComponentTypeId();
+  return id;
+}
+
+/// Whether a component is a T, without a dynamic_cast after the first ask per concrete class:
+/// the answer depends only on the class, so it is kept in a table per T indexed by the class's
+/// id. Main thread only, like the rest of the object model.
+template <class T>
+class ComponentCast {
+ public:
+  static T* Of(Component* c) {
+    static_assert(std::is_base_of_v<Component, T>, "components are looked up by a component class");
+    if constexpr (std::is_final_v<T>) {
+      // Nothing derives from T: the concrete class is T or it is not.
+      if (c->typeId_ != 0) return c->typeId_ == ComponentTypeId<std::remove_cv_t<T>>() ? static_cast<T*>(c) : nullptr;
+      return dynamic_cast<T*>(c);
+    } else {
+      const uint32_t id = c->typeId_;
+      if (id == 0 || id >= kTableSize) return dynamic_cast<T*>(c);
+      uint8_t& known = table_[id];
+      if (known == kUnknown) known = dynamic_cast<T*>(c) ? kIs : kIsNot;
+      return known == kIs ? static_cast<T*>(c) : nullptr;
+    }
+  }
+
+ private:
+  static constexpr uint32_t kTableSize = 1024;  // classes past this are cast each time
+  enum : uint8_t { kUnknown = 0, kIs = 1, kIsNot = 2 };
+  static inline std::array<uint8_t, kTableSize> table_{};
+};
 }  // namespace detail
 
 }  // namespace engine

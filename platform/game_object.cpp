@@ -45,6 +45,11 @@ bool Behaviour::IsInvoking(const std::string& timerName) const { return World::C
 
 // ---------------------------------------------------------------- GameObject
 
+uint32_t detail::NextComponentTypeId() {
+  static uint32_t next = 0;
+  return ++next;
+}
+
 GameObject::GameObject() = default;
 GameObject::~GameObject() = default;
 
@@ -75,10 +80,11 @@ void GameObject::SetActive(bool active) {
   World::Current().UpdateActivation(this);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, uint32_t frameFlags) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint32_t frameFlags, uint32_t typeId) {
   Component* raw = component.get();
   raw->gameObject_ = this;
   raw->frameFlags_ = frameFlags;
+  raw->typeId_ = typeId;
   if (raw->name.empty()) raw->name = name;
   components_.push_back(std::move(component));
   World::Current().OnAttach(raw);

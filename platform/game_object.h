@@ -97,20 +97,21 @@ class GameObject final : public Object {
   T* AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
-    Attach(std::move(component), detail::FrameFlagsOf<T>());
+    Attach(std::move(component), detail::FrameFlagsOf<T>(), detail::ComponentTypeId<T>());
     return raw;
   }
+  /// The first live component that is a T (derived classes included), in the order added.
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) return t;
+      if (auto* t = detail::ComponentCast<T>::Of(c.get()); t && t->IsAlive()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) out.push_back(t);
+      if (auto* t = detail::ComponentCast<T>::Of(c.get()); t && t->IsAlive()) out.push_back(t);
     return out;
   }
   /// Depth-first, this object first; inactive objects only when asked.
@@ -141,12 +142,12 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Component;
   GameObject();
-  void Attach(std::unique_ptr<Component> component, uint32_t frameFlags);
+  void Attach(std::unique_ptr<Component> component, uint32_t frameFlags, uint32_t typeId);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) out.push_back(t);
+      if (auto* t = detail::ComponentCast<T>::Of(c.get()); t && t->IsAlive()) out.push_back(t);
     for (Transform* child : transform_->children()) child->gameObject()->CollectInChildren(out, includeInactive);
   }
 

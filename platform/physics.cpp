@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <deque>
 #include <unordered_map>
 
 #include "platform/game_object.h"
@@ -20,6 +19,12 @@ constexpr float kCellSize = 4.0f;
 constexpr float kFatMargin = 0.5f;
 // A collider covering more cells than this (a floor, a sky box) is tested by every query instead.
 constexpr int kMaxCellsPerCollider = 256;
+// Room kept in each cell beyond what registered colliders take, for the movers (thief, police,
+// flying loot) that pass through during play, so they never grow a cell's list.
+constexpr size_t kCellSlack = 8;
+// The grid's cells are made ahead, over the area in use, up to this many; past it (a stray
+// collider far away) they are made as colliders reach them.
+constexpr long kMaxPrefilledCells = 1 << 16;
 
 uint64_t CellKey(int x, int z) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
@@ -71,7 +76,8 @@ class PhysicsScene {
   int gridX0 = 0, gridZ0 = 0, gridX1 = -1, gridZ1 = -1;  // every cell ever used lies inside
   uint32_t ignoreMask[32] = {};
   std::vector<Contact> contacts;  // sorted by (idA, idB)
-  std::deque<Event> events;
+  std::vector<Event> events;  // queued calls; those before eventHead are delivered
+  size_t eventHead = 0;
   bool dispatching = false;
   uint32_t stamp = 0;
   int systemId = 0;
@@ -82,6 +88,7 @@ class PhysicsScene {
   std::vector<Contact> nextContacts;
   std::vector<int> triggers;
   std::vector<Event> exits, enters;
+  std::vector<Ref<Behaviour>> deliverTargets;  // Deliver is never re-entered (see Drain)
 
   bool LayersCollide(int a, int b) const { return !(ignoreMask[a & 31] >> (b & 31) & 1u); }
 
@@ -89,7 +96,8 @@ class PhysicsScene {
   void Unregister(Collider* c);
   void SyncAll();
   bool Sync(Entry& e);
-  void Insert(int slot);
+  void Insert(int slot, bool registering = false);
+  void Prefill(int x0, int z0, int x1, int z1);
   void Remove(int slot);
   uint32_t NextStamp();
   void Gather(const Bounds& area, uint32_t stamp, std::vector<int>& out);
@@ -161,7 +169,7 @@ void PhysicsScene::Register(Collider* c) {
   c->slot_ = slot;
   ++liveCount;
   Sync(e);
-  Insert(slot);
+  Insert(slot, true);
 }
 
 void PhysicsScene::Unregister(Collider* c) {
@@ -177,14 +185,15 @@ void PhysicsScene::Unregister(Collider* c) {
   c->slot_ = -1;
   freeSlots.push_back(slot);
   if (--liveCount == 0) gridX0 = gridZ0 = 0, gridX1 = gridZ1 = -1;  // the used area only grows while in use
-  // Its contacts end now, while both sides can still be named.
-  std::vector<Event> exits;
+  // Its contacts end now, while both sides can still be named: queued straight behind the calls
+  // already waiting, and delivered once the contact list is settled.
+  const bool ending = World::Current().ending();  // no contact calls while the world is torn down
   std::erase_if(contacts, [&](const Contact& k) {
     if (k.idA != id && k.idB != id) return false;
-    exits.push_back({false, k.a, k.b});
+    if (!ending) events.push_back({false, k.a, k.b});
     return true;
   });
-  for (auto& ev : exits) Post(std::move(ev));
+  if (!dispatching) Drain();
 }
 
 bool PhysicsScene::Sync(Entry& e) {
@@ -210,7 +219,7 @@ void PhysicsScene::SyncAll() {
   }
 }
 
-void PhysicsScene::Insert(int slot) {
+void PhysicsScene::Insert(int slot, bool registering) {
   Entry& e = entries[static_cast<size_t>(slot)];
   e.fat = Bounds(e.aabb.center, e.aabb.size() + Vector3(2 * kFatMargin));
   const Vector3 lo = e.fat.min(), hi = e.fat.max();
@@ -227,14 +236,31 @@ void PhysicsScene::Insert(int slot) {
   e.z0 = CellOf(lo.z);
   e.x1 = CellOf(hi.x);
   e.z1 = CellOf(hi.z);
+  if (gridX1 < gridX0)
+    Prefill(e.x0, e.z0, e.x1, e.z1);
+  else if (e.x0 < gridX0 || e.z0 < gridZ0 || e.x1 > gridX1 || e.z1 > gridZ1)
+    Prefill(std::min(gridX0, e.x0), std::min(gridZ0, e.z0), std::max(gridX1, e.x1), std::max(gridZ1, e.z1));
   for (int x = e.x0; x <= e.x1; ++x)
-    for (int z = e.z0; z <= e.z1; ++z) cells[CellKey(x, z)].push_back(slot);
-  if (gridX1 < gridX0) {
-    gridX0 = e.x0, gridZ0 = e.z0, gridX1 = e.x1, gridZ1 = e.z1;
-  } else {
-    gridX0 = std::min(gridX0, e.x0), gridZ0 = std::min(gridZ0, e.z0);
-    gridX1 = std::max(gridX1, e.x1), gridZ1 = std::max(gridZ1, e.z1);
+    for (int z = e.z0; z <= e.z1; ++z) {
+      std::vector<int>& cell = cells[CellKey(x, z)];
+      if (registering && cell.capacity() < cell.size() + 1 + kCellSlack) cell.reserve(2 * cell.size() + 1 + kCellSlack);
+      cell.push_back(slot);
+    }
+}
+
+// Grows the grid's used area to the given cells, making the cells that are missing (with room for
+// movers) so that a collider moving inside the area never allocates one.
+void PhysicsScene::Prefill(int x0, int z0, int x1, int z1) {
+  const long count = (static_cast<long>(x1) - x0 + 1) * (static_cast<long>(z1) - z0 + 1);
+  if (count <= kMaxPrefilledCells) {
+    cells.reserve(static_cast<size_t>(count));
+    for (int x = x0; x <= x1; ++x)
+      for (int z = z0; z <= z1; ++z) {
+        std::vector<int>& cell = cells[CellKey(x, z)];
+        if (cell.capacity() < kCellSlack) cell.reserve(kCellSlack);
+      }
   }
+  gridX0 = x0, gridZ0 = z0, gridX1 = x1, gridZ1 = z1;
 }
 
 void PhysicsScene::Remove(int slot) {
@@ -410,11 +436,12 @@ void PhysicsScene::Post(Event e) {
 // current ones, so every object sees enter before exit.
 void PhysicsScene::Drain() {
   dispatching = true;
-  while (!events.empty()) {
-    Event e = std::move(events.front());
-    events.pop_front();
+  while (eventHead < events.size()) {
+    const Event e = std::move(events[eventHead++]);
     Deliver(e);
   }
+  events.clear();  // keeps its memory for the next step's calls
+  eventHead = 0;
   dispatching = false;
 }
 
@@ -423,8 +450,11 @@ void PhysicsScene::Deliver(const Event& e) {
     if (!self || !other) return;
     GameObject* go = self->gameObject();
     if (!go || !go->IsAlive() || !go->activeInHierarchy()) return;
-    std::vector<Ref<Behaviour>> targets;
-    for (Behaviour* b : go->GetComponents<Behaviour>()) targets.emplace_back(b);
+    // Handles, not pointers: a callback may destroy a behaviour of the object.
+    std::vector<Ref<Behaviour>>& targets = deliverTargets;
+    targets.clear();
+    for (const auto& c : go->components())
+      if (auto* b = detail::ComponentCast<Behaviour>::Of(c.get()); b && b->IsAlive()) targets.emplace_back(b);
     for (auto& b : targets) {
       if (!b || !b->IsAlive() || !e.a || !e.b) continue;
       if (e.enter)

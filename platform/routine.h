@@ -2,6 +2,7 @@
 // Timed routines: C++20 coroutines that the frame loop resumes after a frame, a time or a
 // condition. A routine that is a member function may use its object freely; a coroutine lambda
 // must not capture anything that can die before it ends.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -59,6 +60,10 @@ class Routine {
     coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
+    // Frames come from free lists by size, so a routine started in play reuses an ended one's
+    // memory instead of the heap's.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     detail::Awaiter await_transform(NextFrame);
     detail::Awaiter await_transform(WaitSeconds wait);

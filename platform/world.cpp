@@ -61,7 +61,7 @@ World::~World() {
     r->handle = nullptr;
   }
   routines_.clear();
-  routineById_.clear();
+  spareRoutines_.clear();
   timers_.clear();
   std::vector<Transform*> roots = roots_;
   for (Transform* t : roots) DestroyGameObjectNow(t->gameObject());
@@ -198,11 +198,21 @@ void World::RunPass(uint32_t flag) {
 
 void World::CompactLists() {
   for (auto& list : perFrame_) std::erase(list, nullptr);
-  std::erase_if(routines_, [this](const std::unique_ptr<detail::RoutineState>& r) {
-    if (!r->done) return false;
-    routineById_.erase(r->id);
-    return true;
-  });
+  // Ended routines' states go back to the spares, for the next StartRoutine; the rest keep their order.
+  size_t kept = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    if (!routines_[i]->done) {
+      if (kept != i) routines_[kept] = std::move(routines_[i]);
+      ++kept;
+      continue;
+    }
+    detail::RoutineState& r = *routines_[i];
+    r.host.reset();
+    r.condition = nullptr;
+    r.waiters.clear();
+    spareRoutines_.push_back(std::move(routines_[i]));
+  }
+  routines_.resize(kept);
   std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
 }
 
@@ -242,6 +252,7 @@ GameObject* World::NewGameObject(const std::string& name, Transform* parent) {
   auto t = std::unique_ptr<Transform>(new Transform());
   go->transform_ = t.get();
   t->gameObject_ = go;
+  t->typeId_ = detail::ComponentTypeId<Transform>();
   t->name = name;
   go->components_.push_back(std::move(t));
   objects_.emplace(go, std::move(owned));
@@ -336,9 +347,13 @@ void World::Activate(GameObject* go, bool active) {
     }
   }
   if (!self) return;
-  std::vector<Transform*> children = go->transform_->children_;
-  for (Transform* child : children)
-    if (self) UpdateActivation(child->gameObject());
+  // The children as they are now (a callback may re-parent them), on a stack shared by the nested
+  // calls so that activating allocates nothing once it has grown.
+  const size_t base = activationStack_.size();
+  activationStack_.insert(activationStack_.end(), go->transform_->children_.begin(), go->transform_->children_.end());
+  const size_t end = activationStack_.size();
+  for (size_t i = base; i < end && self; ++i) UpdateActivation(activationStack_[i]->gameObject());
+  activationStack_.resize(base);
 }
 
 void World::BeginBuild() { ++buildDepth_; }
@@ -382,16 +397,24 @@ void World::RequestDestroy(Object* object, float delay) {
 void World::ProcessDestroys(bool all) {
   // Destroying may request more destruction (OnDestroy); loop until settled.
   for (int guard = 0; guard < 8 && !pendingDestroy_.empty(); ++guard) {
+    // The due ones move to a buffer kept between frames (taken, so that a nested call gets its own).
     std::vector<PendingDestroy> due;
-    std::vector<PendingDestroy> later;
+    due.swap(dueDestroys_);
+    size_t kept = 0;
     for (auto& p : pendingDestroy_) {
       if (!p.target) continue;
-      (all || p.at <= time_.time + 1e-9 ? due : later).push_back(p);
+      if (all || p.at <= time_.time + 1e-9)
+        due.push_back(std::move(p));
+      else
+        pendingDestroy_[kept++] = std::move(p);
     }
-    pendingDestroy_ = std::move(later);
-    if (due.empty()) break;
+    pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(kept), pendingDestroy_.end());
+    const bool any = !due.empty();
     for (auto& p : due)
       if (p.target) DestroyNow(p.target.get());
+    due.clear();
+    if (dueDestroys_.capacity() < due.capacity()) dueDestroys_.swap(due);
+    if (!any) break;
   }
 }
 
@@ -502,14 +525,25 @@ RoutineHandle World::StartRoutineHandle(Behaviour* host, Routine::Handle handle)
     handle.destroy();
     return {};
   }
-  auto state = std::make_unique<detail::RoutineState>();
+  std::unique_ptr<detail::RoutineState> state;
+  if (spareRoutines_.empty()) {
+    state = std::make_unique<detail::RoutineState>();
+  } else {
+    state = std::move(spareRoutines_.back());
+    spareRoutines_.pop_back();
+    detail::RoutineState& s = *state;
+    s.wait = detail::RoutineState::Wait::None;
+    s.readyFrame = 0;
+    s.until = 0;
+    s.waitingOn = 0;
+    s.running = s.stopped = s.done = false;
+  }
   state->id = nextRoutineId_++;
   state->handle = handle;
   state->host = host;
   handle.promise().state = state.get();
   detail::RoutineState* raw = state.get();
-  routineById_[raw->id] = raw;
-  routines_.push_back(std::move(state));
+  routines_.push_back(std::move(state));  // ids rise along the list: FindRoutine searches it
   ResumeRoutine(raw);
   return RoutineHandle{raw->id};
 }
@@ -534,18 +568,23 @@ void World::FinishRoutine(detail::RoutineState* s) {
     s->handle.destroy();
     s->handle = nullptr;
   }
-  // Callers waiting on this routine resume in this same frame.
+  // Callers waiting on this routine resume in this same frame. Their list is taken out, and its
+  // memory handed back once they ran.
   std::vector<uint64_t> waiters;
   std::swap(waiters, s->waiters);
+  const uint64_t id = s->id;
   for (uint64_t w : waiters) {
     detail::RoutineState* ws = FindRoutine(w);
     if (ws && !ws->done && !ws->stopped && ws->wait == detail::RoutineState::Wait::Routine) ResumeRoutine(ws);
   }
+  waiters.clear();
+  if (detail::RoutineState* self = FindRoutine(id); self && self->waiters.empty()) self->waiters.swap(waiters);
 }
 
 detail::RoutineState* World::FindRoutine(uint64_t id) const {
-  auto it = routineById_.find(id);
-  return it == routineById_.end() ? nullptr : it->second;
+  auto it = std::lower_bound(routines_.begin(), routines_.end(), id,
+                             [](const std::unique_ptr<detail::RoutineState>& r, uint64_t v) { return r->id < v; });
+  return it != routines_.end() && (*it)->id == id ? it->get() : nullptr;
 }
 
 bool World::IsRoutineRunning(RoutineHandle h) const {
@@ -738,6 +777,41 @@ int Time::targetFrameRate() { return World::Current().timeState().targetFrameRat
 void Time::SetTargetFrameRate(int fps) { World::Current().timeState().targetFrameRate = fps; }
 WallClock::time_point Time::Now() { return World::Current().Now(); }
 bool Time::inFixedTimeStep() { return World::Current().timeState().inFixedStep; }
+
+// ---------------------------------------------------------------- routine frames
+
+namespace {
+// Coroutine frames by size class; larger frames go to the heap each time. Per thread, so a frame
+// freed on another thread than the one that made it lands in that thread's lists.
+constexpr std::size_t kFrameGranule = 64;
+constexpr std::size_t kFrameClasses = 32;  // frames up to 2 KB
+struct FreeFrame {
+  FreeFrame* next;
+};
+thread_local FreeFrame* t_freeFrames[kFrameClasses] = {};
+std::size_t FrameClass(std::size_t size) { return (size + kFrameGranule - 1) / kFrameGranule; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses) return ::operator new(size);
+  if (FreeFrame* f = t_freeFrames[c]) {
+    t_freeFrames[c] = f->next;
+    return f;
+  }
+  return ::operator new(c * kFrameGranule);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = t_freeFrames[c];
+  t_freeFrames[c] = f;
+}
 
 // ---------------------------------------------------------------- routine awaitables
 

@@ -172,9 +172,11 @@ class World {
     double at;
   };
   std::vector<PendingDestroy> pendingDestroy_;
+  std::vector<PendingDestroy> dueDestroys_;  // ProcessDestroys' buffer, kept for its memory
+  std::vector<Transform*> activationStack_;   // Activate's snapshots of children
 
-  std::vector<std::unique_ptr<detail::RoutineState>> routines_;
-  std::unordered_map<uint64_t, detail::RoutineState*> routineById_;
+  std::vector<std::unique_ptr<detail::RoutineState>> routines_;  // by rising id
+  std::vector<std::unique_ptr<detail::RoutineState>> spareRoutines_;  // ended, for reuse
   uint64_t nextRoutineId_ = 1;
 
   struct Timer {
