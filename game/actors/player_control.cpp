@@ -34,6 +34,16 @@ void SetScale(engine::GameObject* _object, const engine::Vector3& _scale) {
   if (_object) _object->transform()->localScale = _scale;
 }
 
+// The box routines' per-frame blend, kept out of line: inlined into them, GCC 12 at -O2 built the
+// blended scale from registers it had filled before the routine's last suspension, which hold
+// whatever the resuming caller left there (the box read back as garbage in optimised builds).
+[[gnu::noinline]] void BlendScales(engine::GameObject* _box, const engine::Vector3& _boxFrom,
+                                   const engine::Vector3& _boxTo, engine::Transform* _body,
+                                   const engine::Vector3& _bodyFrom, const engine::Vector3& _bodyTo, float _f) {
+  SetScale(_box, glm::mix(_boxFrom, _boxTo, _f));
+  if (_body) _body->localScale = glm::mix(_bodyFrom, _bodyTo, _f);
+}
+
 }  // namespace
 
 void Player_Control::InitFunction(const engine::Vector3& _initPos) {
@@ -154,12 +164,11 @@ engine::Routine Player_Control::CardBoardScaleUp() {
   if (selfCollider) selfCollider->SetEnabled(false);
   const engine::Vector3 big(kBoxScale * 1.2f), full(kBoxScale);
   for (float t = 0; t < 0.15f; t += engine::Time::deltaTime()) {
-    SetScale(cardBoard, glm::mix(engine::Vector3(0), big, t / 0.15f));
-    if (model) model->localScale = glm::mix(bodyScale, bodyScale * 0.5f, t / 0.15f);
+    BlendScales(cardBoard, engine::Vector3(0), big, model, bodyScale, bodyScale * 0.5f, t / 0.15f);
     co_await engine::NextFrame{};
   }
   for (float t = 0; t < 0.1f; t += engine::Time::deltaTime()) {
-    SetScale(cardBoard, glm::mix(big, full, t / 0.1f));
+    BlendScales(cardBoard, big, full, nullptr, bodyScale, bodyScale, t / 0.1f);
     co_await engine::NextFrame{};
   }
 }
@@ -169,8 +178,7 @@ engine::Routine Player_Control::CardBoardScaleDown() {
   const engine::Vector3 box = cardBoard ? cardBoard->transform()->localScale : engine::Vector3(0);
   const engine::Vector3 body = model ? model->localScale : bodyScale;
   for (float t = 0; t < 0.2f; t += engine::Time::deltaTime()) {
-    SetScale(cardBoard, glm::mix(box, engine::Vector3(0), t / 0.2f));
-    if (model) model->localScale = glm::mix(body, bodyScale, t / 0.2f);
+    BlendScales(cardBoard, box, engine::Vector3(0), model, body, bodyScale, t / 0.2f);
     co_await engine::NextFrame{};
   }
 }
