@@ -22,8 +22,8 @@
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
-// HEIST_BENCH_TRACE_ALLOCS=1: the call stacks of the allocations in 600 frames of play (before the
-// measured ones) go to stderr, to find what allocates (build with -fno-omit-frame-pointer for deeper stacks).
+// HEIST_BENCH_TRACE_ALLOCS=1: the call stacks of the allocations in the measured frames of play go to
+// stderr, to find what allocates (the timings then mean nothing). bench/alloc_stacks.py groups them.
 std::atomic<bool> g_trace{false};
 
 void Trace() {
@@ -78,27 +78,32 @@ void PlayLevel(benchmark::State& state, const LevelData* level, int times, bool 
     scene.Steer(frame);
     world.Step();
   }
-  if (std::getenv("HEIST_BENCH_TRACE_ALLOCS")) {
+  const bool trace = std::getenv("HEIST_BENCH_TRACE_ALLOCS") != nullptr;
+  if (trace) {
     void* warm[1];
     backtrace(warm, 1);  // loads the unwinder before tracing starts
-    for (int i = 0; i < kMeasuredFrames; ++i) {
-      scene.Steer(frame++);
-      g_trace = true;
-      world.Step();
-      g_trace = false;
-    }
   }
   std::vector<double> times_us;
   times_us.reserve(kMeasuredFrames);
-  uint64_t allocations = 0, framesInPlay = 0;
+  // Frames of play are those the thief could move in, before and after: the frame that ends the
+  // level (caught, or away in the car) starts the end-of-level flow and is counted apart.
+  uint64_t allocations = 0, framesInPlay = 0, playAllocations = 0, playFrames = 0;
   for (auto _ : state) {
     scene.Steer(frame++);
-    framesInPlay += scene.InPlay();
+    const bool playBefore = scene.InPlay();
+    framesInPlay += playBefore;
     const uint64_t before = g_allocations.load(std::memory_order_relaxed);
     const auto start = std::chrono::steady_clock::now();
+    g_trace = trace && playBefore;
     world.Step();
+    g_trace = false;
     const auto end = std::chrono::steady_clock::now();
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    const uint64_t made = g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += made;
+    if (playBefore && scene.InPlay()) {
+      playAllocations += made;
+      ++playFrames;
+    }
     const double seconds = std::chrono::duration<double>(end - start).count();
     state.SetIterationTime(seconds);
     times_us.push_back(seconds * 1e6);
@@ -107,6 +112,8 @@ void PlayLevel(benchmark::State& state, const LevelData* level, int times, bool 
   const double n = static_cast<double>(state.iterations());
   state.counters["median_us"] = times_us.empty() ? 0 : times_us[times_us.size() / 2];
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+  state.counters["allocs_per_play_frame"] =
+      playFrames ? static_cast<double>(playAllocations) / static_cast<double>(playFrames) : 0.0;
   state.counters["in_play"] = static_cast<double>(framesInPlay) / n;  // share of frames the thief could move
   state.counters["police"] = static_cast<double>(scene.PoliceCount());
   state.counters["loot"] = static_cast<double>(level->loot.size() * static_cast<size_t>(times));

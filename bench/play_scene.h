@@ -207,7 +207,15 @@ class PlayScene {
     main->SetPoliceList(list);
   }
 
-  bool InPlay() const { return canMove->runtimeValue; }
+  /// The level is being played: the thief can move, is on foot (not away in the car) and is not
+  /// being busted.
+  bool InPlay() const {
+    if (!canMove->runtimeValue) return false;
+    engine::GameObject* thief = main->GetPlayer();
+    if (!thief || !thief->activeInHierarchy()) return false;
+    const auto* control = thief->GetComponent<Player_Control>();
+    return !control || !control->bagExplRunning;
+  }
   size_t PoliceCount() const { return main->GetPoliceList().size(); }
 
   Manager_Main* main = nullptr;

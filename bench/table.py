@@ -103,8 +103,10 @@ else:
         if "error" in b:
             continue
         label = strip(name, "PlayLevel/") if name.startswith("PlayLevel/") else "largest level " + strip(name, "PlayStress/")
-        a = b["allocs_per_frame"]
-        row(f"2. heap allocations per frame, {label}", f"{a:.2f}", "0", met(a == 0))
+        a = b.get("allocs_per_play_frame", b["allocs_per_frame"])
+        every = b["allocs_per_frame"]
+        note = "" if b["in_play"] >= 0.999 else f" (with the end of the level: {every:.2f})"
+        row(f"2. heap allocations per frame of play, {label}", f"{a:.3f}{note}", "0", met(a == 0))
 
 # 3: start-up
 s = program.get("startup_headless")

@@ -8,6 +8,7 @@
 namespace engine {
 
 namespace {
+constexpr size_t kHistoryLength = 256;  // a long session keeps the latest only
 Haptics::Backend g_backend = nullptr;
 WorldStatic<std::vector<HapticRecord>> g_history;
 }  // namespace
@@ -31,7 +32,10 @@ bool Haptics::isSupported() { return g_backend != nullptr; }
 
 void Haptics::Trigger(HapticType type) {
   const bool world = World::Exists();
-  g_history->push_back({type, world ? Time::frameCount() : 0, world ? Time::timeAsDouble() : 0.0});
+  std::vector<HapticRecord>& history = g_history.get();
+  if (history.capacity() < kHistoryLength) history.reserve(kHistoryLength);
+  if (history.size() == kHistoryLength) history.erase(history.begin());
+  history.push_back({type, world ? Time::frameCount() : 0, world ? Time::timeAsDouble() : 0.0});
   if (g_backend && type != HapticType::None) g_backend(type);
 }
 

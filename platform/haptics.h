@@ -39,7 +39,7 @@ class Haptics {
   /// A stored type number; one outside 0–7 is refused with a warning.
   static void Trigger(int type);
 
-  /// Every request of the current world, oldest first.
+  /// The current world's latest 256 requests, oldest first.
   static const std::vector<HapticRecord>& History();
   static void ClearHistory();
 };

@@ -60,7 +60,19 @@ void ParticleSystem::Reseed() {
   rng_.Seed(seed);
 }
 
+namespace {
+// The systems below `t` (inactive ones too), depth-first, without building a list.
+template <class Visit>
+void ForEachSystemBelow(const Transform* t, const ParticleSystem* self, Visit&& visit) {
+  for (const auto& c : t->gameObject()->components())
+    if (auto* s = detail::ComponentCast<ParticleSystem>::Of(c.get()); s && s->IsAlive() && s != self) visit(*s);
+  for (const Transform* child : t->children()) ForEachSystemBelow(child, self, visit);
+}
+}  // namespace
+
 void ParticleSystem::Play(bool withChildren) {
+  // Room for a burst or two, once, so that a pooled effect replayed in play does not grow it.
+  if (particles_.capacity() == 0) particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 256)));
   if (!playing_) {
     time_ = 0;
     emitDebt_ = 0;
@@ -71,26 +83,20 @@ void ParticleSystem::Play(bool withChildren) {
     emitDebt_ = 0;
   }
   playing_ = emitting_ = true;
-  if (withChildren)
-    for (ParticleSystem* child : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
-      if (child != this) child->Play(false);
+  if (withChildren) ForEachSystemBelow(transform(), this, [](ParticleSystem& child) { child.Play(false); });
 }
 
 void ParticleSystem::Stop(bool withChildren, bool clear) {
   emitting_ = false;
   if (clear) particles_.clear();
   if (particles_.empty()) playing_ = false;
-  if (withChildren)
-    for (ParticleSystem* child : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
-      if (child != this) child->Stop(false, clear);
+  if (withChildren) ForEachSystemBelow(transform(), this, [clear](ParticleSystem& child) { child.Stop(false, clear); });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
   particles_.clear();
   if (!emitting_) playing_ = false;
-  if (withChildren)
-    for (ParticleSystem* child : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
-      if (child != this) child->Clear(false);
+  if (withChildren) ForEachSystemBelow(transform(), this, [](ParticleSystem& child) { child.Clear(false); });
 }
 
 void ParticleSystem::Emit(int count) {

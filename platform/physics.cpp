@@ -25,6 +25,9 @@ constexpr size_t kCellSlack = 8;
 // The grid's cells are made ahead, over the area in use, up to this many; past it (a stray
 // collider far away) they are made as colliders reach them.
 constexpr long kMaxPrefilledCells = 1 << 16;
+// The made area reaches this many cells past the registered colliders, for movers that walk out
+// of the house (the yard, the car).
+constexpr int kGridPad = 4;
 
 uint64_t CellKey(int x, int z) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
@@ -237,9 +240,10 @@ void PhysicsScene::Insert(int slot, bool registering) {
   e.x1 = CellOf(hi.x);
   e.z1 = CellOf(hi.z);
   if (gridX1 < gridX0)
-    Prefill(e.x0, e.z0, e.x1, e.z1);
+    Prefill(e.x0 - kGridPad, e.z0 - kGridPad, e.x1 + kGridPad, e.z1 + kGridPad);
   else if (e.x0 < gridX0 || e.z0 < gridZ0 || e.x1 > gridX1 || e.z1 > gridZ1)
-    Prefill(std::min(gridX0, e.x0), std::min(gridZ0, e.z0), std::max(gridX1, e.x1), std::max(gridZ1, e.z1));
+    Prefill(std::min(gridX0, e.x0 - kGridPad), std::min(gridZ0, e.z0 - kGridPad), std::max(gridX1, e.x1 + kGridPad),
+            std::max(gridZ1, e.z1 + kGridPad));
   for (int x = e.x0; x <= e.x1; ++x)
     for (int z = e.z0; z <= e.z1; ++z) {
       std::vector<int>& cell = cells[CellKey(x, z)];

@@ -51,6 +51,9 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
   g_current = this;
   ++g_generation;
   prefs_ = std::make_unique<PrefsStore>(options_.prefs ? std::move(options_.prefs) : MakeMemoryPrefsBackend());
+  // Deferred destructions come in bursts (a level torn down); room for a usual frame's worth.
+  pendingDestroy_.reserve(64);
+  dueDestroys_.reserve(64);
 }
 
 World::~World() {
@@ -471,13 +474,11 @@ void World::DestroyGameObjectNow(GameObject* go) {
   if (!objects_.count(go)) return;
   Ref<GameObject> self(go);
   go->destroyRequested_ = true;
-  // OnDisable for the whole subtree first, then OnDestroy, parents before children.
+  // OnDisable for the whole subtree first, then OnDestroy, parents before children. The subtree
+  // list is a buffer kept between calls (taken, so that a nested call gets its own).
   std::vector<GameObject*> subtree;
-  std::function<void(GameObject*)> collect = [&](GameObject* g) {
-    subtree.push_back(g);
-    for (Transform* child : g->transform_->children_) collect(child->gameObject());
-  };
-  collect(go);
+  subtree.swap(subtreeScratch_);
+  CollectSubtree(go, subtree);
   for (GameObject* g : subtree) g->destroyRequested_ = true;
   for (GameObject* g : subtree) {
     for (auto& c : g->components_) {
@@ -509,6 +510,13 @@ void World::DestroyGameObjectNow(GameObject* go) {
     std::erase(builtDuringBuild_, g);
     objects_.erase(g);
   }
+  subtree.clear();
+  if (subtreeScratch_.capacity() < subtree.capacity()) subtreeScratch_.swap(subtree);
+}
+
+void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* child : go->transform_->children_) CollectSubtree(child->gameObject(), out);
 }
 
 // ---------------------------------------------------------------- routines
@@ -528,6 +536,7 @@ RoutineHandle World::StartRoutineHandle(Behaviour* host, Routine::Handle handle)
   std::unique_ptr<detail::RoutineState> state;
   if (spareRoutines_.empty()) {
     state = std::make_unique<detail::RoutineState>();
+    state->waiters.reserve(2);  // a routine awaited by another: kept when the state is reused
   } else {
     state = std::move(spareRoutines_.back());
     spareRoutines_.pop_back();

@@ -143,6 +143,7 @@ class World {
   void ProcessDestroys(bool all);
   void DestroyNow(Object* object);
   void DestroyGameObjectNow(GameObject* go);
+  static void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
   void DestroyComponentNow(Component* c);
   void ForgetComponent(const Component* c);
   void Activate(GameObject* go, bool active);
@@ -174,6 +175,7 @@ class World {
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<PendingDestroy> dueDestroys_;  // ProcessDestroys' buffer, kept for its memory
   std::vector<Transform*> activationStack_;   // Activate's snapshots of children
+  std::vector<GameObject*> subtreeScratch_;   // DestroyGameObjectNow's list
 
   std::vector<std::unique_ptr<detail::RoutineState>> routines_;  // by rising id
   std::vector<std::unique_ptr<detail::RoutineState>> spareRoutines_;  // ended, for reuse

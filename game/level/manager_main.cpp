@@ -56,6 +56,11 @@ void Manager_Main::StartLevel() {
 void Manager_Main::InitFunctionOnGameLaunch() { StartLevel(); }
 
 void Manager_Main::CallGameStart() {
+  // The floating texts and sparkles of pick-ups come from pools; filled now, not in play.
+  constexpr size_t kPickUpEffects = 6;
+  Manager_Storage::Prewarm(scoreObjectInGame, kPickUpEffects);
+  if (Manager_Generator* generator = Manager_Generator::instance->get())
+    Manager_Storage::Prewarm(generator->psGolden, kPickUpEffects);
   LevelLinks::NotifyGameStart(playerLevel->runtimeValue);
   levelGeneration_ = StartRoutine(LevelGenerationRoutine());
 }

@@ -65,9 +65,22 @@ GameObject* Manager_Storage::NewInstantiate(const engine::PrefabRef& _requestObj
 
 void Manager_Storage::NewDestroy(GameObject* _requestObject) {
   if (!_requestObject) return;
-  _requestObject->name = StripClone(_requestObject->name);
+  // Renamed only once: a copy coming back again keeps its stripped name (and no string is made).
+  if (_requestObject->name.find("(Clone)") != std::string::npos) _requestObject->name = StripClone(_requestObject->name);
   CheckList(_requestObject->name).emplace_back(_requestObject);
   _requestObject->SetActive(false);
+}
+
+void Manager_Storage::Prewarm(const engine::PrefabRef& _requestObject, size_t _count) {
+  if (!_requestObject) return;
+  Pool& list = CheckList(StripClone(_requestObject->name()));
+  if (list.capacity() < 2 * _count) list.reserve(2 * _count);
+  std::erase_if(list, [](const engine::Ref<GameObject>& pooled) { return !pooled; });
+  while (list.size() < _count) {
+    GameObject* copy = engine::Instantiate(*_requestObject, TMPObject());
+    if (!copy) return;
+    NewDestroy(copy);
+  }
 }
 
 size_t Manager_Storage::PooledCount(const std::string& _name) {

@@ -27,6 +27,10 @@ class Manager_Storage : public engine::Behaviour {
   /// are kept. The pool does not check for an object returned twice.
   static void NewDestroy(engine::GameObject* _requestObject);
 
+  /// Fills the pool of a template up to `_count` copies (new ones made under "TMPObjects"), with
+  /// room to take back as many again, so that effects shown during play are never built then.
+  static void Prewarm(const engine::PrefabRef& _requestObject, size_t _count);
+
   /// Pooled copies of a template name (tests, diagnostics).
   static size_t PooledCount(const std::string& _name);
 
