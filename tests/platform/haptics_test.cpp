@@ -1,4 +1,4 @@
-// The haptic service: every request recorded with its time, played through the front end's backend.
+// The haptic service: each request recorded with its time (the latest ones), played through the front end's backend.
 #include "platform/haptics.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,18 @@ TEST(Haptics, RecordsEveryRequestAndPlaysAllButNone) {
   EXPECT_EQ(Haptics::History()[1].frame, 3);
   EXPECT_STREQ(HapticName(Haptics::History()[2].type), "none");
   EXPECT_EQ(played, (std::vector<HapticType>{HapticType::LightImpact, HapticType::Failure}));
+}
+
+TEST(Haptics, HistoryKeepsTheLatest256Requests) {
+  World world;
+  for (int i = 0; i < 300; ++i) {
+    Haptics::Trigger(i % 2 ? HapticType::Success : HapticType::Warning);
+    world.Step();
+  }
+  ASSERT_EQ(Haptics::History().size(), 256u);
+  EXPECT_EQ(Haptics::History().front().frame, 44) << "the 44 oldest are dropped";
+  EXPECT_EQ(Haptics::History().back().frame, 299);
+  EXPECT_EQ(Haptics::History().back().type, HapticType::Success);
 }
 
 TEST(Haptics, HistoryStartsEmptyInEachWorld) {

@@ -109,6 +109,32 @@ TEST_F(SceneEffects, TimedRemovalActsEachTimeItsObjectIsEnabled) {
   }
 }
 
+TEST_F(SceneEffects, PrewarmedPoolHandsOutItsCopiesAndRefillsOnlyWhatIsMissing) {
+  PrefabRef fx = MakePrefab("Sparkle", [] { return GameObject::Create("Sparkle"); });
+  Manager_Storage::Prewarm(fx, 3);
+  EXPECT_EQ(Manager_Storage::PooledCount("Sparkle"), 3u);
+  Transform* holder = Manager_Storage::TMPObject();
+  ASSERT_EQ(holder->childCount(), 3);
+  for (Transform* copy : holder->children()) EXPECT_FALSE(copy->gameObject()->activeSelf());
+
+  std::vector<GameObject*> used;
+  for (int i = 0; i < 3; ++i) used.push_back(Manager_Storage::NewInstantiate(fx));
+  EXPECT_EQ(holder->childCount(), 3) << "all three came from the pool";
+  EXPECT_EQ(used[0], holder->GetChild(0)->gameObject()) << "earliest returned first";
+  EXPECT_EQ(Manager_Storage::PooledCount("Sparkle"), 0u);
+
+  // Two come back, one is destroyed behind the pool's back: a refill makes only the missing one.
+  Manager_Storage::NewDestroy(used[0]);
+  Manager_Storage::NewDestroy(used[1]);
+  Destroy(used[0]);
+  world.Step();
+  Manager_Storage::Prewarm(fx, 2);
+  EXPECT_EQ(Manager_Storage::PooledCount("Sparkle"), 2u);
+  EXPECT_EQ(holder->childCount(), 3);
+  Manager_Storage::Prewarm(fx, 1);
+  EXPECT_EQ(Manager_Storage::PooledCount("Sparkle"), 2u) << "never shrinks the pool";
+}
+
 TEST_F(SceneEffects, HeadingCopyTakesOnlyTheYaw) {
   GameObject* ref = GameObject::Create("Ref");
   ref->transform()->SetRotation(Euler(30, 70, 10));
