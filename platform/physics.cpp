@@ -79,7 +79,7 @@ class PhysicsScene {
   int gridX0 = 0, gridZ0 = 0, gridX1 = -1, gridZ1 = -1;  // every cell ever used lies inside
   uint32_t ignoreMask[32] = {};
   std::vector<Contact> contacts;  // sorted by (idA, idB)
-  std::vector<Event> events;  // queued calls; those before eventHead are delivered
+  std::vector<Event> events;      // queued calls; those before eventHead are delivered
   size_t eventHead = 0;
   bool dispatching = false;
   uint32_t stamp = 0;

@@ -808,7 +808,8 @@ void* Routine::promise_type::operator new(std::size_t size) {
     t_freeFrames[c] = f->next;
     return f;
   }
-  return ::operator new(c * kFrameGranule);
+  const std::size_t bytes = c * kFrameGranule;
+  return ::operator new(bytes);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {

@@ -174,10 +174,10 @@ class World {
   };
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<PendingDestroy> dueDestroys_;  // ProcessDestroys' buffer, kept for its memory
-  std::vector<Transform*> activationStack_;   // Activate's snapshots of children
-  std::vector<GameObject*> subtreeScratch_;   // DestroyGameObjectNow's list
+  std::vector<Transform*> activationStack_;  // Activate's snapshots of children
+  std::vector<GameObject*> subtreeScratch_;  // DestroyGameObjectNow's list
 
-  std::vector<std::unique_ptr<detail::RoutineState>> routines_;  // by rising id
+  std::vector<std::unique_ptr<detail::RoutineState>> routines_;       // by rising id
   std::vector<std::unique_ptr<detail::RoutineState>> spareRoutines_;  // ended, for reuse
   uint64_t nextRoutineId_ = 1;
 

@@ -66,7 +66,8 @@ GameObject* Manager_Storage::NewInstantiate(const engine::PrefabRef& _requestObj
 void Manager_Storage::NewDestroy(GameObject* _requestObject) {
   if (!_requestObject) return;
   // Renamed only once: a copy coming back again keeps its stripped name (and no string is made).
-  if (_requestObject->name.find("(Clone)") != std::string::npos) _requestObject->name = StripClone(_requestObject->name);
+  if (_requestObject->name.find("(Clone)") != std::string::npos)
+    _requestObject->name = StripClone(_requestObject->name);
   CheckList(_requestObject->name).emplace_back(_requestObject);
   _requestObject->SetActive(false);
 }
