@@ -1,0 +1,41 @@
+// The outbox in a long session: the files keep every record, the memory copy only the latest.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/services.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+TEST(Outbox, LongSessionKeepsEveryRecordInTheFileAndTheLatestInMemory) {
+  const fs::path dir = fs::temp_directory_path() / ("heist-outbox-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  Outbox::SetDirectory(dir.string());
+  Outbox::Clear();
+  constexpr int kKept = 1024;  // what the outbox promises to keep in memory
+  constexpr int kCount = 2 * kKept + 300;
+  for (int i = 0; i < kCount; ++i) Outbox::Append("firebase", {{"n", i}}, i * 0.5);
+
+  const auto kept = Outbox::Records("firebase");
+  ASSERT_EQ(kept.size(), static_cast<size_t>(kKept));
+  for (size_t k = 0; k < kept.size(); ++k)
+    ASSERT_EQ(kept[k]["n"], kCount - static_cast<int>(kept.size()) + static_cast<int>(k)) << "the latest, in order";
+
+  std::ifstream file(dir / "outbox" / "firebase.jsonl");
+  int lines = 0;
+  for (std::string line; std::getline(file, line);) ++lines;
+  EXPECT_EQ(lines, kCount);
+
+  Outbox::SetDirectory("");
+  Outbox::Clear();
+  fs::remove_all(dir);
+}
+
+}  // namespace
