@@ -152,7 +152,13 @@ void Animator::Advance(float dt) {
     }
 }
 
-void Animator::OnEnable() { AnimationPass::Get().animators.Add(this); }
+void Animator::OnEnable() {
+  AnimationPass::Get().animators.Add(this);
+  // The recent-trigger record is a bounded list: its room is taken once, not at the first trigger;
+  // so is room for the parameters a controller usually has, made as the game first sets them.
+  if (fired_.capacity() < kMaxFired) fired_.reserve(kMaxFired);
+  if (parameters_.capacity() < 16) parameters_.reserve(16);
+}
 void Animator::OnDisable() { AnimationPass::Get().animators.Remove(this); }
 
 }  // namespace engine

@@ -154,7 +154,10 @@ bool ChainChanged(const PhysicsScene::Entry& e) {
 
 void PhysicsScene::Register(Collider* c) {
   if (c->slot_ >= 0) return;
-  if (!systemId) systemId = World::Current().AddSystem(FramePhase::AfterFixedStep, [] { Scene().TriggerPass(); });
+  if (!systemId) {
+    systemId = World::Current().AddSystem(FramePhase::AfterFixedStep, [] { Scene().TriggerPass(); });
+    events.reserve(64);  // contact calls come in bursts; the first should not grow the queue
+  }
   int slot;
   if (!freeSlots.empty()) {
     slot = freeSlots.back();

@@ -54,6 +54,9 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
   // Deferred destructions come in bursts (a level torn down); room for a usual frame's worth.
   pendingDestroy_.reserve(64);
   dueDestroys_.reserve(64);
+  activationStack_.reserve(64);
+  pendingStart_.reserve(64);
+  subtreeScratch_.reserve(64);
 }
 
 World::~World() {
@@ -790,10 +793,25 @@ bool Time::inFixedTimeStep() { return World::Current().timeState().inFixedStep; 
 // ---------------------------------------------------------------- routine frames
 
 namespace {
-// Coroutine frames by size class; larger frames go to the heap each time. Per thread, so a frame
-// freed on another thread than the one that made it lands in that thread's lists.
+// Coroutine frames by size class, cut from slabs that are kept for the process's life; larger
+// frames go to the heap each time. Per thread, so a frame freed on another thread than the one
+// that made it lands in that thread's lists.
 constexpr std::size_t kFrameGranule = 64;
 constexpr std::size_t kFrameClasses = 32;  // frames up to 2 KB
+constexpr std::size_t kFramesPerSlab = 16;
+// Under AddressSanitizer every frame is its own heap block, so that a frame used after its
+// routine ended is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFrameHeapOnly = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFrameHeapOnly = true;
+#else
+constexpr bool kFrameHeapOnly = false;
+#endif
+#else
+constexpr bool kFrameHeapOnly = false;
+#endif
 struct FreeFrame {
   FreeFrame* next;
 };
@@ -803,18 +821,27 @@ std::size_t FrameClass(std::size_t size) { return (size + kFrameGranule - 1) / k
 
 void* Routine::promise_type::operator new(std::size_t size) {
   const std::size_t c = FrameClass(size);
-  if (c >= kFrameClasses) return ::operator new(size);
-  if (FreeFrame* f = t_freeFrames[c]) {
-    t_freeFrames[c] = f->next;
-    return f;
+  if (c >= kFrameClasses || kFrameHeapOnly) return ::operator new(size);
+  if (!t_freeFrames[c]) {
+    // An empty class takes a slab of frames at once, so that more routines alive together than
+    // ever before (police waiting at their patrol ends) rarely reach the heap.
+    const std::size_t bytes = c * kFrameGranule;
+    const std::size_t slabBytes = bytes * kFramesPerSlab;
+    auto* slab = static_cast<unsigned char*>(::operator new(slabBytes));
+    for (std::size_t i = kFramesPerSlab; i-- > 0;) {
+      auto* f = reinterpret_cast<FreeFrame*>(slab + i * bytes);
+      f->next = t_freeFrames[c];
+      t_freeFrames[c] = f;
+    }
   }
-  const std::size_t bytes = c * kFrameGranule;
-  return ::operator new(bytes);
+  FreeFrame* f = t_freeFrames[c];
+  t_freeFrames[c] = f->next;
+  return f;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
   const std::size_t c = FrameClass(size);
-  if (c >= kFrameClasses) {
+  if (c >= kFrameClasses || kFrameHeapOnly) {
     ::operator delete(frame);
     return;
   }
