@@ -46,7 +46,7 @@ void TrackEvents(benchmark::State& state, bool toFiles, bool sendToTenjin) {
     for (auto _ : state) {
       router->TrackEvent("bench_event", sendToTenjin, {{"level", int32_t{i % 50}}, {"won", (i & 1) != 0}});
       ++i;
-      if ((i & 255) == 0) {  // before the in-memory copy (the last 1 024 records) drops any
+      if ((i & 63) == 0) {  // before the in-memory copy (the last 256 records) drops any
         state.PauseTiming();
         records += engine::Outbox::Records().size();
         engine::Outbox::Clear();

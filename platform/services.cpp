@@ -25,7 +25,7 @@ ServicesState& Config() {
 
 // What the memory keeps of the outbox: enough for any test, bounded for a run of hours (the
 // files keep everything).
-constexpr size_t kRecordsKept = 1024;
+constexpr size_t kRecordsKept = 256;
 
 struct OutboxState {
   std::mutex mutex;

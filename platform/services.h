@@ -74,7 +74,7 @@ class Services {
 
 /// Appends records to <dir>/outbox/<service>.jsonl, one JSON object a line, each stamped with the
 /// simulated time "t" (seconds since the world started). With no directory set nothing is
-/// written; either way the last 1 024 records are kept in memory for tests. Thread-safe.
+/// written; either way the last 256 records are kept in memory for tests. Thread-safe.
 class Outbox {
  public:
   /// The data directory; an empty string keeps the outbox in memory only.
@@ -84,7 +84,7 @@ class Outbox {
   static void Append(const std::string& service, nlohmann::json record, double simulatedTime);
   /// Appends with the current world's time when called on the main thread with a world.
   static void Append(const std::string& service, nlohmann::json record);
-  /// Records kept in memory since the last Clear (all services, in order; the last 1 024).
+  /// Records kept in memory since the last Clear (all services, in order; the last 256).
   static std::vector<std::pair<std::string, nlohmann::json>> Records();
   static std::vector<nlohmann::json> Records(const std::string& service);
   static void Clear();

@@ -19,7 +19,7 @@ TEST(Outbox, LongSessionKeepsEveryRecordInTheFileAndTheLatestInMemory) {
   fs::remove_all(dir);
   Outbox::SetDirectory(dir.string());
   Outbox::Clear();
-  constexpr int kKept = 1024;  // what the outbox promises to keep in memory
+  constexpr int kKept = 256;  // what the outbox promises to keep in memory
   constexpr int kCount = 2 * kKept + 300;
   for (int i = 0; i < kCount; ++i) Outbox::Append("firebase", {{"n", i}}, i * 0.5);
 
