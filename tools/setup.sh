@@ -147,7 +147,7 @@ heist_configure() {
   local -a args=(--preset "$preset" -B "$dir" "$@")
   # The benchmarks are compiled with everything else, so they keep building; run them from a
   # release tree.
-  [[ -f $HEIST_ROOT/bench/CMakeLists.txt ]] && args+=(-DHEIST_BENCH=ON)
+  [[ -f $HEIST_ROOT/benchmarks/CMakeLists.txt ]] && args+=(-DHEIST_BENCH=ON)
 
   local stamp=$dir/.heist-configured
   local want

@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/play_scene.h"
+#include "benchmarks/play_scene.h"
 #include "platform/log.h"
 
 // The replacements below pair malloc with free themselves; GCC 12 sees only the inlined halves.
@@ -23,7 +23,7 @@
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 // HEIST_BENCH_TRACE_ALLOCS=1: the call stacks of the allocations in the measured frames of play go to
-// stderr, to find what allocates (the timings then mean nothing). bench/alloc_stacks.py groups them.
+// stderr, to find what allocates (the timings then mean nothing). benchmarks/alloc_stacks.py groups them.
 std::atomic<bool> g_trace{false};
 
 void Trace() {

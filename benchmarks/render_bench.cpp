@@ -6,7 +6,7 @@
 #include "app/render/frame_renderer.h"
 #include "app/render/gpu.h"
 #include "app/render/offscreen.h"
-#include "bench/play_scene.h"
+#include "benchmarks/play_scene.h"
 #include "platform/log.h"
 
 namespace {

@@ -2,7 +2,7 @@
 """Groups the allocation stacks that `HEIST_BENCH_TRACE_ALLOCS=1 bench_frame` writes to stderr and
 names their frames with addr2line (a tree configured with -DCMAKE_CXX_FLAGS=-g gives file:line).
 
-usage: bench/alloc_stacks.py BINARY TRACE_FILE [DEPTH]
+usage: benchmarks/alloc_stacks.py BINARY TRACE_FILE [DEPTH]
 """
 import collections
 import re

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/play_scene.h"
+#include "benchmarks/play_scene.h"
 #include "content/level_navigation.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
