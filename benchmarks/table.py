@@ -115,7 +115,12 @@ if isinstance(s, dict):
         "<= 100 ms", met(s["median_ms"] <= 100))
 else:
     row("3. start-up, process start to first frame, headless", f"n/a - {s or 'not measured'}")
-row("3. start-up, process start to first presented frame, window", f"n/a - {program.get('startup_window', 'not measured')}")
+w = program.get("startup_window")
+if isinstance(w, dict):
+    row("3. start-up, process start to first presented frame, window", f"{w['median_ms']:.1f} ms ({w['method']})",
+        "<= 300 ms", met(w["median_ms"] <= 300))
+else:
+    row("3. start-up, process start to first presented frame, window", f"n/a - {w or 'not measured'}")
 
 # 4: memory
 m = program.get("memory_autoplay")

@@ -1,9 +1,20 @@
 #include "app/render/font.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#if !defined(__EMSCRIPTEN__)
+#include <unistd.h>
+#endif
 
 #include <stb/stb_truetype.h>
 
@@ -67,79 +78,288 @@ bool FontAtlas::LoadDefault(std::string& error) {
               error);
 }
 
-bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath, std::string& error) {
-  pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-  // The solid block for shapes sits in the first corner; glyphs follow it.
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) pixels_[static_cast<size_t>(y * kAtlasSize + x)] = 255;
-  whiteUv_ = {2.0f / kAtlasSize, 2.0f / kAtlasSize};
-  penX_ = 6;
-  penY_ = 0;
-  rowHeight_ = 6;
-  distancePerPixel_ = kDistanceScale / 255.0f;
-  loaded_ = Bake(regularPath, faces_[0], error) && Bake(boldPath, faces_[1], error);
-  return loaded_;
+namespace {
+
+constexpr uint32_t kCacheFormat = 1;
+
+uint64_t Fnv(uint64_t h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
 }
 
-bool FontAtlas::Bake(const std::string& path, Face& face, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "font '" + path + "' cannot be read (Debian package fonts-dejavu-core)";
-    return false;
+// Everything the baked atlas depends on.
+uint64_t BakeKey(const std::vector<unsigned char> (&fonts)[2]) {
+  uint64_t h = 14695981039346656037ull;
+  const float params[] = {static_cast<float>(kCacheFormat), static_cast<float>(FontAtlas::kAtlasSize),
+                          FontAtlas::kBakeSize, static_cast<float>(FontAtlas::kPadding), static_cast<float>(kOnEdge),
+                          kDistanceScale};
+  h = Fnv(h, params, sizeof params);
+  const std::vector<uint32_t> repertoire = GlyphRepertoire();
+  h = Fnv(h, repertoire.data(), repertoire.size() * sizeof(uint32_t));
+  for (const auto& f : fonts) {
+    const uint64_t size = f.size();
+    h = Fnv(Fnv(h, &size, sizeof size), f.data(), f.size());
   }
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  stbtt_fontinfo info;
-  if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
-    error = "font '" + path + "' is not a TrueType font";
-    return false;
-  }
-  const float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-  face.ascent = static_cast<float>(ascent) * scale;
-  face.descent = static_cast<float>(descent) * scale;
-  face.lineGap = static_cast<float>(gap) * scale;
+  return h;
+}
 
-  for (uint32_t cp : GlyphRepertoire()) {
-    const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
-    if (index == 0 && cp != ' ') continue;
+std::string CacheFile(uint64_t key) {
+#if defined(__EMSCRIPTEN__)
+  (void)key;
+  return {};  // the page bakes; its storage is for the player's progress
+#else
+  std::filesystem::path dir;
+  if (const char* d = std::getenv("HEIST_CACHE_DIR"); d && *d) {
+    dir = d;
+  } else if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) {
+    dir = std::filesystem::path(x) / "heist";
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    dir = std::filesystem::path(home) / ".cache" / "heist";
+  } else {
+    return {};
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "font-atlas-%016llx.bin", static_cast<unsigned long long>(key));
+  return (dir / name).string();
+#endif
+}
+
+struct BakedGlyph {
+  int face = 0;
+  uint32_t cp = 0;
+  int index = 0;
+  float advance = 0;
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  std::vector<unsigned char> sdf;
+};
+
+void MakeDistanceField(const stbtt_fontinfo& info, float scale, BakedGlyph& g) {
+  unsigned char* sdf =
+      stbtt_GetGlyphSDF(&info, scale, g.index, FontAtlas::kPadding, kOnEdge, kDistanceScale, &g.w, &g.h, &g.xoff, &g.yoff);
+  if (sdf && g.w > 0 && g.h > 0) g.sdf.assign(sdf, sdf + static_cast<ptrdiff_t>(g.w) * g.h);
+  if (sdf) stbtt_FreeSDF(sdf, nullptr);
+}
+
+std::mutex g_bakedMutex;
+std::unordered_map<uint64_t, std::shared_ptr<const FontAtlas>> g_baked;
+
+}  // namespace
+
+bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath, std::string& error) {
+  std::vector<unsigned char> fonts[2];
+  const std::string* paths[2] = {&regularPath, &boldPath};
+  for (int i = 0; i < 2; ++i) {
+    std::ifstream in(*paths[i], std::ios::binary);
+    if (!in) {
+      error = "font '" + *paths[i] + "' cannot be read (Debian package fonts-dejavu-core)";
+      return loaded_ = false;
+    }
+    fonts[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    if (fonts[i].empty() || !stbtt_InitFont(&info, fonts[i].data(), stbtt_GetFontOffsetForIndex(fonts[i].data(), 0))) {
+      error = "font '" + *paths[i] + "' is not a TrueType font";
+      return loaded_ = false;
+    }
+  }
+  const uint64_t key = BakeKey(fonts);
+  {
+    std::lock_guard lock(g_bakedMutex);
+    if (auto it = g_baked.find(key); it != g_baked.end()) {
+      *this = *it->second;
+      return true;
+    }
+  }
+  const std::string file = CacheFile(key);
+  if (file.empty() || !ReadCache(file, key)) {
+    pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+    // The solid block for shapes sits in the first corner; glyphs follow it.
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) pixels_[static_cast<size_t>(y * kAtlasSize + x)] = 255;
+    whiteUv_ = {2.0f / kAtlasSize, 2.0f / kAtlasSize};
+    penX_ = 6;
+    penY_ = 0;
+    rowHeight_ = 6;
+    distancePerPixel_ = kDistanceScale / 255.0f;
+    faces_[0] = {};
+    faces_[1] = {};
+    loaded_ = Bake(fonts, error);
+    if (!loaded_) return false;
+    if (!file.empty()) WriteCache(file, key);
+  }
+  std::lock_guard lock(g_bakedMutex);
+  g_baked.emplace(key, std::make_shared<const FontAtlas>(*this));
+  return true;
+}
+
+bool FontAtlas::Bake(const std::vector<unsigned char> (&fonts)[2], std::string& error) {
+  stbtt_fontinfo info[2];
+  float scale[2] = {0, 0};
+  std::vector<BakedGlyph> glyphs;
+  for (int f = 0; f < 2; ++f) {
+    const std::vector<unsigned char>& data = fonts[f];
+    if (data.empty() || !stbtt_InitFont(&info[f], data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+      error = "a font is not a TrueType font";
+      return false;
+    }
+    scale[f] = stbtt_ScaleForPixelHeight(&info[f], kBakeSize);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info[f], &ascent, &descent, &gap);
+    faces_[f].ascent = static_cast<float>(ascent) * scale[f];
+    faces_[f].descent = static_cast<float>(descent) * scale[f];
+    faces_[f].lineGap = static_cast<float>(gap) * scale[f];
+    for (uint32_t cp : GlyphRepertoire()) {
+      BakedGlyph g;
+      g.face = f;
+      g.cp = cp;
+      g.index = stbtt_FindGlyphIndex(&info[f], static_cast<int>(cp));
+      if (g.index == 0 && cp != ' ') continue;
+      int advance = 0, bearing = 0;
+      stbtt_GetGlyphHMetrics(&info[f], g.index, &advance, &bearing);
+      g.advance = static_cast<float>(advance) * scale[f];
+      glyphs.push_back(std::move(g));
+    }
+  }
+
+  // The distance fields are independent of one another: natively they are made on every core.
+  // Packing below keeps the glyphs' order, so the atlas is the same however they were made.
+#if defined(__EMSCRIPTEN__)
+  for (BakedGlyph& g : glyphs) MakeDistanceField(info[g.face], scale[g.face], g);
+#else
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < glyphs.size();)
+      MakeDistanceField(info[glyphs[i].face], scale[glyphs[i].face], glyphs[i]);
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+#endif
+
+  for (BakedGlyph& b : glyphs) {
     Glyph g;
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
-    g.advance = static_cast<float>(advance) * scale;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf =
-        stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
-    if (sdf && w > 0 && h > 0) {
-      if (penX_ + w + 1 > kAtlasSize) {
+    g.advance = b.advance;
+    if (!b.sdf.empty()) {
+      if (penX_ + b.w + 1 > kAtlasSize) {
         penX_ = 0;
         penY_ += rowHeight_ + 1;
         rowHeight_ = 0;
       }
-      if (penY_ + h > kAtlasSize) {
-        stbtt_FreeSDF(sdf, nullptr);
+      if (penY_ + b.h > kAtlasSize) {
         error = "the glyph atlas is full";
         return false;
       }
-      for (int y = 0; y < h; ++y)
-        std::copy_n(sdf + y * w, w, pixels_.begin() + static_cast<ptrdiff_t>((penY_ + y) * kAtlasSize + penX_));
+      for (int y = 0; y < b.h; ++y)
+        std::copy_n(b.sdf.begin() + static_cast<ptrdiff_t>(y) * b.w, b.w,
+                    pixels_.begin() + static_cast<ptrdiff_t>((penY_ + y) * kAtlasSize + penX_));
       g.visible = true;
-      g.x0 = static_cast<float>(xoff);
-      g.x1 = static_cast<float>(xoff + w);
-      g.y1 = static_cast<float>(-yoff);  // top, y up
-      g.y0 = static_cast<float>(-yoff - h);
+      g.x0 = static_cast<float>(b.xoff);
+      g.x1 = static_cast<float>(b.xoff + b.w);
+      g.y1 = static_cast<float>(-b.yoff);  // top, y up
+      g.y0 = static_cast<float>(-b.yoff - b.h);
       const float inv = 1.0f / kAtlasSize;
       g.u0 = static_cast<float>(penX_) * inv;
-      g.u1 = static_cast<float>(penX_ + w) * inv;
+      g.u1 = static_cast<float>(penX_ + b.w) * inv;
       g.v1 = static_cast<float>(penY_) * inv;  // atlas rows go down from the top of the glyph
-      g.v0 = static_cast<float>(penY_ + h) * inv;
-      penX_ += w + 1;
-      rowHeight_ = std::max(rowHeight_, h);
+      g.v0 = static_cast<float>(penY_ + b.h) * inv;
+      penX_ += b.w + 1;
+      rowHeight_ = std::max(rowHeight_, b.h);
     }
-    if (sdf) stbtt_FreeSDF(sdf, nullptr);
-    face.glyphs[cp] = g;
+    faces_[b.face].glyphs[b.cp] = g;
   }
   return true;
+}
+
+// The cache file: a header (format, key), then per face its metrics and glyphs, then the pixels.
+// Anything short, or of another key, is ignored and baked over.
+bool FontAtlas::ReadCache(const std::string& file, uint64_t key) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  auto get = [&](auto& v) { return static_cast<bool>(in.read(reinterpret_cast<char*>(&v), sizeof v)); };
+  uint32_t format = 0;
+  uint64_t stored = 0;
+  if (!get(format) || format != kCacheFormat || !get(stored) || stored != key) return false;
+  Face faces[2];
+  for (Face& f : faces) {
+    uint32_t count = 0;
+    if (!get(f.ascent) || !get(f.descent) || !get(f.lineGap) || !get(count) || count > 4096) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t cp = 0;
+      Glyph g;
+      uint8_t visible = 0;
+      if (!get(cp) || !get(g.advance) || !get(g.x0) || !get(g.y0) || !get(g.x1) || !get(g.y1) || !get(g.u0) ||
+          !get(g.v0) || !get(g.u1) || !get(g.v1) || !get(visible))
+        return false;
+      g.visible = visible != 0;
+      f.glyphs[cp] = g;
+    }
+  }
+  engine::Vector2 white;
+  float perPixel = 0;
+  if (!get(white.x) || !get(white.y) || !get(perPixel)) return false;
+  std::vector<uint8_t> pixels(static_cast<size_t>(kAtlasSize) * kAtlasSize);
+  if (!in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()))) return false;
+  faces_[0] = std::move(faces[0]);
+  faces_[1] = std::move(faces[1]);
+  whiteUv_ = white;
+  distancePerPixel_ = perPixel;
+  pixels_ = std::move(pixels);
+  loaded_ = true;
+  return true;
+}
+
+void FontAtlas::WriteCache(const std::string& file, uint64_t key) const {
+#if !defined(__EMSCRIPTEN__)
+  std::error_code ec;
+  const std::filesystem::path target(file);
+  std::filesystem::create_directories(target.parent_path(), ec);
+  // Written aside and renamed: a reader never sees half a file, and two writers do not mix.
+  const std::filesystem::path temp =
+      target.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+      std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    auto put = [&](const auto& v) { out.write(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(kCacheFormat);
+    put(key);
+    for (const Face& f : faces_) {
+      put(f.ascent);
+      put(f.descent);
+      put(f.lineGap);
+      put(static_cast<uint32_t>(f.glyphs.size()));
+      for (const auto& [cp, g] : f.glyphs) {
+        put(cp);
+        put(g.advance);
+        put(g.x0);
+        put(g.y0);
+        put(g.x1);
+        put(g.y1);
+        put(g.u0);
+        put(g.v0);
+        put(g.u1);
+        put(g.v1);
+        put(static_cast<uint8_t>(g.visible ? 1 : 0));
+      }
+    }
+    put(whiteUv_.x);
+    put(whiteUv_.y);
+    put(distancePerPixel_);
+    out.write(reinterpret_cast<const char*>(pixels_.data()), static_cast<std::streamsize>(pixels_.size()));
+    if (!out) {
+      out.close();
+      std::filesystem::remove(temp, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(temp, target, ec);
+  if (ec) std::filesystem::remove(temp, ec);
+#else
+  (void)file;
+  (void)key;
+#endif
 }
 
 const Glyph* FontAtlas::Find(FontStyle style, uint32_t codepoint) const {

@@ -31,6 +31,9 @@ class FontAtlas {
   static constexpr int kPadding = 6;
 
   /// Bakes the fonts from TrueType files; on failure returns false and says which file and why.
+  /// A bake is kept for the process, and natively in the user's cache folder (HEIST_CACHE_DIR,
+  /// else $XDG_CACHE_HOME/heist or ~/.cache/heist), keyed by the fonts' bytes and the bake's
+  /// parameters: baking the distance fields is most of a window's start-up.
   bool Load(const std::string& regularPath, const std::string& boldPath, std::string& error);
   /// The DejaVu fonts from their Debian location.
   bool LoadDefault(std::string& error);
@@ -54,7 +57,9 @@ class FontAtlas {
     std::unordered_map<uint32_t, Glyph> glyphs;
   };
   static int Index(FontStyle s) { return s == FontStyle::Bold ? 1 : 0; }
-  bool Bake(const std::string& path, Face& face, std::string& error);
+  bool Bake(const std::vector<unsigned char> (&fonts)[2], std::string& error);
+  bool ReadCache(const std::string& file, uint64_t key);
+  void WriteCache(const std::string& file, uint64_t key) const;
 
   Face faces_[2];
   std::vector<uint8_t> pixels_;

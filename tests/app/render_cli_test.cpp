@@ -70,3 +70,44 @@ TEST(RenderCli, HeadlessRunWritesAScreenshotOfTheAskedSize) {
   EXPECT_EQ(WEXITSTATUS(badStatus), 1);
   std::filesystem::remove_all(dir);
 }
+
+// The glyph atlas is baked once and then read from the cache folder: a run that bakes and a run
+// that reads draw the same picture, and a cache file that is not whole is baked over.
+TEST(RenderCli, TheCachedGlyphAtlasDrawsWhatABakeDraws) {
+  const auto dir = std::filesystem::temp_directory_path() / ("heist-atlas-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "cache");
+  auto shoot = [&](const std::string& name) {
+    const auto shot = dir / name;
+    const std::string command = "HEIST_CACHE_DIR='" + (dir / "cache").string() + "' '" + std::string(HEIST_BINARY) +
+                                "' --headless --seconds 2 --size 270x480 --data-dir '" + (dir / name).string() +
+                                ".data' --screenshot '" + shot.string() + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+    std::vector<unsigned char> out;
+    if (pixels) out.assign(pixels, pixels + static_cast<ptrdiff_t>(w) * h * 3);
+    stbi_image_free(pixels);
+    return out;
+  };
+  auto cacheFiles = [&] {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "cache")) files.push_back(e.path());
+    return files;
+  };
+
+  const std::vector<unsigned char> baked = shoot("baked.png");
+  ASSERT_FALSE(baked.empty());
+  const auto files = cacheFiles();
+  ASSERT_EQ(files.size(), 1u) << "one atlas file, no temporary left";
+  const auto size = std::filesystem::file_size(files[0]);
+  const auto written = std::filesystem::last_write_time(files[0]);
+  EXPECT_EQ(shoot("cached.png"), baked);
+  EXPECT_EQ(std::filesystem::last_write_time(files[0]), written) << "read, not baked again";
+
+  std::filesystem::resize_file(files[0], size / 2);
+  EXPECT_EQ(shoot("torn.png"), baked);
+  EXPECT_EQ(std::filesystem::file_size(files[0]), size) << "the torn file is baked over";
+  std::filesystem::remove_all(dir);
+}
