@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/async_work.h"
+#include "platform/event_limits.h"
 #include "platform/log.h"
 #include "platform/services.h"
 #include "platform/world.h"
@@ -72,6 +73,15 @@ bool Sdk::AutoLogAppEventsEnabled() { return g_state->autoLog; }
 void Sdk::LogAppEvent(const std::string& name, std::optional<float> valueToSum, const Parameters& parameters) {
   json params = json::object();
   for (const auto& [key, value] : parameters) params[key] = ToJson(value);
+  std::vector<std::string_view> texts;
+  for (const auto& [key, value] : parameters)
+    if (const auto* text = std::get_if<std::string>(&value)) texts.emplace_back(*text);
+  if (std::string why = EventLimitBreach(name, parameters.size(), texts); !why.empty()) {
+    // The service drops such an event without a word; here it is dropped and said.
+    Log::Warning("Facebook: app event '" + name + "' ignored: " + why);
+    Record({{"call", "EventRejected"}, {"name", name}, {"params", std::move(params)}, {"reason", why}});
+    return;
+  }
   json record = {{"call", "LogAppEvent"}, {"name", name}, {"params", std::move(params)}};
   record["valueToSum"] = valueToSum ? json(*valueToSum) : json(nullptr);
   record["accepted"] = g_state->initialized;

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/async_work.h"
+#include "platform/event_limits.h"
 #include "platform/log.h"
 #include "platform/private_files.h"
 #include "platform/services.h"
@@ -336,6 +337,15 @@ void Analytics::LogEvent(const std::string& name) { LogEvent(name, {}); }
 void Analytics::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {
   json params = json::array();
   for (const Parameter& p : parameters) params.push_back({{"name", p.name}, {"value", p.value}});
+  std::vector<std::string_view> texts;
+  texts.reserve(parameters.size());
+  for (const Parameter& p : parameters) texts.emplace_back(p.value);
+  if (std::string why = EventLimitBreach(name, parameters.size(), texts); !why.empty()) {
+    // The service drops such an event without a word; here it is dropped and said.
+    Log::Warning("Firebase Analytics: event '" + name + "' ignored: " + why);
+    Record(kFirebase, {{"call", "EventRejected"}, {"name", name}, {"params", std::move(params)}, {"reason", why}});
+    return;
+  }
   Record(kFirebase, {{"call", "LogEvent"},
                      {"name", name},
                      {"params", std::move(params)},

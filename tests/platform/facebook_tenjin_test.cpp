@@ -95,6 +95,29 @@ TEST_F(FacebookTest, AppEventsKeepTheirTypesAndAreRefusedBeforeInit) {
   EXPECT_EQ(Calls("facebook", "SetAutoLogAppEventsEnabled")[0]["enabled"], false);
 }
 
+// The same published limits as the other analytics service; only text values count as texts.
+TEST_F(FacebookTest, AppEventsBreakingThePublishedLimitsAreIgnoredAndRecordedAsRejected) {
+  facebook::Sdk::Init({});
+  world->RunFor(1);
+  facebook::Parameters many, longNumber, longText;
+  for (int i = 0; i < 26; ++i) many["p" + std::to_string(i)] = int32_t{i};
+  longNumber["big"] = double{1e300};  // a number is no text, however it prints
+  longText["t"] = std::string(101, 'x');
+  facebook::Sdk::LogAppEvent(std::string(41, 'a'), std::nullopt, {});
+  facebook::Sdk::LogAppEvent("9lives", std::nullopt, {});
+  facebook::Sdk::LogAppEvent("many", std::nullopt, many);
+  facebook::Sdk::LogAppEvent("number", std::nullopt, longNumber);
+  facebook::Sdk::LogAppEvent("text", std::nullopt, longText);
+
+  const auto events = Calls("facebook", "LogAppEvent");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["name"], "number");
+  const auto refused = Calls("facebook", "EventRejected");
+  ASSERT_EQ(refused.size(), 4u);
+  EXPECT_EQ(refused[2]["name"], "many");
+  EXPECT_NE(refused[3]["reason"].get<std::string>().find("100 characters"), std::string::npos);
+}
+
 TEST_F(FacebookTest, AppIdComesFromTheServicesFile) {
   Configure(R"({"facebook":{"appId":"1234"}})");
   EXPECT_EQ(facebook::Sdk::AppId(), "1234");

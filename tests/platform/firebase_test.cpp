@@ -108,6 +108,53 @@ TEST_F(FirebaseTest, AnalyticsRecordsPropertiesSwitchAndEventsWithTheirParameter
   EXPECT_EQ(Calls("firebase", "SetCollectionEnabled")[0]["enabled"], false);
 }
 
+// What the real services drop without a word, the stand-ins refuse and record: names of 1 to 40
+// characters that start with a letter, up to 25 parameters, texts up to 100 characters.
+TEST_F(FirebaseTest, EventsBreakingThePublishedLimitsAreIgnoredAndRecordedAsRejected) {
+  auto params = [](size_t n, size_t textLength) {
+    std::vector<Parameter> out;
+    for (size_t i = 0; i < n; ++i) out.push_back({"p" + std::to_string(i), std::string(textLength, 'x')});
+    return out;
+  };
+  std::string accented = "e";
+  for (int i = 0; i < 39; ++i) accented += "\xC3\xA9";  // 40 characters in 79 bytes
+  struct Case {
+    std::string name;
+    std::vector<Parameter> parameters;
+    const char* reason;  // part of the rejection, or null when the event is kept
+  };
+  const Case cases[] = {
+      {std::string(40, 'a'), params(25, 100), nullptr},
+      {accented, {}, nullptr},
+      {std::string(41, 'a'), {}, "longer than 40 characters"},
+      {"1st_level", {}, "does not start with a letter"},
+      {"_start", {}, "does not start with a letter"},
+      {"", {}, "has no name"},
+      {"game_end", params(26, 1), "26 parameters"},
+      {"game_end", params(1, 101), "text value is longer than 100"},
+  };
+  int kept = 0, rejected = 0;
+  for (const Case& c : cases) {
+    Outbox::Clear();
+    Analytics::LogEvent(c.name, c.parameters);
+    const auto events = Calls("firebase", "LogEvent");
+    const auto refused = Calls("firebase", "EventRejected");
+    if (!c.reason) {
+      EXPECT_EQ(events.size(), 1u) << c.name;
+      EXPECT_TRUE(refused.empty()) << c.name;
+      ++kept;
+      continue;
+    }
+    EXPECT_TRUE(events.empty()) << c.name;
+    ASSERT_EQ(refused.size(), 1u) << c.name;
+    EXPECT_EQ(refused[0]["name"], c.name);
+    EXPECT_NE(refused[0]["reason"].get<std::string>().find(c.reason), std::string::npos) << refused[0].dump();
+    ++rejected;
+  }
+  EXPECT_EQ(kept, 2);
+  EXPECT_EQ(rejected, 6);
+}
+
 TEST_F(FirebaseTest, AnalyticsStateStartsFreshInEachWorld) {
   Analytics::SetCollectionEnabled(false);
   Analytics::SetUserProperty("p", "v");
