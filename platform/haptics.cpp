@@ -32,8 +32,8 @@ bool Haptics::isSupported() { return g_backend != nullptr; }
 
 void Haptics::Trigger(HapticType type) {
   const bool world = World::Exists();
+  ReserveHistory();
   std::vector<HapticRecord>& history = g_history.get();
-  if (history.capacity() < kHistoryLength) history.reserve(kHistoryLength);
   if (history.size() == kHistoryLength) history.erase(history.begin());
   history.push_back({type, world ? Time::frameCount() : 0, world ? Time::timeAsDouble() : 0.0});
   if (g_backend && type != HapticType::None) g_backend(type);
@@ -49,5 +49,8 @@ void Haptics::Trigger(int type) {
 
 const std::vector<HapticRecord>& Haptics::History() { return g_history.get(); }
 void Haptics::ClearHistory() { g_history->clear(); }
+void Haptics::ReserveHistory() {
+  if (g_history->capacity() < kHistoryLength) g_history->reserve(kHistoryLength);
+}
 
 }  // namespace engine

@@ -42,6 +42,8 @@ class Haptics {
   /// The current world's latest 256 requests, oldest first.
   static const std::vector<HapticRecord>& History();
   static void ClearHistory();
+  /// Takes the current world's room for the history now (a level start), not at the first request.
+  static void ReserveHistory();
 };
 
 }  // namespace engine

@@ -165,6 +165,9 @@ void PhysicsScene::Register(Collider* c) {
   } else {
     slot = static_cast<int>(entries.size());
     entries.emplace_back();
+    // Every slot may come back to the free list (a pick-up's trigger switched off in play): room
+    // for all of them is taken while colliders are made, not on the first one freed.
+    if (freeSlots.capacity() < entries.capacity()) freeSlots.reserve(entries.capacity());
   }
   Entry& e = entries[static_cast<size_t>(slot)];
   e.collider = c;

@@ -78,6 +78,9 @@ void PropScript::InitFunction(bool _isSpecial) {
     refColor = generator->normalColorText;
   }
   selfTransform->localScale = {0, 0, 0};
+  // The pick-up starts these two. Made and dropped unstarted now, their frames' size classes get
+  // their slabs while the level is built rather than on the first pick-up in play.
+  { const engine::Routine jump = JumpInBagRoutine(), spin = RotationRoutine(0, 0, 0); }
 }
 
 void PropScript::CallScaleUpRoutine() {

@@ -14,6 +14,7 @@
 #include "game/ui/ui_main_scene.h"
 #include "game/ui/ui_shops.h"
 #include "platform/frame_loop.h"
+#include "platform/haptics.h"
 #include "platform/material.h"
 
 using engine::GameObject;
@@ -61,6 +62,7 @@ void Manager_Main::CallGameStart() {
   Manager_Storage::Prewarm(scoreObjectInGame, kPickUpEffects);
   if (Manager_Generator* generator = Manager_Generator::instance->get())
     Manager_Storage::Prewarm(generator->psGolden, kPickUpEffects);
+  engine::Haptics::ReserveHistory();  // a pick-up's feedback is recorded
   LevelLinks::NotifyGameStart(playerLevel->runtimeValue);
   levelGeneration_ = StartRoutine(LevelGenerationRoutine());
 }

@@ -77,11 +77,16 @@ void Manager_Storage::Prewarm(const engine::PrefabRef& _requestObject, size_t _c
   Pool& list = CheckList(StripClone(_requestObject->name()));
   if (list.capacity() < 2 * _count) list.reserve(2 * _count);
   std::erase_if(list, [](const engine::Ref<GameObject>& pooled) { return !pooled; });
-  while (list.size() < _count) {
+  // All the missing copies are alive together before they go back, as they can be in play: the
+  // engine's lists of enabled components (texts, particles) then have room for all of them.
+  std::vector<GameObject*> made;
+  made.reserve(_count);
+  while (list.size() + made.size() < _count) {
     GameObject* copy = engine::Instantiate(*_requestObject, TMPObject());
-    if (!copy) return;
-    NewDestroy(copy);
+    if (!copy) break;
+    made.push_back(copy);
   }
+  for (GameObject* copy : made) NewDestroy(copy);
 }
 
 size_t Manager_Storage::PooledCount(const std::string& _name) {

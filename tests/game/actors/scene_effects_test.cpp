@@ -1,5 +1,7 @@
 // The camera rig's glide and pull-back, the roof and walls popping away, timed removal, the
 // heading copy, the tutorial arrow and the flight curve.
+#include <algorithm>
+
 #include "game/actors/bezier_curve.h"
 #include "game/actors/compo_timed_destroy.h"
 #include "game/actors/explode.h"
@@ -10,6 +12,14 @@
 using namespace engine;
 
 namespace {
+
+// Counts its enabled copies, as the engine's lists of enabled components hold them.
+class EnabledCopies : public Behaviour {
+ public:
+  static inline int now = 0, most = 0;
+  void OnEnable() override { most = std::max(most, ++now); }
+  void OnDisable() override { --now; }
+};
 
 class SceneEffects : public ActorScene {
  protected:
@@ -110,9 +120,17 @@ TEST_F(SceneEffects, TimedRemovalActsEachTimeItsObjectIsEnabled) {
 }
 
 TEST_F(SceneEffects, PrewarmedPoolHandsOutItsCopiesAndRefillsOnlyWhatIsMissing) {
-  PrefabRef fx = MakePrefab("Sparkle", [] { return GameObject::Create("Sparkle"); });
+  PrefabRef fx = MakePrefab("Sparkle", [] {
+    GameObject* copy = GameObject::Create("Sparkle");
+    copy->AddComponent<EnabledCopies>();
+    return copy;
+  });
+  EnabledCopies::now = EnabledCopies::most = 0;
   Manager_Storage::Prewarm(fx, 3);
   EXPECT_EQ(Manager_Storage::PooledCount("Sparkle"), 3u);
+  // Alive together before going back, as they can be in play: the lists have room for all three.
+  EXPECT_EQ(EnabledCopies::most, 3);
+  EXPECT_EQ(EnabledCopies::now, 0);
   Transform* holder = Manager_Storage::TMPObject();
   ASSERT_EQ(holder->childCount(), 3);
   for (Transform* copy : holder->children()) EXPECT_FALSE(copy->gameObject()->activeSelf());
