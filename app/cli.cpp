@@ -53,7 +53,7 @@ int RunInWindow(const Options& options) {
   settings.screenshotDir = (std::filesystem::path(ResolveDataDir(options)) / "screenshots").string();
   settings.debugDraw = options.debugDraw;
   settings.playerAnswersServices = !options.autoplay;  // the bot clicks no ad's close button
-  std::shared_ptr<AutoplayBot> bot;  // --autoplay in a window: watch the bot play
+  std::shared_ptr<AutoplayBot> bot;                    // --autoplay in a window: watch the bot play
   RunHooks hooks = MakeGameHooks(options, bot);
   if (options.chaos) AddChaos(hooks, *options.chaos);
   hooks.configureWorld = [&](engine::WorldOptions& wo) {

@@ -31,7 +31,9 @@ void Component::SetEnabled(bool value) {
 
 // ---------------------------------------------------------------- Behaviour
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return World::Current().StartRoutine(this, std::move(routine)); }
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+  return World::Current().StartRoutine(this, std::move(routine));
+}
 void Behaviour::StopRoutine(RoutineHandle handle) {
   if (handle) World::Current().StopRoutine(handle);
 }
@@ -165,8 +167,8 @@ void Transform::DetachChildren() {
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
-  Matrix4 local = glm::translate(Matrix4(1.0f), localPosition) * glm::toMat4(localRotation) *
-                  glm::scale(Matrix4(1.0f), localScale);
+  Matrix4 local =
+      glm::translate(Matrix4(1.0f), localPosition) * glm::toMat4(localRotation) * glm::scale(Matrix4(1.0f), localScale);
   return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 

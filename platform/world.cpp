@@ -35,7 +35,8 @@ int FlagIndex(uint32_t flag) { return flag == detail::kUpdate ? 0 : flag == deta
 
 // ---------------------------------------------------------------- Object
 
-Object::Object() : id_(g_nextObjectId++), control_(std::make_shared<detail::ObjectControl>(detail::ObjectControl{this})) {}
+Object::Object()
+    : id_(g_nextObjectId++), control_(std::make_shared<detail::ObjectControl>(detail::ObjectControl{this})) {}
 
 Object::~Object() { control_->object = nullptr; }
 
@@ -228,9 +229,8 @@ std::vector<Ref<Behaviour>> World::AwakeBehaviours() const {
     for (auto& c : go->components_)
       if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) all.emplace_back(b);
   // Creation order, so the calls are the same on every run.
-  std::sort(all.begin(), all.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
-    return a->GetInstanceID() < b->GetInstanceID();
-  });
+  std::sort(all.begin(), all.end(),
+            [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) { return a->GetInstanceID() < b->GetInstanceID(); });
   return all;
 }
 
@@ -375,9 +375,8 @@ void World::EndBuild() {
   for (auto& r : built) {
     if (!r) continue;
     Transform* p = r->transform_->parent_;
-    const bool topOfBuild = !p || std::none_of(built.begin(), built.end(), [p](const Ref<GameObject>& o) {
-      return o.get() == p->gameObject();
-    });
+    const bool topOfBuild = !p || std::none_of(built.begin(), built.end(),
+                                               [p](const Ref<GameObject>& o) { return o.get() == p->gameObject(); });
     if (!topOfBuild) continue;
     r->activeInHierarchy_ = false;
     const bool parentActive = !p || p->gameObject()->activeInHierarchy_;
@@ -643,8 +642,8 @@ void World::RunRoutines() {
 }
 
 void World::AddTimer(Behaviour* host, const std::string& name, float seconds, std::function<void()> action) {
-  timers_.push_back({Ref<Behaviour>(host), name, time_.time + std::max(0.0f, seconds), time_.frameCount,
-                     std::move(action), false});
+  timers_.push_back(
+      {Ref<Behaviour>(host), name, time_.time + std::max(0.0f, seconds), time_.frameCount, std::move(action), false});
 }
 
 void World::CancelTimers(const Behaviour* host, const std::string* name) {

@@ -39,7 +39,6 @@ std::vector<uint32_t> GlyphRepertoire() {
   return out;
 }
 
-
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {
   std::vector<uint32_t> out;
   out.reserve(text.size());
@@ -91,8 +90,11 @@ uint64_t Fnv(uint64_t h, const void* data, size_t n) {
 // Everything the baked atlas depends on.
 uint64_t BakeKey(const std::vector<unsigned char> (&fonts)[2]) {
   uint64_t h = 14695981039346656037ull;
-  const float params[] = {static_cast<float>(kCacheFormat), static_cast<float>(FontAtlas::kAtlasSize),
-                          FontAtlas::kBakeSize, static_cast<float>(FontAtlas::kPadding), static_cast<float>(kOnEdge),
+  const float params[] = {static_cast<float>(kCacheFormat),
+                          static_cast<float>(FontAtlas::kAtlasSize),
+                          FontAtlas::kBakeSize,
+                          static_cast<float>(FontAtlas::kPadding),
+                          static_cast<float>(kOnEdge),
                           kDistanceScale};
   h = Fnv(h, params, sizeof params);
   const std::vector<uint32_t> repertoire = GlyphRepertoire();
@@ -135,8 +137,8 @@ struct BakedGlyph {
 };
 
 void MakeDistanceField(const stbtt_fontinfo& info, float scale, BakedGlyph& g) {
-  unsigned char* sdf =
-      stbtt_GetGlyphSDF(&info, scale, g.index, FontAtlas::kPadding, kOnEdge, kDistanceScale, &g.w, &g.h, &g.xoff, &g.yoff);
+  unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, g.index, FontAtlas::kPadding, kOnEdge, kDistanceScale, &g.w,
+                                         &g.h, &g.xoff, &g.yoff);
   if (sdf && g.w > 0 && g.h > 0) g.sdf.assign(sdf, sdf + static_cast<ptrdiff_t>(g.w) * g.h);
   if (sdf) stbtt_FreeSDF(sdf, nullptr);
 }
@@ -316,9 +318,8 @@ void FontAtlas::WriteCache(const std::string& file, uint64_t key) const {
   const std::filesystem::path target(file);
   std::filesystem::create_directories(target.parent_path(), ec);
   // Written aside and renamed: a reader never sees half a file, and two writers do not mix.
-  const std::filesystem::path temp =
-      target.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-      std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  const std::filesystem::path temp = target.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return;

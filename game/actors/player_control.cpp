@@ -1,7 +1,7 @@
-#include "game/actors/actor_sounds.h"
 #include "game/actors/player_control.h"
 
 #include "game/actors/actor_haptics.h"
+#include "game/actors/actor_sounds.h"
 #include "game/actors/camera_script.h"
 #include "game/actors/manager_player_input.h"
 #include "game/level/manager_main.h"

@@ -1,10 +1,10 @@
-#include "game/actors/actor_sounds.h"
 #include "game/actors/prop_script.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "game/actors/actor_haptics.h"
+#include "game/actors/actor_sounds.h"
 #include "game/actors/bezier_curve.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"

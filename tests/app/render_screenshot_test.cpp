@@ -253,8 +253,10 @@ TEST(FontRepertoire, TheBrowserFontsKeepEveryCharacterTheAtlasBakes) {
     for (uint32_t c = first; c <= last; ++c) kept.insert(c);
   }
   const std::vector<uint32_t> baked = heist::render::GlyphRepertoire();
-  for (uint32_t c : baked) EXPECT_TRUE(kept.count(c)) << "U+" << std::hex << c << " is baked but cut from the browser fonts";
-  EXPECT_EQ(kept.size(), std::set<uint32_t>(baked.begin(), baked.end()).size()) << "the browser fonts keep characters never baked";
+  for (uint32_t c : baked)
+    EXPECT_TRUE(kept.count(c)) << "U+" << std::hex << c << " is baked but cut from the browser fonts";
+  EXPECT_EQ(kept.size(), std::set<uint32_t>(baked.begin(), baked.end()).size())
+      << "the browser fonts keep characters never baked";
 }
 
 // A small level as the game shows it: floor, walls, loot, a thief, a policeman with his vision

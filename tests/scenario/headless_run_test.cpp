@@ -1,12 +1,12 @@
 // Whole-program runs of the headless game: determinism, the start-up order, and progress kept
 // across launches.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/scenario/scenario_support.h"
 
