@@ -101,6 +101,7 @@ class FrameRenderer {
   /// An ad, the rate dialog or the leaderboard over everything else (overlay_pass.cpp).
   void DrawServiceOverlay();
   void SetClip(bool clipped, const engine::Rect& clip);
+  void DrawKeyShape(const engine::Rect& r, const engine::Color& color);
   Lighting SceneLighting() const;
 
   Program lit_, flat_;

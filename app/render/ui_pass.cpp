@@ -59,6 +59,20 @@ const char* SymbolOf(const std::string& sprite) {
 
 }  // namespace
 
+// A key: a round bow with its hole on the left, the shaft to the right with two bits under it.
+void FrameRenderer::DrawKeyShape(const Rect& r, const Color& color) {
+  const engine::Vector2 white = font_.whiteUv();
+  const float s = std::min(r.width, r.height);
+  const float x = r.x + (r.width - s) * 0.5f, y = r.y + (r.height - s) * 0.5f;
+  const float cy = y + s * 0.5f;
+  const Color hole(color.r * 0.35f, color.g * 0.35f, color.b * 0.35f, color.a);
+  batch_.Rect(Rect(x + s * 0.44f, cy - s * 0.08f, s * 0.54f, s * 0.16f), color, s * 0.04f, white);
+  batch_.Rect(Rect(x + s * 0.70f, cy - s * 0.28f, s * 0.09f, s * 0.22f), color, s * 0.02f, white);
+  batch_.Rect(Rect(x + s * 0.86f, cy - s * 0.24f, s * 0.09f, s * 0.18f), color, s * 0.02f, white);
+  batch_.Rect(Rect(x + s * 0.02f, cy - s * 0.25f, s * 0.5f, s * 0.5f), color, s * 0.25f, white);
+  batch_.Rect(Rect(x + s * 0.17f, cy - s * 0.1f, s * 0.2f, s * 0.2f), hole, s * 0.1f, white);
+}
+
 void FrameRenderer::SetClip(bool clipped, const Rect& clip) {
   if (clipped == clipOn_ && (!clipped || clip == clip_)) return;
   batch_.Flush();
@@ -98,6 +112,10 @@ void FrameRenderer::DrawUi(int width, int height) {
           mark.fontSize = std::min(item.rect.width, item.rect.height) * 1.15f;
           mark.alignment = engine::TextAnchor::MiddleCenter;
           DrawUiText(mark, labelSize);
+          break;
+        }
+        if (item.sprite == "key") {
+          DrawKeyShape(item.fillRect, item.color);
           break;
         }
         batch_.Rect(item.fillRect, item.color, CornerRadius(item, w), font_.whiteUv());
