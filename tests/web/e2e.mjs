@@ -150,12 +150,15 @@ function distanceToSegment(x, z, a, b) {
 // towards the next point of the floor (screen up is +z, right is +x), looking where the thief is
 // after each step. Returns the status at the end, whether every point was reached, and if not the
 // point missed.
-async function steer(page, finger, points, { within = 0.4, timeout = 15000 } = {}) {
+// Walks the thief through the points; `done` (optional) ends the walk early once what it was for
+// has happened.
+async function steer(page, finger, points, { within = 0.4, timeout = 15000, done = null } = {}) {
   let s = await status(page);
   for (const [x, z] of points) {
     const end = Date.now() + timeout;
     let from = s.thief;
     for (;;) {
+      if (done && done(s)) return { s, reached: true, missed: null };
       if (!s.thief) return { s, reached: false, missed: [x, z] };
       // A slow page answers late: a point passed between two looks counts as reached.
       if (from && distanceToSegment(x, z, from, s.thief) < within) break;
@@ -257,7 +260,9 @@ async function main() {
 
     await page.mouse.move(cx, cy);
     await page.mouse.down();
-    walk = await steer(page, byMouse, [[-4, 3], [-3, 6.5], [0, 5]]);  // by the radio, the TV and the lamp
+    // By the radio, the TV and the lamp; once every item is in the bag the rest of the way is
+    // moot (and the last point, near furniture, was sometimes not reached on a slow page).
+    walk = await steer(page, byMouse, [[-4, 3], [-3, 6.5], [0, 5]], { done: (s) => s.loot && s.loot.total > 0 && s.loot.taken === s.loot.total });
     const playing = await canvas.screenshot({ path: path.join(artefacts, 'web-playing.png') });
     check(walk.reached && walk.s.loot.taken >= 3 && walk.s.bagMoney > afterTouch.bagMoney,
       `a mouse drag walks the thief past the loot and the bag money rises (${afterTouch.bagMoney} to ${walk.s.bagMoney}, ${walk.s.loot.taken} of ${walk.s.loot.total} items${walk.missed ? `; (${walk.missed}) not reached from ${JSON.stringify(walk.s.thief)}` : ''})`);
