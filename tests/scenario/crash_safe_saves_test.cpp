@@ -38,21 +38,35 @@ TEST(CrashSafeSaves, KilledAtRandomTheGameNeverLosesOrTearsItsProgress) {
   const fs::path dir = fs::path(testing::TempDir()) / ("heist_crash_saves_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delayMs(30, 300);
-  int lastLevel = -1, kills = 0, sawSaves = 0;
-  for (int round = 0; round < 200; ++round) {
+  const std::string dataDir = dir.string();
+  auto launch = [&](const char* levels) {
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
       const int devnull = ::open("/dev/null", O_WRONLY);
       dup2(devnull, 1);
       dup2(devnull, 2);
-      const std::string dataDir = dir.string();
-      execl(HEIST_BINARY, HEIST_BINARY, "--headless", "--autoplay", "--levels", "100000", "--data-dir", dataDir.c_str(),
+      execl(HEIST_BINARY, HEIST_BINARY, "--headless", "--autoplay", "--levels", levels, "--data-dir", dataDir.c_str(),
             static_cast<char*>(nullptr));
       _exit(127);
     }
+    return child;
+  };
+  // Two levels played through first (the first is saved on the way to the second), so that every
+  // kill below has progress to tear or lose: on a loaded machine a first level may not end within
+  // the kill delays at all.
+  {
+    const pid_t first = launch("2");
+    ASSERT_GE(first, 0);
+    int status = 0;
+    waitpid(first, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first levels did not play through";
+  }
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> delayMs(30, 300);
+  int lastLevel = -1, kills = 0, sawSaves = 0;
+  for (int round = 0; round < 200; ++round) {
+    const pid_t child = launch("100000");
+    ASSERT_GE(child, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
     kill(child, SIGKILL);
     int status = 0;
@@ -62,10 +76,7 @@ TEST(CrashSafeSaves, KilledAtRandomTheGameNeverLosesOrTearsItsProgress) {
     engine::LogCapture capture;
     engine::PrefsStore store(engine::MakeSqlitePrefsBackend((dir / "prefs.db").string()));
     ASSERT_TRUE(capture.Lines().empty()) << "round " << round << ": " << capture.Lines().front().text;
-    if (!store.HasKey("STO")) {
-      ASSERT_EQ(lastLevel, -1) << "round " << round << ": a save was lost";
-      continue;
-    }
+    ASSERT_TRUE(store.HasKey("STO")) << "round " << round << ": the save was lost";
     const std::string saved = store.GetString("STO");
     const int level = LevelOfWholeSave(saved);
     ASSERT_GE(level, 0) << "round " << round << ": torn save string: " << saved;
@@ -74,8 +85,8 @@ TEST(CrashSafeSaves, KilledAtRandomTheGameNeverLosesOrTearsItsProgress) {
     ++sawSaves;
   }
   EXPECT_GT(kills, 150);     // most runs were really killed mid-play
-  EXPECT_GT(sawSaves, 100);  // and most found progress to check
-  EXPECT_GE(lastLevel, 1);   // levels were won and saved across the kills
+  EXPECT_EQ(sawSaves, 200);  // every round found the progress to check
+  EXPECT_GE(lastLevel, 1);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
