@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 
 #include "platform/services.h"
+#include "tests/support/run_command.h"
 
 using namespace heist::app;
 using testing::ElementsAre;
@@ -213,22 +214,10 @@ TEST(Report, MissingOutboxOrUnwritableChartIsAClearError) {
 
 // ---------------------------------------------------------------- difficulty
 
-struct CliRun {
-  int code = -1;
-  std::string out;
-};
+using CliRun = heist::test::CommandResult;
 
 CliRun Heist(const std::string& args) {
-  CliRun r;
-  const std::string command = std::string("\"") + HEIST_BINARY + "\" " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-  const int status = pclose(pipe);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return heist::test::RunCommand(std::string("\"") + HEIST_BINARY + "\" " + args + " 2>&1");
 }
 
 // Pixels of a chart by colour: the win bars' green, the busted red and the stars' gold.

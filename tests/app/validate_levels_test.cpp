@@ -13,6 +13,7 @@
 
 #include "content/level_loader.h"
 #include "content/level_validator.h"
+#include "tests/support/run_command.h"
 
 namespace fs = std::filesystem;
 
@@ -174,25 +175,16 @@ TEST(LevelSet, TheAuthoredContentIsValid) {
 
 // --- The command ---
 
-struct Ran {
-  int code;
-  std::string output;
-};
+using Ran = heist::test::CommandResult;
 
 Ran RunHeist(const std::string& args) {
-  const std::string command = std::string(HEIST_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  std::array<char, 512> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  return heist::test::RunCommand(std::string(HEIST_BINARY) + " " + args + " 2>&1");
 }
 
 TEST(ValidateLevelsCommand, PassesOnTheAuthoredContent) {
   const Ran r = RunHeist("validate-levels");
-  EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("levels are valid"), std::string::npos) << r.output;
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("levels are valid"), std::string::npos) << r.out;
 }
 
 TEST(ValidateLevelsCommand, FailsWithExitCodeTwoNamingTheFault) {
@@ -203,10 +195,10 @@ TEST(ValidateLevelsCommand, FailsWithExitCodeTwoNamingTheFault) {
   fs::copy_file(kFixtures + "bad_material.json", dir / "levels/bad_material.json");
   const Ran r = RunHeist("validate-levels " + dir.string());
   fs::remove_all(dir);
-  EXPECT_EQ(r.code, 2) << r.output;
-  EXPECT_NE(r.output.find("bad_material.json: level \"Fixture House\": loot[1].material: unknown material \"Glas\""),
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_NE(r.out.find("bad_material.json: level \"Fixture House\": loot[1].material: unknown material \"Glas\""),
             std::string::npos)
-      << r.output;
+      << r.out;
 }
 
 }  // namespace

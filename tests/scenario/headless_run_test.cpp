@@ -72,15 +72,9 @@ TEST(HeadlessRun, BadInputIsRefusedWithTheFileNamed) {
   };
   for (const auto& [args, expected] : cases) {
     const std::string command = std::string(HEIST_BINARY) + " " + args + " --data-dir " + dir.string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[1024];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 2) << args;
-    EXPECT_NE(out.find(expected), std::string::npos) << args << " -> " << out;
+    const heist::test::CommandResult r = heist::test::RunCommand(command);
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_NE(r.out.find(expected), std::string::npos) << args << " -> " << r.out;
   }
 }
 

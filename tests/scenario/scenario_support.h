@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
+#include "tests/support/run_command.h"
+
 namespace heist::scenario {
 
 namespace fs = std::filesystem;
@@ -21,25 +23,14 @@ namespace fs = std::filesystem;
 /// The scenario scripts and services files (tests/scenario/scripts).
 inline const std::string kScripts = std::string(HEIST_TEST_FIXTURES) + "/../scenario/scripts";
 
-struct ProcessResult {
-  int code;
-  std::string out;
-};
+using ProcessResult = heist::test::CommandResult;
 
 /// Runs the program with `args` (a shell command line after the program's path); stdout only,
 /// unless `args` redirects stderr itself.
 inline ProcessResult Heist(const std::string& args, const std::string& environment = "") {
   const std::string command =
       environment + (environment.empty() ? "" : " ") + std::string(HEIST_BINARY) + " " + args + " 2>/dev/null";
-  ProcessResult r{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-  const int status = pclose(pipe);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return heist::test::RunCommand(command);
 }
 
 inline std::string Read(const fs::path& p) {
