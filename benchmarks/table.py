@@ -109,18 +109,16 @@ else:
         row(f"2. heap allocations per frame of play, {label}", f"{a:.3f}{note}", "0", met(a == 0))
 
 # 3: start-up
-s = program.get("startup_headless")
-if isinstance(s, dict):
-    row("3. start-up, process start to first frame, headless", f"{s['median_ms']:.1f} ms ({s['method']})",
-        "<= 100 ms", met(s["median_ms"] <= 100))
-else:
-    row("3. start-up, process start to first frame, headless", f"n/a - {s or 'not measured'}")
-w = program.get("startup_window")
-if isinstance(w, dict):
-    row("3. start-up, process start to first presented frame, window", f"{w['median_ms']:.1f} ms ({w['method']})",
-        "<= 300 ms", met(w["median_ms"] <= 300))
-else:
-    row("3. start-up, process start to first presented frame, window", f"n/a - {w or 'not measured'}")
+def startup(key, label, budget_ms):
+    s = program.get(key)
+    if isinstance(s, dict):
+        row(label, f"{s['median_ms']:.1f} ms ({s['method']})", f"<= {budget_ms} ms", met(s["median_ms"] <= budget_ms))
+    else:
+        row(label, f"n/a - {s or 'not measured'}")
+
+
+startup("startup_headless", "3. start-up, process start to first frame, headless", 100)
+startup("startup_window", "3. start-up, process start to first presented frame, window", 300)
 
 # 4: memory
 m = program.get("memory_autoplay")
