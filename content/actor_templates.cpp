@@ -150,7 +150,7 @@ void EquipThief(GameObject* _root) {
 
   control->cardBoard = box;
   control->bagExplodePS = BuildBagBurstTemplate();
-  control->rayLayer = engine::LayerBit(kLevelWallLayer);
+  control->rayLayer = engine::LayerBit(kLevelWallLayer) | engine::LayerBit(kLevelFurnitureLayer);
 }
 
 engine::PrefabRef BuildPolicemanTemplate() {

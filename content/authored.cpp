@@ -29,7 +29,7 @@ InstalledContent& Installed() {
     auto c = std::make_shared<InstalledContent>();
     c->skins = InstallSkinCatalogues(a.skins);
     c->state = InstallGameState(a.state, c->skins.variables);
-    c->levels = BuildLevelTemplates(a.levels.levels, a.levels.materials);
+    c->levels = BuildLevelTemplates(a.levels.levels, a.levels.materials, &a.levels.themes);
     *installed = c;
   }
   return **installed;

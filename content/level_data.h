@@ -17,6 +17,17 @@ struct LevelPiece {
   std::string material;
   engine::Vector3 position{0, 0, 0};
   float rotationY = 0;  // degrees about the vertical axis
+  std::string model;    // a loot model of the theme catalogue drawn in its place; empty: the mesh itself
+};
+
+/// A piece of furniture: a model of the theme catalogue, standing on the floor. Solid pieces
+/// block walking and sight as walls do.
+struct LevelFurniture {
+  std::string model;
+  engine::Vector3 position{0, 0, 0};  // the centre of its footprint on the floor
+  float rotationY = 0;
+  engine::Vector3 size{1, 1, 1};  // footprint width (x), height, depth (z)
+  bool solid = true;
 };
 
 struct LevelRoom {
@@ -71,11 +82,13 @@ struct LevelFloor {
 struct LevelData {
   std::string file;  // where it was read from, for messages
   std::string name;
+  std::string theme;  // a theme of content/catalogues/themes.json
   LevelKind kind = LevelKind::Regular;
   int order = 0;  // play order within its kind
   LevelFloor floor;
   std::vector<LevelRoom> rooms;
   std::vector<LevelWall> walls;
+  std::vector<LevelFurniture> furniture;
   std::vector<LevelPiece> roofAndWalls;
   std::vector<LevelPiece> loot;
   std::optional<std::vector<LevelPiece>> specialLoot;  // absent: the level has none

@@ -47,13 +47,14 @@ bool ParseJson(const std::string& text, const std::string& file, json& out, std:
 
 void ReadPiece(JsonFields& f, const json& v, const std::string& path, LevelPiece& out) {
   if (!f.IsObject(v, path)) return;
-  f.RejectUnknown(v, path, {"name", "mesh", "size", "material", "position", "rotationY"});
+  f.RejectUnknown(v, path, {"name", "mesh", "size", "material", "position", "rotationY", "model"});
   f.String(v, path, "name", out.name, true);
   f.String(v, path, "mesh", out.mesh, false);
   f.Vec3(v, path, "size", out.size, true);
   f.String(v, path, "material", out.material, true);
   f.Vec3(v, path, "position", out.position, true);
   f.Number(v, path, "rotationY", out.rotationY, false);
+  f.String(v, path, "model", out.model, false);
 }
 
 template <class T, class ReadOne>
@@ -89,8 +90,9 @@ bool ParseLevel(const std::string& jsonText, const std::string& file, LevelData&
   if (!f.IsObject(doc, "(top level)")) return false;
   if (f.String(doc, "", "name", out.name, true)) f.SetLevelName(out.name);
   f.RejectUnknown(doc, "",
-                  {"name", "kind", "order", "floor", "rooms", "walls", "roofAndWalls", "loot", "specialLoot",
-                   "policePaths", "keySpots", "cameras", "policeVehicle", "carSpot"});
+                  {"name", "theme", "kind", "order", "floor", "rooms", "walls", "furniture", "roofAndWalls", "loot",
+                   "specialLoot", "policePaths", "keySpots", "cameras", "policeVehicle", "carSpot"});
+  f.String(doc, "", "theme", out.theme, true);
 
   std::string kind;
   if (f.String(doc, "", "kind", kind, true)) {
@@ -136,6 +138,17 @@ bool ParseLevel(const std::string& jsonText, const std::string& file, LevelData&
       f.Number(d, dp, "width", door.width, true);
     });
   });
+
+  ReadList(f, doc, "", "furniture", out.furniture, false,
+           [&](const json& v, const std::string& p, LevelFurniture& piece) {
+             if (!f.IsObject(v, p)) return;
+             f.RejectUnknown(v, p, {"model", "position", "rotationY", "size", "solid"});
+             f.String(v, p, "model", piece.model, true);
+             f.Vec3(v, p, "position", piece.position, true, true);
+             f.Number(v, p, "rotationY", piece.rotationY, false);
+             f.Vec3(v, p, "size", piece.size, true);
+             f.Bool(v, p, "solid", piece.solid, false);
+           });
 
   auto piece = [&](const json& v, const std::string& p, LevelPiece& out) { ReadPiece(f, v, p, out); };
   ReadList(f, doc, "", "roofAndWalls", out.roofAndWalls, true, piece);

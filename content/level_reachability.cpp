@@ -4,6 +4,8 @@
 #include <cmath>
 #include <deque>
 
+#include "content/level_navigation.h"
+
 using engine::Vector2;
 using engine::Vector3;
 
@@ -22,18 +24,6 @@ std::vector<std::pair<float, float>> WallSolidSpans(const LevelWall& wall) {
   return spans;
 }
 
-namespace {
-
-// Distance from p to the segment a-b, all on the floor plane.
-float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
-  const Vector2 ab = b - a;
-  const float len2 = glm::dot(ab, ab);
-  const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-  return glm::length(p - (a + ab * t));
-}
-
-}  // namespace
-
 LevelWalkGrid::LevelWalkGrid(const LevelData& level) {
   origin_ = level.floor.center - level.floor.size / 2.0f;
   width_ = std::max(0, static_cast<int>(std::ceil(level.floor.size.x / kCell)));
@@ -43,22 +33,17 @@ LevelWalkGrid::LevelWalkGrid(const LevelData& level) {
   blocked_.assign(static_cast<size_t>(width_) * depth_, false);
   reached_.assign(blocked_.size(), false);
 
-  for (const LevelWall& wall : level.walls) {
-    const float length = glm::length(wall.to - wall.from);
-    if (length <= 0) continue;
-    const Vector2 dir = (wall.to - wall.from) / length;
-    const float clearance = wall.thickness / 2 + kThiefRadius;
-    for (auto [s, e] : WallSolidSpans(wall)) {
-      const Vector2 a = wall.from + dir * s, b = wall.from + dir * e;
-      const int x0 = std::max(0, static_cast<int>((std::min(a.x, b.x) - clearance - origin_.x) / kCell) - 1);
-      const int x1 = std::min(width_ - 1, static_cast<int>((std::max(a.x, b.x) + clearance - origin_.x) / kCell) + 1);
-      const int z0 = std::max(0, static_cast<int>((std::min(a.y, b.y) - clearance - origin_.y) / kCell) - 1);
-      const int z1 = std::min(depth_ - 1, static_cast<int>((std::max(a.y, b.y) + clearance - origin_.y) / kCell) + 1);
-      for (int iz = z0; iz <= z1; ++iz)
-        for (int ix = x0; ix <= x1; ++ix)
-          if (SegmentDistance(CellCentre(ix, iz), a, b) < clearance)
-            blocked_[static_cast<size_t>(iz * width_ + ix)] = true;
-    }
+  // Walls and solid furniture, grown by his body.
+  for (const LevelSolid& solid : LevelSolids(level)) {
+    const float reach = glm::length(engine::Vector2(solid.size.x, solid.size.z)) / 2 + kThiefRadius;
+    const int x0 = std::max(0, static_cast<int>((solid.center.x - reach - origin_.x) / kCell) - 1);
+    const int x1 = std::min(width_ - 1, static_cast<int>((solid.center.x + reach - origin_.x) / kCell) + 1);
+    const int z0 = std::max(0, static_cast<int>((solid.center.z - reach - origin_.y) / kCell) - 1);
+    const int z1 = std::min(depth_ - 1, static_cast<int>((solid.center.z + reach - origin_.y) / kCell) + 1);
+    for (int iz = z0; iz <= z1; ++iz)
+      for (int ix = x0; ix <= x1; ++ix)
+        if (DistanceToSolid(solid, CellCentre(ix, iz)) < kThiefRadius)
+          blocked_[static_cast<size_t>(iz * width_ + ix)] = true;
   }
 
   const int start = CellIndex(ThiefStart(level));

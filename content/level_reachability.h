@@ -1,6 +1,6 @@
 #pragma once
-// Where the thief can walk in an authored house: the floor minus the walls (doors are gaps),
-// on a grid, flooded from where he steps out of his car. The validator uses it to find loot,
+// Where the thief can walk in an authored house: the floor minus the walls (doors are gaps) and
+// the solid furniture, on a grid, flooded from where he steps out of his car. The validator uses it to find loot,
 // keys and cars he could never reach.
 #include <vector>
 

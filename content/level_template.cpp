@@ -6,7 +6,6 @@
 
 #include "content/level_navigation.h"
 #include "content/actor_templates.h"
-#include "content/level_reachability.h"
 #include "game/actors/police_camera_script.h"
 #include "game/actors/wall_roof_disappear.h"
 #include "game/level/global_level.h"
@@ -36,7 +35,8 @@ engine::PrimitiveType Primitive(const std::string& mesh) {
 
 class HouseBuilder {
  public:
-  HouseBuilder(const LevelData& level, const MaterialLibrary& materials) : level_(level), materials_(materials) {}
+  HouseBuilder(const LevelData& level, const MaterialLibrary& materials, const ThemeLibrary* themes)
+      : level_(level), materials_(materials), themes_(themes) {}
 
   GameObject* Build() {
     GameObject* root = GameObject::Create(level_.name);
@@ -55,20 +55,27 @@ class HouseBuilder {
           ->FitToMesh();
     }
 
+    // Walls and solid furniture come from one computation, which the navigation surface shares.
     GameObject* walls = Node("Walls", root);
-    for (const LevelWall& wall : level_.walls) {
-      const engine::Vector2 delta = wall.to - wall.from;
-      const float length = glm::length(delta);
-      if (length <= 0) continue;
-      const engine::Vector2 dir = delta / length;
-      const float yaw = glm::degrees(std::atan2(dir.x, dir.y)) - 90.0f;  // the box's x runs along the wall
-      for (auto [s, e] : WallSolidSpans(wall)) {
-        const engine::Vector2 mid = wall.from + dir * ((s + e) / 2);
-        GameObject* piece = Shape("Wall", walls, "box", {e - s, wall.height, wall.thickness},
-                                  {mid.x, wall.height / 2, mid.y}, yaw, wall.material);
-        piece->layer = kLevelWallLayer;
-        piece->AddComponent<engine::BoxCollider>()->FitToMesh();
+    GameObject* furniture = Node("Furniture", root);
+    std::vector<GameObject*> pieces(level_.furniture.size(), nullptr);
+    for (size_t i = 0; i < level_.furniture.size(); ++i) {
+      const LevelFurniture& f = level_.furniture[i];
+      const ModelKind* kind = themes_ ? themes_->Furniture(f.model) : nullptr;
+      pieces[i] = Shape(f.model, furniture, kind ? kind->mesh : "box", f.size,
+                        {f.position.x, f.size.y / 2, f.position.z}, f.rotationY, kind ? kind->material : "Wood");
+      pieces[i]->tag = f.model;  // the model drawn in its place
+    }
+    for (const LevelSolid& s : LevelSolids(level_)) {
+      GameObject* piece = nullptr;
+      if (s.wall >= 0) {
+        piece = Shape("Wall", walls, "box", s.size, s.center, s.yawDegrees,
+                      level_.walls[static_cast<size_t>(s.wall)].material);
+      } else {
+        piece = pieces[static_cast<size_t>(s.furniture)];
       }
+      piece->layer = s.wall >= 0 ? kLevelWallLayer : kLevelFurnitureLayer;
+      piece->AddComponent<engine::BoxCollider>()->FitToMesh();
     }
 
     GameObject* roof = Node("RoofAndWalls", root);
@@ -78,14 +85,17 @@ class HouseBuilder {
     global->roofAndWallsParents = roof;
 
     global->propsParents = Node("Props", root);
-    for (const LevelPiece& p : level_.loot)
-      Shape(p.name, global->propsParents, p.mesh, p.size, p.position, p.rotationY, p.material)->layer = ActorLayers::kLoot;
+    auto loot = [&](const LevelPiece& p, GameObject* parent) {
+      GameObject* item = Shape(p.name, parent, p.mesh, p.size, p.position, p.rotationY, p.material);
+      item->layer = ActorLayers::kLoot;
+      if (!p.model.empty()) item->tag = p.model;  // the model drawn in its place
+    };
+    for (const LevelPiece& p : level_.loot) loot(p, global->propsParents);
     if (level_.specialLoot) {
       global->specialPropsParents = Node("SpecialProps", root);
-      for (const LevelPiece& p : *level_.specialLoot)
-        Shape(p.name, global->specialPropsParents, p.mesh, p.size, p.position, p.rotationY, p.material)->layer =
-            ActorLayers::kLoot;
+      for (const LevelPiece& p : *level_.specialLoot) loot(p, global->specialPropsParents);
     }
+    global->theme = level_.theme;
 
     for (const LevelPath& path : level_.policePaths) global->policeSplines.push_back(MakePath(path));
 
@@ -169,6 +179,7 @@ class HouseBuilder {
 
   const LevelData& level_;
   const MaterialLibrary& materials_;
+  const ThemeLibrary* themes_;
 };
 
 }  // namespace
@@ -184,19 +195,23 @@ engine::MaterialPtr LevelMaterial(const MaterialLibrary& materials, const std::s
   return m;
 }
 
-engine::PrefabRef BuildLevelTemplate(const LevelData& level, const MaterialLibrary& materials) {
+engine::PrefabRef BuildLevelTemplate(const LevelData& level, const MaterialLibrary& materials,
+                                     const ThemeLibrary* themes) {
   // The template keeps its own copies: it outlives the data it was read from.
-  return engine::MakePrefab(level.name, [level, materials] { return HouseBuilder(level, materials).Build(); });
+  std::shared_ptr<const ThemeLibrary> kept = themes ? std::make_shared<ThemeLibrary>(*themes) : nullptr;
+  return engine::MakePrefab(level.name,
+                            [level, materials, kept] { return HouseBuilder(level, materials, kept.get()).Build(); });
 }
 
-LevelTemplates BuildLevelTemplates(const std::vector<LevelData>& levels, const MaterialLibrary& materials) {
+LevelTemplates BuildLevelTemplates(const std::vector<LevelData>& levels, const MaterialLibrary& materials,
+                                   const ThemeLibrary* themes) {
   std::vector<const LevelData*> sorted;
   for (const LevelData& l : levels) sorted.push_back(&l);
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const LevelData* a, const LevelData* b) { return a->order < b->order; });
   LevelTemplates t;
   for (const LevelData* l : sorted) {
-    engine::PrefabRef prefab = BuildLevelTemplate(*l, materials);
+    engine::PrefabRef prefab = BuildLevelTemplate(*l, materials, themes);
     switch (l->kind) {
       case LevelKind::Tutorial:
         if (!t.tutorial) t.tutorial = prefab;

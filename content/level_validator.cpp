@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 
 #include "content/level_navigation.h"
 #include "content/level_reachability.h"
@@ -62,17 +63,22 @@ bool OverlapsWall(const LevelPiece& item, const LevelWall& wall) {
 
 class LevelChecker {
  public:
-  LevelChecker(const LevelData& level, const MaterialLibrary& materials, std::vector<ContentFault>& faults)
-      : level_(level), materials_(materials), faults_(faults) {}
+  LevelChecker(const LevelData& level, const MaterialLibrary& materials, const ThemeLibrary& themes,
+               std::vector<ContentFault>& faults)
+      : level_(level), materials_(materials), themes_(themes), faults_(faults) {}
 
   void Run() {
     if (level_.name.empty()) Fault("name", "is empty; give the level a name");
     if (level_.order < 0) Fault("order", "must be 0 or more, got " + std::to_string(level_.order));
     if (level_.floor.size.x <= 0 || level_.floor.size.y <= 0) Fault("floor.size", "must be positive on both axes");
     Material("floor.material", level_.floor.material);
+    theme_ = themes_.Theme(level_.theme);
+    if (!theme_)
+      Fault("theme", "unknown theme \"" + level_.theme + "\" (known: " + ThemeLibrary::Names(themes_.themes()) + ")");
 
     for (size_t i = 0; i < level_.rooms.size(); ++i) CheckRoom(level_.rooms[i], Idx("rooms", i));
     for (size_t i = 0; i < level_.walls.size(); ++i) CheckWall(level_.walls[i], Idx("walls", i));
+    for (size_t i = 0; i < level_.furniture.size(); ++i) CheckFurniture(i);
     for (size_t i = 0; i < level_.roofAndWalls.size(); ++i)
       CheckPiece(level_.roofAndWalls[i], Idx("roofAndWalls", i), false);
 
@@ -167,8 +173,78 @@ class LevelChecker {
         Fault(at + ".doors", "two openings overlap (at " + Num(doors[i - 1].at) + " and " + Num(doors[i].at) + ")");
   }
 
+  void CheckFurniture(size_t index) {
+    const LevelFurniture& f = level_.furniture[index];
+    const std::string at = Idx("furniture", index);
+    if (!themes_.Furniture(f.model)) {
+      Fault(at + ".model",
+            "unknown model \"" + f.model + "\" (known: " + ThemeLibrary::Names(themes_.furniture()) + ")");
+    } else if (theme_ && std::find(theme_->furniture.begin(), theme_->furniture.end(), f.model) ==
+                             theme_->furniture.end()) {
+      Fault(at + ".model", "\"" + f.model + "\" is not furniture of the theme \"" + level_.theme +
+                               "\"; use one of its own or add it to the theme");
+    }
+    if (f.size.x <= 0 || f.size.y <= 0 || f.size.z <= 0)
+      Fault(at + ".size", "must be positive on every axis, got " + Point(f.size));
+    if (!grid().OnFloor(f.position)) Fault(at + ".position", Point(f.position) + " is off the floor");
+    if (!f.solid) return;
+    const LevelSolid solid{{f.position.x, f.size.y / 2, f.position.z}, f.size, f.rotationY, -1,
+                           static_cast<int>(index)};
+    // A door needs its opening and a step either side clear to be walked through.
+    for (size_t w = 0; w < level_.walls.size(); ++w) {
+      const LevelWall& wall = level_.walls[w];
+      const float length = glm::length(wall.to - wall.from);
+      if (length <= 0) continue;
+      const Vector2 dir = (wall.to - wall.from) / length;
+      const float yaw = glm::degrees(std::atan2(dir.x, dir.y)) - 90.0f;
+      for (size_t d = 0; d < wall.doors.size(); ++d) {
+        const Vector2 mid = wall.from + dir * wall.doors[d].at;
+        const FloorRect passage{mid, {wall.doors[d].width / 2, wall.thickness / 2 + kDoorStep}, yaw};
+        const FloorRect footprint{{f.position.x, f.position.z}, {f.size.x / 2, f.size.z / 2}, f.rotationY};
+        if (Overlap(passage, footprint))
+          Fault(at + ".position", "\"" + f.model + "\" at " + Point(f.position) + " blocks the door walls[" +
+                                      std::to_string(w) + "].doors[" + std::to_string(d) + "]; keep " +
+                                      Num(kDoorStep) + " clear either side of a door");
+      }
+    }
+    for (size_t k = 0; k < level_.keySpots.size(); ++k) {
+      const Vector3& p = level_.keySpots[k].position;
+      if (DistanceToSolid(solid, {p.x, p.z}) < LevelWalkGrid::kThiefRadius)
+        Fault(at + ".position", "\"" + f.model + "\" at " + Point(f.position) + " covers keySpots[" +
+                                    std::to_string(k) + "] at " + Point(p));
+    }
+  }
+
+  // A patrol's legs must keep the police's clearance from solid furniture: the agent would
+  // otherwise wander round it and off the drawn line.
+  void CheckPatrolLegs(const LevelPath& path, const std::string& at) {
+    const size_t n = path.points.size();
+    const size_t legs = path.loop ? n : (n > 0 ? n - 1 : 0);
+    for (const LevelSolid& s : LevelSolids(level_)) {
+      if (s.furniture < 0) continue;
+      for (size_t i = 0; i < legs; ++i) {
+        const Vector3 a = path.points[i], b = path.points[(i + 1) % n];
+        const float length = glm::length(Vector2(b.x - a.x, b.z - a.z));
+        const int steps = std::max(1, static_cast<int>(length / 0.1f));
+        for (int k = 0; k <= steps; ++k) {
+          const Vector3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps));
+          if (DistanceToSolid(s, {p.x, p.z}) >= kPoliceClearance) continue;
+          const std::string& model = level_.furniture[static_cast<size_t>(s.furniture)].model;
+          Fault(at + ".points[" + std::to_string(i) + "]",
+                "the walk from " + Point(a) + " to " + Point(b) + " runs through furniture[" +
+                    std::to_string(s.furniture) + "] (\"" + model + "\"); keep " + Num(kPoliceClearance) +
+                    " clear of it");
+          break;
+        }
+      }
+    }
+  }
+
   void CheckPiece(const LevelPiece& piece, const std::string& at, bool loot) {
     if (piece.name.empty()) Fault(at + ".name", "is empty");
+    if (!piece.model.empty() && !themes_.Loot(piece.model))
+      Fault(at + ".model",
+            "unknown model \"" + piece.model + "\" (known: " + ThemeLibrary::Names(themes_.loot()) + ")");
     if (!IsPrimitiveMesh(piece.mesh))
       Fault(at + ".mesh", "unknown mesh \"" + piece.mesh + "\" (box, cylinder, sphere, capsule, cone or quad)");
     if (piece.size.x <= 0 || piece.size.y <= 0 || piece.size.z <= 0)
@@ -187,6 +263,7 @@ class LevelChecker {
 
   void CheckPath(const LevelPath& path, const std::string& at) {
     if (path.points.size() < 2) Fault(at + ".points", "needs at least 2 points");
+    CheckPatrolLegs(path, at);
     if (path.loop && path.points.size() < 3) Fault(at + ".loop", "a loop needs at least 3 points");
     for (size_t i = 0; i < path.points.size(); ++i) {
       const std::string pat = at + ".points[" + std::to_string(i) + "]";
@@ -207,8 +284,14 @@ class LevelChecker {
     return *police_;
   }
 
+  // Room kept clear either side of a door, and the police's distance from anything solid.
+  static constexpr float kDoorStep = 0.6f;
+  static constexpr float kPoliceClearance = 0.5f;
+
   const LevelData& level_;
   const MaterialLibrary& materials_;
+  const ThemeLibrary& themes_;
+  const ThemeData* theme_ = nullptr;
   std::vector<ContentFault>& faults_;
   std::optional<LevelWalkGrid> grid_;
   std::shared_ptr<engine::NavSurface> police_;
@@ -216,8 +299,9 @@ class LevelChecker {
 
 }  // namespace
 
-void CheckLevel(const LevelData& level, const MaterialLibrary& materials, std::vector<ContentFault>& faults) {
-  LevelChecker(level, materials, faults).Run();
+void CheckLevel(const LevelData& level, const MaterialLibrary& materials, const ThemeLibrary& themes,
+                std::vector<ContentFault>& faults) {
+  LevelChecker(level, materials, themes, faults).Run();
 }
 
 void CheckLevelSet(const std::vector<LevelData>& levels, std::vector<ContentFault>& faults) {
@@ -274,10 +358,11 @@ void CheckLevelSet(const std::vector<LevelData>& levels, std::vector<ContentFaul
 CheckedContent LoadCheckedContent(const std::string& contentDir) {
   CheckedContent c;
   ReadMaterialLibrary(contentDir + "/catalogues/materials.json", c.materials, c.faults);
+  ReadThemeLibrary(contentDir + "/catalogues/themes.json", c.materials, c.themes, c.faults);
   const size_t readFaults = c.faults.size();
   c.levels = ReadLevelDirectory(contentDir + "/levels", c.faults);
   const bool allRead = c.faults.size() == readFaults;
-  for (const LevelData& level : c.levels) CheckLevel(level, c.materials, c.faults);
+  for (const LevelData& level : c.levels) CheckLevel(level, c.materials, c.themes, c.faults);
   // With a file unread, the set would look short of levels it really has.
   if (allRead) CheckLevelSet(c.levels, c.faults);
   return c;
@@ -293,7 +378,9 @@ int RunValidateLevels(const std::string& contentDir, std::ostream& out, std::ost
   }
   int counts[3] = {0, 0, 0};
   for (const LevelData& l : c.levels) ++counts[static_cast<int>(l.kind)];
+  std::set<std::string> themes;
+  for (const LevelData& l : c.levels) themes.insert(l.theme);
   out << c.levels.size() << " levels are valid (" << counts[0] << " tutorial, " << counts[1] << " regular, "
-      << counts[2] << " boss)\n";
+      << counts[2] << " boss) in " << themes.size() << (themes.size() == 1 ? " theme" : " themes") << "\n";
   return 0;
 }

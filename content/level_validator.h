@@ -9,9 +9,11 @@
 
 #include "content/level_data.h"
 #include "content/level_loader.h"
+#include "content/theme_library.h"
 
 /// Faults of one level on its own.
-void CheckLevel(const LevelData& level, const MaterialLibrary& materials, std::vector<ContentFault>& faults);
+void CheckLevel(const LevelData& level, const MaterialLibrary& materials, const ThemeLibrary& themes,
+                std::vector<ContentFault>& faults);
 /// Faults of the set: exactly one tutorial, at least one regular and one boss level, one level
 /// per play order, and key spots on every level that can be played as a key level.
 void CheckLevelSet(const std::vector<LevelData>& levels, std::vector<ContentFault>& faults);
@@ -19,11 +21,13 @@ void CheckLevelSet(const std::vector<LevelData>& levels, std::vector<ContentFaul
 /// The content as the game uses it, with every fault found reading and checking it.
 struct CheckedContent {
   MaterialLibrary materials;
+  ThemeLibrary themes;
   std::vector<LevelData> levels;
   std::vector<ContentFault> faults;
   bool ok() const { return faults.empty(); }
 };
-/// Reads `<contentDir>/catalogues/materials.json` and `<contentDir>/levels/*.json` and checks them.
+/// Reads `<contentDir>/catalogues/materials.json`, `themes.json` and `<contentDir>/levels/*.json`
+/// and checks them.
 CheckedContent LoadCheckedContent(const std::string& contentDir);
 
 /// `heist validate-levels [CONTENT_DIR]`: prints each fault, then a summary; 0 when all is well, 2

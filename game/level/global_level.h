@@ -1,6 +1,7 @@
 #pragma once
 // The root component of every level template: where the generator finds the parts of the house.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -24,4 +25,6 @@ class Global_Level : public engine::Behaviour {
   /// navigation surface.
   std::vector<engine::NavFloorRect> navFloors;
   std::vector<engine::NavObstacle> navObstacles;
+  /// The house's theme (content/catalogues/themes.json), which its surroundings follow.
+  std::string theme;
 };

@@ -28,10 +28,17 @@ MaterialLibrary ContentMaterials() {
   return m;
 }
 
+ThemeLibrary ContentThemes() {
+  ThemeLibrary t;
+  std::vector<ContentFault> faults;
+  EXPECT_TRUE(ReadThemeLibrary(ContentDirectory() + "/catalogues/themes.json", ContentMaterials(), t, faults));
+  return t;
+}
+
 std::vector<ContentFault> FaultsOf(const std::string& fixture) {
   std::vector<ContentFault> faults;
   LevelData level;
-  if (ReadLevelFile(kFixtures + fixture, level, faults)) CheckLevel(level, ContentMaterials(), faults);
+  if (ReadLevelFile(kFixtures + fixture, level, faults)) CheckLevel(level, ContentMaterials(), ContentThemes(), faults);
   return faults;
 }
 
@@ -75,6 +82,14 @@ TEST(LevelValidator, EachBrokenFixtureNamesItsField) {
       {"police_blocked.json", "policePaths[0].points[2]", "cannot be walked to from the path's first point"},
       {"key_unreachable.json", "keySpots[0].position", "unreachable"},
       {"unnamed_level.json", "name", "is empty"},
+      {"unknown_theme.json", "theme", "unknown theme \"castle\""},
+      {"unknown_model.json", "furniture[0].model", "unknown model \"furn_throne\""},
+      {"foreign_furniture.json", "furniture[0].model", "is not furniture of the theme \"suburban\""},
+      {"unknown_loot_model.json", "loot[0].model", "unknown model \"loot_ufo\""},
+      {"furniture_blocks_door.json", "furniture[1].position", "blocks the door walls[4].doors[0]"},
+      {"furniture_on_key.json", "furniture[1].position", "covers keySpots[0]"},
+      {"patrol_through_furniture.json", "policePaths[0].points[0]", "runs through furniture[1] (\"furn_table\")"},
+      {"loot_on_furniture.json", "loot[1].position", "\"Vase\" at (3, 0.9, 6.5) is unreachable"},
   };
   for (const Case& c : cases) {
     const std::vector<ContentFault> faults = FaultsOf(c.file);
@@ -192,6 +207,7 @@ TEST(ValidateLevelsCommand, FailsWithExitCodeTwoNamingTheFault) {
   fs::create_directories(dir / "levels");
   fs::create_directories(dir / "catalogues");
   fs::copy_file(ContentDirectory() + "/catalogues/materials.json", dir / "catalogues/materials.json");
+  fs::copy_file(ContentDirectory() + "/catalogues/themes.json", dir / "catalogues/themes.json");
   fs::copy_file(kFixtures + "bad_material.json", dir / "levels/bad_material.json");
   const Ran r = RunHeist("validate-levels " + dir.string());
   fs::remove_all(dir);

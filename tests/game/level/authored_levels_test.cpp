@@ -2,7 +2,10 @@
 // where the thief can move.
 #include <set>
 
+#include "content/level_navigation.h"
+#include "content/level_reachability.h"
 #include "content/level_validator.h"
+#include "platform/physics.h"
 #include "game/level/level_rules.h"
 #include "tests/game/level/level_scene.h"
 
@@ -51,6 +54,45 @@ TEST_F(AuthoredLevels, EveryHouseSetsUpWithAllItsParts) {
     world.Step();
   }
   EXPECT_EQ(played.size(), content.levels.size());
+}
+
+// A solid piece stands in the house as one box: the collider that stops the thief, the police's
+// navigation obstacle and the validator's walk grid all come from it; a piece that is not solid
+// is only drawn.
+TEST_F(AuthoredLevels, SolidFurnitureIsOneBoxForCollidersNavigationAndTheWalkGrid) {
+  std::vector<ContentFault> faults;
+  LevelData house;
+  ASSERT_TRUE(ReadLevelFile(std::string(HEIST_TEST_FIXTURES) + "/levels/valid.json", house, faults));
+  house.furniture.push_back({"furn_plant", {2, 0, 2}, 0, {0.6f, 1.2f, 0.6f}, false});
+  const LevelFurniture sofa = house.furniture[0];
+  GameObject* copy = Instantiate(*BuildLevelTemplate(house, materials, &content.themes));
+  Transform* pieces = copy->transform()->Find("Furniture");
+  ASSERT_NE(pieces, nullptr);
+  ASSERT_EQ(pieces->childCount(), 2);
+
+  GameObject* solid = pieces->GetChild(0)->gameObject();
+  EXPECT_EQ(solid->tag, "furn_sofa");
+  EXPECT_EQ(solid->layer, kLevelFurnitureLayer);
+  auto* collider = solid->GetComponent<BoxCollider>();
+  ASSERT_NE(collider, nullptr);
+  const OrientedBox box = collider->WorldBox();
+  EXPECT_NEAR(box.center.x, sofa.position.x, 1e-4f);
+  EXPECT_NEAR(box.center.z, sofa.position.z, 1e-4f);
+  // Turned a quarter: its width runs along z.
+  EXPECT_NEAR(std::abs(box.axes[0].z), 1, 1e-4f);
+  EXPECT_NEAR(box.halfExtents.x, sofa.size.x / 2, 1e-4f);
+  EXPECT_NEAR(box.halfExtents.z, sofa.size.z / 2, 1e-4f);
+  const NavObstacle& nav = copy->GetComponent<Global_Level>()->navObstacles.back();
+  EXPECT_EQ(nav.center, box.center);
+  EXPECT_EQ(nav.size, sofa.size);
+
+  EXPECT_EQ(pieces->GetChild(1)->gameObject()->GetComponent<BoxCollider>(), nullptr);
+  const LevelWalkGrid grid(house);
+  EXPECT_FALSE(grid.Walkable(sofa.position));
+  EXPECT_FALSE(grid.Walkable(sofa.position + Vector3(0, 0, 1.2f)));  // along its length
+  EXPECT_TRUE(grid.Walkable(sofa.position + Vector3(1.0f, 0, 0)));   // in front of it
+  EXPECT_TRUE(grid.Walkable({2, 0, 2}));
+  Destroy(copy);
 }
 
 }  // namespace

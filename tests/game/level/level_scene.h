@@ -176,19 +176,20 @@ class LevelScene : public testing::Test {
     d.name = name;
     d.floor = {{0, 4}, {20, 20}, "Grass"};
     d.walls.push_back({{-6, 0}, {6, 0}, 0.3f, 2.5f, "Wall", {{6, 2}}});
-    d.roofAndWalls.push_back({"Roof", "box", {12, 0.2f, 10}, "Wall", {0, 2.7f, 5}, 0});
-    d.roofAndWalls.push_back({"Facade", "box", {12, 2.5f, 0.2f}, "Wall", {0, 1.25f, -0.2f}, 0});
+    d.roofAndWalls.push_back({"Roof", "box", {12, 0.2f, 10}, "Wall", {0, 2.7f, 5}, 0, ""});
+    d.roofAndWalls.push_back({"Facade", "box", {12, 2.5f, 0.2f}, "Wall", {0, 1.25f, -0.2f}, 0, ""});
     for (int i = 0; i < loot; ++i)
       d.loot.push_back({"Item" + std::to_string(i),
                         "box",
                         {0.5f, 0.5f, 0.5f},
                         lootMaterials[static_cast<size_t>(i) % lootMaterials.size()],
                         {-5.0f + static_cast<float>(i % 10), 0.25f, 2.0f + static_cast<float>(i / 10)},
-                        0});
+                        0,
+                        ""});
     if (special > 0) {
       d.specialLoot.emplace();
       for (int i = 0; i < special; ++i)
-        d.specialLoot->push_back({"Gem", "sphere", {0.3f, 0.3f, 0.3f}, "Jewel", {3, 1, 8}, 0});
+        d.specialLoot->push_back({"Gem", "sphere", {0.3f, 0.3f, 0.3f}, "Jewel", {3, 1, 8}, 0, ""});
     }
     for (int i = 0; i < paths; ++i)
       d.policePaths.push_back({{{-4, 0, 3.0f + static_cast<float>(i)}, {4, 0, 3.0f + static_cast<float>(i)}}, false});
