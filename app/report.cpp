@@ -19,6 +19,7 @@
 #include "game/level/level_rules.h"
 #include "game/state/savable.h"
 #include "platform/engine.h"
+#include "platform/json_text.h"
 #include "platform/services.h"
 
 // Static so that another part of the program writing PNGs or reading fonts cannot clash with ours.
@@ -126,10 +127,16 @@ void ReadFile(const std::filesystem::path& file, Builder& b) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (line.empty() || line == "\r") continue;
-    json record = json::parse(line, nullptr, false);
-    if (record.is_discarded()) {
-      b.report.faults.push_back({file.string(), number, "not JSON"});
-    } else if (!record.is_object()) {
+    std::string error;
+    std::optional<json> parsed = engine::ParseJson(line, error);
+    if (!parsed) {
+      // "file:5: not valid JSON (...)" reads better without the verb.
+      if (error.rfind("is ", 0) == 0) error.erase(0, 3);
+      b.report.faults.push_back({file.string(), number, error});
+      continue;
+    }
+    json& record = *parsed;
+    if (!record.is_object()) {
       b.report.faults.push_back({file.string(), number, "not a JSON object"});
     } else if (!record.contains("t") || !record["t"].is_number()) {
       b.report.faults.push_back({file.string(), number, "no simulated time \"t\""});

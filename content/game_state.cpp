@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "content/json_fields.h"
+#include "platform/json_text.h"
 #include "platform/resources.h"
 
 namespace {
@@ -34,11 +35,13 @@ bool ReadGameState(const std::string& path, GameStateData& out, std::vector<Cont
   }
   std::ostringstream text;
   text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded()) {
-    faults.push_back({path, "", "", "is not valid JSON"});
+  std::string error;
+  std::optional<nlohmann::json> parsed = engine::ParseJson(text.str(), error);
+  if (!parsed) {
+    faults.push_back({path, "", "", error});
     return false;
   }
+  const nlohmann::json doc = std::move(*parsed);
   JsonFields f(path, faults);
   if (!f.IsObject(doc, "")) return false;
   f.RejectUnknown(doc, "", {"sectionName", "variables"});

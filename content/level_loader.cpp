@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "content/json_fields.h"
+#include "platform/json_text.h"
 
 using nlohmann::json;
 
@@ -36,13 +37,14 @@ bool ReadText(const std::string& path, std::string& out) {
 }
 
 bool ParseJson(const std::string& text, const std::string& file, json& out, std::vector<ContentFault>& faults) {
-  try {
-    out = json::parse(text);
-    return true;
-  } catch (const json::parse_error& e) {
-    faults.push_back({file, "", "", std::string("not valid JSON (") + e.what() + ")"});
+  std::string error;
+  std::optional<json> parsed = engine::ParseJson(text, error);
+  if (!parsed) {
+    faults.push_back({file, "", "", error});
     return false;
   }
+  out = std::move(*parsed);
+  return true;
 }
 
 void ReadPiece(JsonFields& f, const json& v, const std::string& path, LevelPiece& out) {

@@ -9,6 +9,7 @@
 #include "game/actors/arrow_tuto_script.h"
 #include "game/actors/player_control.h"
 #include "platform/animation.h"
+#include "platform/json_text.h"
 #include "platform/mesh.h"
 #include "platform/physics.h"
 #include "platform/render_data.h"
@@ -172,13 +173,13 @@ bool ReadSkinCatalogues(const std::string& path, SkinCatalogueData& out, std::ve
   }
   std::ostringstream text;
   text << in.rdbuf();
-  json doc;
-  try {
-    doc = json::parse(text.str());
-  } catch (const json::parse_error& e) {
-    faults.push_back({path, "", "", std::string("not valid JSON (") + e.what() + ")"});
+  std::string error;
+  std::optional<json> parsed = engine::ParseJson(text.str(), error);
+  if (!parsed) {
+    faults.push_back({path, "", "", error});
     return false;
   }
+  const json doc = std::move(*parsed);
   JsonFields f(path, faults);
   if (!f.IsObject(doc, "(top level)")) return false;
   f.RejectUnknown(doc, "", {"characters", "bags", "cars"});

@@ -16,6 +16,7 @@
 
 #include "platform/async_work.h"
 #include "platform/event_limits.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/private_files.h"
 #include "platform/services.h"
@@ -78,14 +79,17 @@ std::map<std::string, json> LoadActivated() {
   std::map<std::string, json> values;
   const std::filesystem::path file = ActivatedFile();
   if (file.empty()) return values;
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) return values;
-  const json stored = json::parse(in, nullptr, false);
-  if (stored.is_discarded() || !stored.is_object()) {
-    Log::Warning("remote configuration: " + file.string() + " is not a JSON object; starting without activated values");
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string fault;
+  const std::optional<json> stored = ParseJson(text, fault);
+  if (!stored || !stored->is_object()) {
+    Log::Warning("remote configuration: " + file.string() + " " + (stored ? "is not a JSON object" : fault) +
+                 "; starting without activated values");
     return values;
   }
-  for (auto it = stored.begin(); it != stored.end(); ++it) values[it.key()] = it.value();
+  for (auto it = stored->begin(); it != stored->end(); ++it) values[it.key()] = it.value();
   return values;
 }
 

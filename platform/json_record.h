@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
 #include "platform/math.h"
 
 namespace engine {
@@ -219,12 +220,13 @@ bool FromJson(const nlohmann::json& json, T& record, std::string* error = nullpt
 /// object" in `error`); so does a field of the wrong type.
 template <class T>
 bool FromJsonText(const std::string& text, T& record, std::string* error = nullptr) {
-  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
+  std::string fault;
+  const std::optional<nlohmann::json> parsed = ParseJson(text, fault);
+  if (!parsed || !parsed->is_object()) {
     if (error) *error = "not a JSON object";
     return false;
   }
-  return FromJson(parsed, record, error);
+  return FromJson(*parsed, record, error);
 }
 
 /// The record parsed from `text`, or nullopt (invalid JSON, not an object, a field of the wrong

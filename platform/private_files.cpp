@@ -62,6 +62,8 @@ std::FILE* OpenPrivateFile(const std::string& path, const char* mode) {
 bool AppendPrivateFile(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kPrivateFileMode);
   if (fd < 0) return false;
+  struct stat st;
+  const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
   // One write per record with O_APPEND: a record is never split by another writer's.
   size_t done = 0;
   bool ok = true;
@@ -74,7 +76,13 @@ bool AppendPrivateFile(const std::string& path, const std::string& bytes) {
     }
     done += static_cast<size_t>(n);
   }
-  return ::close(fd) == 0 && ok;
+  if (ok) return ::close(fd) == 0;
+  const int saved = errno;
+  // A full disk can take part of a record: cut it off again, so readers never see half a line.
+  if (done > 0 && before >= 0) (void)::ftruncate(fd, before);
+  ::close(fd);
+  errno = saved;
+  return false;
 }
 
 bool MakeFilePrivate(const std::string& path) {

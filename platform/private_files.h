@@ -22,7 +22,7 @@ bool CreatePrivateDirectories(const std::filesystem::path& dir, std::error_code&
 std::FILE* OpenPrivateFile(const std::string& path, const char* mode);
 
 /// Appends `bytes` to `path` in one write, creating the file with kPrivateFileMode. False on
-/// failure.
+/// failure (errno set), and then the file holds none of `bytes`.
 bool AppendPrivateFile(const std::string& path, const std::string& bytes);
 
 /// Takes group and other permissions off an existing file; true when it is private now or

@@ -1,12 +1,17 @@
 #include "platform/services.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
+#include "platform/json_text.h"
+#include "platform/log.h"
 #include "platform/private_files.h"
 #include "platform/services_check.h"
 #include "platform/world.h"
@@ -27,10 +32,19 @@ ServicesState& Config() {
 // files keep everything).
 constexpr size_t kRecordsKept = 256;
 
+// Lines a failed write left out, oldest first, kept for the next append to write before its own.
+// A full disk over a long run must not fill the memory too: past this many the oldest go.
+constexpr size_t kUnwrittenKept = 4096;
+
 struct OutboxState {
   std::mutex mutex;
   std::string dir;
   std::deque<std::pair<std::string, nlohmann::json>> records;
+  std::deque<std::pair<std::string, std::string>> unwritten;  // file, line
+  std::set<std::string> checkedFiles;                         // made owner-only this run
+  uint64_t writeFailures = 0;
+  uint64_t dropped = 0;
+  bool warned = false;
 };
 OutboxState& Box() {
   static OutboxState s;
@@ -58,23 +72,13 @@ bool Services::LoadFile(const std::string& path, std::string& error) {
 }
 
 bool Services::LoadText(const std::string& text, const std::string& path, std::string& error) {
-  // Sections are copied out whole and values compared recursively; a deep enough nest would
-  // exhaust the stack there. Real settings are a few levels deep.
-  bool tooDeep = false;
-  const auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (depth > kMaxDepth) tooDeep = true;
-    return !tooDeep;  // drop the rest: only the verdict matters now
-  };
-  nlohmann::json parsed = nlohmann::json::parse(text, limitDepth, false);
-  if (tooDeep) {
-    error = "services file '" + path + "' nests values deeper than " + std::to_string(kMaxDepth) +
-            " levels: see docs/services.md for the format";
+  std::string fault;
+  std::optional<nlohmann::json> read = ParseJson(text, fault);
+  if (!read) {
+    error = "services file '" + path + "' " + fault + ": see docs/services.md for the format";
     return false;
   }
-  if (parsed.is_discarded()) {
-    error = "services file '" + path + "' is not valid JSON: see docs/services.md for the format";
-    return false;
-  }
+  nlohmann::json parsed = std::move(*read);
   if (!parsed.is_object()) {
     error = "services file '" + path + "' must hold one JSON object with a section per service";
     return false;
@@ -109,7 +113,56 @@ nlohmann::json Services::Section(const std::string& service) {
 
 void Outbox::SetDirectory(const std::string& dataDir) {
   std::lock_guard lock(Box().mutex);
-  Box().dir = dataDir;
+  OutboxState& box = Box();
+  box.dir = dataDir;
+  box.unwritten.clear();  // they belong to the folder left
+  box.checkedFiles.clear();
+  box.warned = false;
+}
+
+namespace {
+// Writes the lines left over in order, stopping at the first failure so none overtakes an older
+// one. Returns the warning to log (outside the lock), if any.
+std::string WriteUnwritten(OutboxState& box) {
+  std::string warning;
+  const std::filesystem::path dir = std::filesystem::path(box.dir) / "outbox";
+  std::error_code ec;
+  const bool haveDir = CreatePrivateDirectories(dir, ec);
+  const bool wereFailing = box.writeFailures > 0 && box.warned;
+  size_t written = 0;
+  while (!box.unwritten.empty()) {
+    const auto& [file, line] = box.unwritten.front();
+    // Files left by older builds, or made by hand, may be readable by others.
+    if (haveDir && box.checkedFiles.insert(file).second) MakeFilePrivate(file);
+    if (!haveDir || !AppendPrivateFile(file, line)) {
+      const std::string reason = haveDir ? std::string(std::strerror(errno)) : ec.message();
+      ++box.writeFailures;
+      if (!box.warned) {
+        box.warned = true;
+        warning = "outbox: cannot write '" + file + "' (" + reason + "); records are kept and written with the next one";
+      }
+      return warning;
+    }
+    box.unwritten.pop_front();
+    ++written;
+  }
+  if (wereFailing && written > 0) {
+    warning = "outbox: writing again after " + std::to_string(box.writeFailures) + " failed writes";
+    if (box.dropped > 0) warning += "; " + std::to_string(box.dropped) + " records were dropped meanwhile";
+    box.warned = false;  // a later failure is news again
+  }
+  return warning;
+}
+}  // namespace
+
+uint64_t Outbox::WriteFailures() {
+  std::lock_guard lock(Box().mutex);
+  return Box().writeFailures;
+}
+
+size_t Outbox::Unwritten() {
+  std::lock_guard lock(Box().mutex);
+  return Box().unwritten.size();
 }
 
 const std::string& Outbox::Directory() { return Box().dir; }
@@ -119,17 +172,25 @@ void Outbox::Append(const std::string& service, nlohmann::json record, double si
   nlohmann::json line = nlohmann::json::object();
   line["t"] = simulatedTime;
   for (auto it = record.begin(); record.is_object() && it != record.end(); ++it) line[it.key()] = it.value();
-  std::lock_guard lock(Box().mutex);
-  if (!Box().dir.empty()) {
-    const std::filesystem::path dir = std::filesystem::path(Box().dir) / "outbox";
-    // What the stand-ins were sent (consent, identifiers): owner only, like the prefs.
-    std::error_code ec;
-    if (CreatePrivateDirectories(dir, ec))
-      AppendPrivateFile((dir / (service + ".jsonl")).string(),
-                        line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
+  std::string warning;
+  {
+    std::lock_guard lock(Box().mutex);
+    OutboxState& box = Box();
+    if (!box.dir.empty()) {
+      // What the stand-ins were sent (consent, identifiers): owner only, like the prefs.
+      const std::filesystem::path file = std::filesystem::path(box.dir) / "outbox" / (service + ".jsonl");
+      if (box.unwritten.size() >= kUnwrittenKept) {
+        box.unwritten.pop_front();
+        ++box.dropped;
+      }
+      box.unwritten.emplace_back(file.string(),
+                                 line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
+      warning = WriteUnwritten(box);
+    }
+    box.records.emplace_back(service, std::move(line));
+    if (box.records.size() > kRecordsKept) box.records.pop_front();
   }
-  Box().records.emplace_back(service, std::move(line));
-  if (Box().records.size() > kRecordsKept) Box().records.pop_front();
+  if (!warning.empty()) Log::Warning(warning);
 }
 
 void Outbox::Append(const std::string& service, nlohmann::json record) {

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
+
 namespace engine {
 
 /// The services file: one JSON object with a section per service ("ironsource", "firebase",
@@ -23,7 +25,7 @@ class Services {
   /// Loads the text of a services file; `path` names it in the error.
   static bool LoadText(const std::string& text, const std::string& path, std::string& error);
   /// Deepest nesting of values a services file may have.
-  static constexpr int kMaxDepth = 64;
+  static constexpr int kMaxDepth = kMaxJsonDepth;
   /// Replaces the whole configuration (tests).
   static void Set(nlohmann::json config);
   static void Reset() { Set(nlohmann::json::object()); }
@@ -88,6 +90,11 @@ class Outbox {
   static std::vector<std::pair<std::string, nlohmann::json>> Records();
   static std::vector<nlohmann::json> Records(const std::string& service);
   static void Clear();
+  /// Writes to the outbox files that failed this run. A failed write leaves the file as it was
+  /// (a record is whole or absent); the record is written again, in order, with the next one.
+  static uint64_t WriteFailures();
+  /// Records waiting for their file after a failed write.
+  static size_t Unwritten();
   /// A secret shortened for the record: the first 4 characters then "***" (or "***" alone).
   static std::string Mask(const std::string& secret);
 };

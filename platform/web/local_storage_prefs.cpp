@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/web/browser.h"
 
@@ -46,7 +47,9 @@ class LocalStoragePrefsBackend final : public PrefsBackend {
     if (!raw) return out;
     const std::string text(raw);
     std::free(raw);
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    std::string fault;
+    const std::optional<nlohmann::json> parsed = ParseJson(text, fault);
+    const nlohmann::json doc = parsed ? *parsed : nlohmann::json();
     if (!doc.is_object()) {
       Log::Error("prefs: local storage item '" + key_ + "' is not a prefs record; starting with empty prefs");
       return out;

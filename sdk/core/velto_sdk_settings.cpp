@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/json_record.h"
+#include "platform/json_text.h"
 #include "platform/world.h"
 
 namespace VeltoInternal {
@@ -48,12 +49,10 @@ const IronSourcePlacementSettings& VeltoSDKSettings::SelectedIronSourceTestPlace
 
 std::unique_ptr<VeltoSDKSettings> VeltoSDKSettings::LoadFromText(const std::string& text, const std::string& source) {
   const std::string where = "SDK settings file '" + source + "'";
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(where + " is not valid JSON (" + e.what() + ")");
-  }
+  std::string fault;
+  std::optional<nlohmann::json> parsed = engine::ParseJson(text, fault);
+  if (!parsed) throw std::runtime_error(where + " " + fault);
+  const nlohmann::json json = std::move(*parsed);
   if (!json.is_object()) throw std::runtime_error(where + " must hold one JSON object of settings");
 
   auto settings = std::make_unique<VeltoSDKSettings>();

@@ -120,7 +120,7 @@ TEST(Report, SwitchesAndPropertiesShowTheirLastValue) {
 TEST(Report, BadLinesAreNamedByFileAndLineAndTheRestIsRead) {
   const OutboxReport r = ReadOutbox(kFixture);
   ASSERT_EQ(r.faults.size(), 3u);
-  EXPECT_THAT(r.faults[0].ToString(), HasSubstr("facebook.jsonl:5: not JSON"));
+  EXPECT_THAT(r.faults[0].ToString(), HasSubstr("facebook.jsonl:5: not valid JSON"));
   EXPECT_THAT(r.faults[1].ToString(), HasSubstr("facebook.jsonl:6: not a JSON object"));
   EXPECT_THAT(r.faults[2].ToString(), HasSubstr("facebook.jsonl:7: no simulated time"));
   EXPECT_EQ(r.records.at("facebook"), 5) << "the good lines after the bad ones still count";
@@ -128,7 +128,7 @@ TEST(Report, BadLinesAreNamedByFileAndLineAndTheRestIsRead) {
   std::ostringstream table;
   PrintReport(r, table);
   EXPECT_THAT(table.str(), HasSubstr("3 lines skipped"));
-  EXPECT_THAT(table.str(), HasSubstr("facebook.jsonl:5: not JSON"));
+  EXPECT_THAT(table.str(), HasSubstr("facebook.jsonl:5: not valid JSON"));
   EXPECT_THAT(table.str(), HasSubstr("keys_off"));
 }
 

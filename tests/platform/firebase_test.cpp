@@ -10,6 +10,8 @@
 #include <limits>
 #include <thread>
 
+#include <gmock/gmock.h>
+
 #include "platform/async_work.h"
 #include "service_fixture.h"
 
@@ -348,13 +350,19 @@ TEST_F(RemoteConfigTest, ActivatedValuesServeTheNextLaunchWhoseFetchFails) {
   Fetch();
   EXPECT_EQ(RemoteConfig::GetLong("ABTestVariantID"), 12);
 
-  // A damaged file is not trusted.
-  { std::ofstream(dir / "remote_config_activated.json") << "{not json"; }
-  LogCapture log;
-  NewWorld();
-  RemoteConfig::SetDefaults({{"ABTestVariantID", int64_t{0}}});
-  EXPECT_EQ(RemoteConfig::GetLong("ABTestVariantID"), 0);
-  EXPECT_EQ(log.Lines().at(0).severity, LogSeverity::Warning);
+  // A damaged file is not trusted, whatever is wrong with it; a deep nest used to overflow the stack.
+  for (const std::string& damaged : {std::string("{not json"), std::string("{\"ABTestVariantID\": 1e400}"),
+                                     std::string(1000000, '[') + std::string(1000000, ']')}) {
+    SCOPED_TRACE(damaged.substr(0, 40));
+    { std::ofstream(dir / "remote_config_activated.json") << damaged; }
+    LogCapture log;
+    NewWorld();
+    RemoteConfig::SetDefaults({{"ABTestVariantID", int64_t{0}}});
+    EXPECT_EQ(RemoteConfig::GetLong("ABTestVariantID"), 0);
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines().at(0).severity, LogSeverity::Warning);
+    EXPECT_THAT(log.Lines().at(0).text, ::testing::HasSubstr("remote_config_activated.json"));
+  }
   Outbox::SetDirectory("");
   std::filesystem::remove_all(dir);
 }

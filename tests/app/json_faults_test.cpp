@@ -1,0 +1,117 @@
+// Every reader of a JSON file turns every kind of JSON fault into a message naming the file:
+// syntax, numbers beyond a double's range and nests deep enough to exhaust the stack when walked.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/report.h"
+#include "content/game_state.h"
+#include "content/level_loader.h"
+#include "content/skin_catalogue.h"
+#include "platform/services.h"
+#include "sdk/core/velto_sdk_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string Nest(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+std::string FirstFault(const std::vector<ContentFault>& faults) {
+  return faults.empty() ? std::string("(accepted)") : faults.front().ToString();
+}
+
+// Each reader is given the file and answers with the first fault it reports.
+struct Reader {
+  const char* name;
+  const char* fileName;  // some readers find the file by its place
+  std::function<std::string(const fs::path&)> read;
+};
+
+const Reader kReaders[] = {
+    {"level", "house.json",
+     [](const fs::path& p) {
+       LevelData level;
+       std::vector<ContentFault> faults;
+       ReadLevelFile(p.string(), level, faults);
+       return FirstFault(faults);
+     }},
+    {"materials", "materials.json",
+     [](const fs::path& p) {
+       MaterialLibrary library;
+       std::vector<ContentFault> faults;
+       ReadMaterialLibrary(p.string(), library, faults);
+       return FirstFault(faults);
+     }},
+    {"skins", "skins.json",
+     [](const fs::path& p) {
+       SkinCatalogueData data;
+       std::vector<ContentFault> faults;
+       ReadSkinCatalogues(p.string(), data, faults);
+       return FirstFault(faults);
+     }},
+    {"variables", "variables.json",
+     [](const fs::path& p) {
+       GameStateData data;
+       std::vector<ContentFault> faults;
+       ReadGameState(p.string(), data, faults);
+       return FirstFault(faults);
+     }},
+    {"SDK settings", "VeltoSDKSettings.json",
+     [](const fs::path& p) {
+       try {
+         VeltoInternal::VeltoSDKSettings::LoadFromFile(p.string());
+       } catch (const std::runtime_error& e) {
+         return std::string(e.what());
+       }
+       return std::string("(accepted)");
+     }},
+    {"services", "services.json",
+     [](const fs::path& p) {
+       std::string error = "(accepted)";
+       engine::Services::LoadFile(p.string(), error);
+       engine::Services::Reset();
+       return error;
+     }},
+    {"outbox", "outbox/firebase.jsonl",
+     [](const fs::path& p) {
+       const heist::app::OutboxReport report = heist::app::ReadOutbox(p.parent_path().parent_path().string());
+       return report.faults.empty() ? std::string("(accepted)") : report.faults.front().ToString();
+     }},
+};
+
+TEST(JsonFaults, EveryReaderNamesTheFileForEveryKindOfFault) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* says;
+  } kFaults[] = {
+      {"syntax", "{\"name\": ", "not valid JSON"},
+      {"a number beyond a double", "{\"name\": 1e400}", "number overflow"},
+      {"a negative one", "{\"name\": [-1e400]}", "number overflow"},
+      {"a deep nest", "{\"name\": " + Nest(100000) + "}", "nests values deeper than 64 levels"},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("heist_json_faults_" + std::to_string(getpid()));
+  for (const Reader& reader : kReaders) {
+    for (const auto& fault : kFaults) {
+      SCOPED_TRACE(std::string(reader.name) + ", " + fault.what);
+      fs::remove_all(dir);
+      const fs::path file = dir / reader.fileName;
+      fs::create_directories(file.parent_path());
+      std::ofstream(file) << fault.text << "\n";
+      const std::string message = reader.read(file);
+      EXPECT_THAT(message, HasSubstr(file.string()));
+      EXPECT_THAT(message, HasSubstr(fault.says));
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
