@@ -30,11 +30,14 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
-bool ParseDouble(const std::string& text, double& out) {
+// Runs count frames in an int at 60 per second: longer runs are refused, not wrapped to none.
+constexpr double kMaxSeconds = 35'000'000;
+
+bool ParseSeconds(const std::string& text, double& out) {
   try {
     size_t used = 0;
     out = std::stod(text, &used);
-    return used == text.size() && out >= 0;
+    return used == text.size() && out >= 0 && out <= kMaxSeconds;  // also false for NaN
   } catch (...) {
     return false;
   }
@@ -196,8 +199,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       auto v = value(i, a);
       if (!v) return std::nullopt;
       double s;
-      if (!ParseDouble(*v, s)) {
-        error = "--seconds wants a number >= 0, got '" + *v + "'";
+      if (!ParseSeconds(*v, s)) {
+        error = "--seconds wants a number of seconds from 0 to 35000000, got '" + *v + "'";
         return std::nullopt;
       }
       o.seconds = s;

@@ -42,6 +42,9 @@ int RunHeadless(const Options& options, const RunHooks& hooks) {
   // Everything that can be wrong with the command line or files is checked before the world starts.
   std::vector<ScriptEvent> script;
   if (!options.script.empty()) {
+    // A folder opens as an empty stream on some systems and would run as an empty script.
+    if (std::error_code ec; std::filesystem::is_directory(options.script, ec))
+      return Fail("script '" + options.script + "' is a folder: give --script a file");
     std::ifstream in(options.script);
     if (!in) return Fail("script '" + options.script + "' cannot be read: check the path given to --script");
     std::stringstream text;

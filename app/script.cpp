@@ -19,6 +19,26 @@ bool ReadNumber(std::istringstream& in, double& out) {
   }
 }
 
+// A word of the script as a message shows it: control bytes (which would drive the terminal)
+// escaped, and a long word cut short.
+std::string Shown(const std::string& word) {
+  constexpr size_t kLongest = 40;
+  std::string out;
+  for (size_t i = 0; i < word.size() && i < kLongest; ++i) {
+    const auto c = static_cast<unsigned char>(word[i]);
+    if (c < 0x20 || c == 0x7f) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (word.size() > kLongest) out += "...";
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, const std::string& fileName,
@@ -42,8 +62,8 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, con
     e.line = number;
     std::istringstream timeIn(first);
     if (!ReadNumber(timeIn, e.at) || e.at < 0)
-      return fail("a line starts with a time in seconds >= 0, got '" + first + "'");
-    if (e.at < last) return fail("times must not go backwards (" + first + " after " + std::to_string(last) + ")");
+      return fail("a line starts with a time in seconds >= 0, got '" + Shown(first) + "'");
+    if (e.at < last) return fail("times must not go backwards (" + Shown(first) + " after " + std::to_string(last) + ")");
     last = e.at;
     std::string action;
     if (!(in >> action)) return fail("missing action after the time (down, move, up, press, pause, resume, key, quit)");
@@ -91,11 +111,11 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, con
     } else if (action == "quit") {
       e.kind = ScriptEvent::Kind::Quit;
     } else {
-      return fail("unknown action '" + action +
+      return fail("unknown action '" + Shown(action) +
                   "' (down, move, up, press, pause, resume, key, keydown, keyup, closead, rate, quit)");
     }
     std::string extra;
-    if (in >> extra) return fail("unexpected '" + extra + "' at the end of the line");
+    if (in >> extra) return fail("unexpected '" + Shown(extra) + "' at the end of the line");
     events.push_back(std::move(e));
   }
   return events;

@@ -63,14 +63,22 @@ bool JsonFields::String(const json& obj, const std::string& path, const char* ke
 }
 
 namespace {
-bool FiniteNumber(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+// Authored sizes, positions and angles are tens or hundreds; the same bound as whole numbers keeps
+// every later sum and grid index well inside float and int range.
+constexpr double kNumberLimit = 1000000;
+bool FiniteNumber(const json& v) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  return std::isfinite(d) && std::abs(d) <= kNumberLimit;
+}
 }  // namespace
 
 bool JsonFields::Number(const json& obj, const std::string& path, const char* key, float& out, bool required) {
   const json* v = Member(obj, path, key, required);
   if (!v) return false;
   if (!FiniteNumber(*v)) {
-    Fault(Join(path, key), std::string("must be a number, got ") + v->type_name());
+    Fault(Join(path, key), v->is_number() ? "out of range (within ±1000000), got " + v->dump()
+                                          : std::string("must be a number, got ") + v->type_name());
     return false;
   }
   out = v->get<float>();
@@ -108,7 +116,7 @@ bool JsonFields::Vec2(const json& obj, const std::string& path, const char* key,
   const json* v = Member(obj, path, key, required);
   if (!v) return false;
   if (!v->is_array() || v->size() != 2 || !FiniteNumber((*v)[0]) || !FiniteNumber((*v)[1])) {
-    Fault(Join(path, key), "must be [x, z] (two numbers), got " + v->dump());
+    Fault(Join(path, key), "must be [x, z] (two numbers within ±1000000), got " + v->dump());
     return false;
   }
   out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
@@ -122,7 +130,8 @@ bool JsonFields::Vec3Value(const json& v, const std::string& path, engine::Vecto
     for (const json& n : v) ok = ok && FiniteNumber(n);
   if (!ok) {
     Fault(path,
-          std::string(allowFloorPair ? "must be [x, y, z] or [x, z] (numbers)" : "must be [x, y, z] (three numbers)") +
+          std::string(allowFloorPair ? "must be [x, y, z] or [x, z] (numbers within ±1000000)"
+                                 : "must be [x, y, z] (three numbers within ±1000000)") +
               ", got " + v.dump());
     return false;
   }

@@ -27,7 +27,7 @@ class JsonFields {
   bool IsArray(const nlohmann::json& value, const std::string& path);
 
   // Typed reads: true when the value is there and of the right type; `out` keeps its default
-  // otherwise. A missing optional field is not a fault.
+  // otherwise. A missing optional field is not a fault. Numbers lie within -1000000..1000000.
   bool String(const nlohmann::json& obj, const std::string& path, const char* key, std::string& out, bool required);
   bool Number(const nlohmann::json& obj, const std::string& path, const char* key, float& out, bool required);
   bool Integer(const nlohmann::json& obj, const std::string& path, const char* key, int& out, bool required);

@@ -24,10 +24,23 @@ std::vector<std::pair<float, float>> WallSolidSpans(const LevelWall& wall) {
   return spans;
 }
 
+namespace {
+
+// A cell coordinate, held where an int can take it: a damaged file must not reach a cast that
+// overflows (readers bound authored numbers; this keeps the grid safe on its own).
+int CellOf(float units) {
+  const float cells = std::floor(units / LevelWalkGrid::kCell);
+  if (!(cells > -1e9f)) return -1000000000;  // also NaN
+  if (cells > 1e9f) return 1000000000;
+  return static_cast<int>(cells);
+}
+
+}  // namespace
+
 LevelWalkGrid::LevelWalkGrid(const LevelData& level) {
   origin_ = level.floor.center - level.floor.size / 2.0f;
-  width_ = std::max(0, static_cast<int>(std::ceil(level.floor.size.x / kCell)));
-  depth_ = std::max(0, static_cast<int>(std::ceil(level.floor.size.y / kCell)));
+  width_ = std::max(0, -CellOf(-level.floor.size.x));  // rounded up
+  depth_ = std::max(0, -CellOf(-level.floor.size.y));
   // Authored floors are tens of units; refuse absurd sizes rather than allocate them.
   if (static_cast<int64_t>(width_) * depth_ > 4'000'000) width_ = depth_ = 0;
   blocked_.assign(static_cast<size_t>(width_) * depth_, false);
@@ -36,10 +49,10 @@ LevelWalkGrid::LevelWalkGrid(const LevelData& level) {
   // Walls and solid furniture, grown by his body.
   for (const LevelSolid& solid : LevelSolids(level)) {
     const float reach = glm::length(engine::Vector2(solid.size.x, solid.size.z)) / 2 + kThiefRadius;
-    const int x0 = std::max(0, static_cast<int>((solid.center.x - reach - origin_.x) / kCell) - 1);
-    const int x1 = std::min(width_ - 1, static_cast<int>((solid.center.x + reach - origin_.x) / kCell) + 1);
-    const int z0 = std::max(0, static_cast<int>((solid.center.z - reach - origin_.y) / kCell) - 1);
-    const int z1 = std::min(depth_ - 1, static_cast<int>((solid.center.z + reach - origin_.y) / kCell) + 1);
+    const int x0 = std::max(0, CellOf(solid.center.x - reach - origin_.x) - 1);
+    const int x1 = std::min(width_ - 1, CellOf(solid.center.x + reach - origin_.x) + 1);
+    const int z0 = std::max(0, CellOf(solid.center.z - reach - origin_.y) - 1);
+    const int z1 = std::min(depth_ - 1, CellOf(solid.center.z + reach - origin_.y) + 1);
     for (int iz = z0; iz <= z1; ++iz)
       for (int ix = x0; ix <= x1; ++ix)
         if (DistanceToSolid(solid, CellCentre(ix, iz)) < kThiefRadius)
@@ -95,10 +108,10 @@ bool LevelWalkGrid::CanPickUp(const LevelPiece& item) const {
   // The engine turns +x towards -z for a positive yaw; work in the item's own frame.
   const Vector2 right(std::cos(a), -std::sin(a)), forward(std::sin(a), std::cos(a));
   const Vector2 centre(item.position.x, item.position.z);
-  const int x0 = std::max(0, static_cast<int>((centre.x - radius - origin_.x) / kCell));
-  const int x1 = std::min(width_ - 1, static_cast<int>((centre.x + radius - origin_.x) / kCell));
-  const int z0 = std::max(0, static_cast<int>((centre.y - radius - origin_.y) / kCell));
-  const int z1 = std::min(depth_ - 1, static_cast<int>((centre.y + radius - origin_.y) / kCell));
+  const int x0 = std::max(0, CellOf(centre.x - radius - origin_.x));
+  const int x1 = std::min(width_ - 1, CellOf(centre.x + radius - origin_.x));
+  const int z0 = std::max(0, CellOf(centre.y - radius - origin_.y));
+  const int z1 = std::min(depth_ - 1, CellOf(centre.y + radius - origin_.y));
   for (int iz = z0; iz <= z1; ++iz)
     for (int ix = x0; ix <= x1; ++ix) {
       if (!reached_[static_cast<size_t>(iz * width_ + ix)]) continue;

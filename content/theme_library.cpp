@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "content/json_fields.h"
+#include "platform/json_text.h"
 
 using nlohmann::json;
 
@@ -30,13 +31,13 @@ bool ReadThemeLibrary(const std::string& path, const MaterialLibrary& materials,
   }
   std::ostringstream text;
   text << in.rdbuf();
-  json doc;
-  try {
-    doc = json::parse(text.str());
-  } catch (const json::parse_error& e) {
-    faults.push_back({path, "", "", std::string("not valid JSON (") + e.what() + ")"});
+  std::string error;
+  std::optional<json> parsed = engine::ParseJson(text.str(), error);
+  if (!parsed) {
+    faults.push_back({path, "", "", error});
     return false;
   }
+  const json doc = std::move(*parsed);
   JsonFields f(path, faults);
   if (!f.IsObject(doc, "(top level)")) return false;
   f.RejectUnknown(doc, "", {"furniture", "loot", "themes"});

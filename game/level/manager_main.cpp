@@ -77,21 +77,21 @@ engine::Routine Manager_Main::LevelGenerationRoutine() {
 }
 
 void Manager_Main::EndLevelFunction() {
-  playerLevel->runtimeValue += 1;
-  playerMoney->runtimeValue += CalcTotalValue(false);
+  playerLevel->runtimeValue = SaturatingAdd(playerLevel->runtimeValue, 1);
+  playerMoney->runtimeValue = SaturatingAdd(playerMoney->runtimeValue, CalcTotalValue(false));
   StartLevel();
 }
 
 void Manager_Main::PlayAgainFunction() {
-  playerMoney->runtimeValue += CalcTotalValue(false);
+  playerMoney->runtimeValue = SaturatingAdd(playerMoney->runtimeValue, CalcTotalValue(false));
   StartLevel();
 }
 
 void Manager_Main::RetryFunction() { StartLevel(); }
 
 void Manager_Main::EndLevelBossRewardFunction() {
-  playerLevel->runtimeValue += 1;
-  playerMoney->runtimeValue += CalcTotalValue(true);
+  playerLevel->runtimeValue = SaturatingAdd(playerLevel->runtimeValue, 1);
+  playerMoney->runtimeValue = SaturatingAdd(playerMoney->runtimeValue, CalcTotalValue(true));
   if (savable) savable->Save();
   StartLevel();
 }
@@ -175,9 +175,10 @@ void Manager_Main::ResetGameVariables() {
 float Manager_Main::Rate() const { return static_cast<float>(tmpItemCount) / static_cast<float>(totalItemCount); }
 
 void Manager_Main::Loot(int _itemValue, bool _isGold) {
-  tmpItemCount += 1;
-  (_isGold ? tmpGoldenMoney : tmpNormalMoney) += _itemValue;
-  tmpMoneyCount += _itemValue;
+  tmpItemCount = SaturatingAdd(tmpItemCount, 1);
+  int& kind = _isGold ? tmpGoldenMoney : tmpNormalMoney;
+  kind = SaturatingAdd(kind, _itemValue);
+  tmpMoneyCount = SaturatingAdd(tmpMoneyCount, _itemValue);
   if (UI_InGame* hud = InGame()) hud->UpdateTmpMoney();
   levelCompletionRate = Rate();
   if (levelCompletionRate > 0.9f && !isLastItemShining.IsRunning()) isLastItemShining = StartRoutine(LastItemsGlow());
@@ -190,7 +191,7 @@ void Manager_Main::Loot(int _itemValue, bool _isGold) {
 }
 
 void Manager_Main::LootKey() {
-  keyCount->runtimeValue += 1;
+  keyCount->runtimeValue = SaturatingAdd(keyCount->runtimeValue, 1);
   if (UI_InGame* hud = InGame()) hud->UpdateKey();
   lastKeyLevel->runtimeValue = playerLevel->runtimeValue;
 }
@@ -210,7 +211,9 @@ void Manager_Main::PopUpKeyText(const engine::Vector3& _pos) {
   text->transform()->SetPosition(_pos);
 }
 
-void Manager_Main::AddMoney(int _money) { playerMoney->runtimeValue += _money; }
+void Manager_Main::AddMoney(int _money) {
+  playerMoney->runtimeValue = SaturatingAdd(playerMoney->runtimeValue, _money);
+}
 
 // --- Results ---
 
@@ -236,9 +239,9 @@ int Manager_Main::CalcTotalValue(bool _doubleReward) const {
   int m = tmpMoneyCount;
   // Rounded half to even, as the money has always been counted.
   const float bonus = GetBagMoneyBonus() * static_cast<float>(tmpMoneyCount);
-  m += static_cast<int>(std::nearbyint(bonus));
-  if (Rate() >= 1.0f) m += tmpMoneyCount;
-  if (_doubleReward) m *= 2;
+  m = SaturatingAdd(m, static_cast<int64_t>(std::nearbyint(bonus)));
+  if (Rate() >= 1.0f) m = SaturatingAdd(m, tmpMoneyCount);
+  if (_doubleReward) m = SaturatingAdd(m, m);
   return m;
 }
 
@@ -248,7 +251,7 @@ int Manager_Main::UpdateProgress(bool _reset) {
   } else {
     const Manager_Skin* bags = UI_BagShop::Catalogue();
     const int unlocked = bags ? bags->UnlockCount() : 0;
-    bagProgress->runtimeValue += unlocked == 1 ? 25 : unlocked == 2 ? 13 : 12;
+    bagProgress->runtimeValue = SaturatingAdd(bagProgress->runtimeValue, unlocked == 1 ? 25 : unlocked == 2 ? 13 : 12);
   }
   return bagProgress->runtimeValue;
 }

@@ -57,7 +57,9 @@ void Variable_Int::SetRuntimeValue(int32_t value) {
   Raise();
 }
 void Variable_Int::AddValue(int32_t _valueToAdd) {
-  runtimeValue += _valueToAdd;
+  // Saved values can sit near the limits (an edited save): hold the sum there rather than wrap.
+  const int64_t sum = int64_t{runtimeValue} + _valueToAdd;
+  runtimeValue = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
   Raise();
 }
 void Variable_Int::SetValue(int32_t _valueToSet) {

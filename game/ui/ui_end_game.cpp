@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/level/level_rules.h"
 #include "game/level/manager_main.h"
 #include "game/state/manager_abtest.h"
 #include "game/ui/ui_shops.h"
@@ -98,7 +99,7 @@ void UI_EndGame::UpdateInterface() {
     if (self) self->BossRewardCheck(_avail);
   });
 
-  SetText(levelText, "LEVEL " + std::to_string(Level() + 1));
+  SetText(levelText, "LEVEL " + std::to_string(int64_t{Level()} + 1));
   const bool perfect = s > 2;
   SetText(successText, perfect ? "PERFECT!" : "COMPLETE!");
   if (colorBands.size() >= 2) {
@@ -257,7 +258,7 @@ void UI_GameOver::CheckResetKey() {
   Manager_Main* main = Main();
   if (!main || !main->lastKeyLevel || !main->keyCount || !main->playerLevel) return;
   if (main->lastKeyLevel->runtimeValue == main->playerLevel->runtimeValue) {
-    main->lastKeyLevel->runtimeValue -= 1;
-    main->keyCount->runtimeValue -= 1;
+    main->lastKeyLevel->runtimeValue = SaturatingAdd(main->lastKeyLevel->runtimeValue, -1);
+    main->keyCount->runtimeValue = SaturatingAdd(main->keyCount->runtimeValue, -1);
   }
 }

@@ -1,6 +1,7 @@
 #include "game/ui/ui_in_game.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "game/level/manager_main.h"
@@ -29,7 +30,7 @@ void UI_InGame::Awake() {
 void UI_InGame::AdaptUIOnOpen() {
   Manager_Main* main = Main();
   if (levelText && main && main->playerLevel)
-    levelText->text = "LEVEL " + std::to_string(main->playerLevel->runtimeValue + 1);
+    levelText->text = "LEVEL " + std::to_string(int64_t{main->playerLevel->runtimeValue} + 1);
   UpdateTmpMoney();
   if (endGameText) endGameText->gameObject()->SetActive(false);
   if (tutoCar) tutoCar->SetActive(false);

@@ -1,7 +1,11 @@
 #include "sdk/abtest/firebase_remote_config_manager.h"
 
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +23,25 @@ namespace {
 namespace rc = engine::firebase;
 
 const char* Bool(bool value) { return VeltoSDKLog::BoolText(value); }
+
+// A remote float as text. One that does not read as a finite number within a float's range
+// (a typo, "nan", "1e39") would read as 0 or infinity and quietly change what it sets (an ad
+// spacing of 0 is none): it keeps the default instead, with a warning.
+float RemoteFloat(const std::string& name, float fallback) {
+  const std::string text = rc::RemoteConfig::GetString(name);
+  char* end = nullptr;
+  const double d = std::strtod(text.c_str(), &end);
+  const bool number = !text.empty() && !std::isspace(static_cast<unsigned char>(text[0])) &&
+                      end == text.c_str() + text.size() && std::isfinite(d) &&
+                      std::fabs(d) <= std::numeric_limits<float>::max();
+  if (number) return static_cast<float>(d);
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%g", static_cast<double>(fallback));
+  VeltoSDKLog::LogWarning("FirebaseRemoteConfigManager : SetupProperties : " + name + " = \"" +
+                          text.substr(0, 40) + (text.size() > 40 ? "..." : "") +
+                          "\" is not a number; the default " + shown + " is kept");
+  return fallback;
+}
 
 // "yyyy-MM-dd HH:mm:ss" of the engine's wall clock, without any zone so runs read the same
 // everywhere.
@@ -168,7 +191,7 @@ void FirebaseRemoteConfigManager::SetupProperties() {
           s.name,
           static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(rc::RemoteConfig::GetLong(s.name)))));
     for (const auto& s : defaults.floats)
-      cohort.floats.emplace_back(s.name, static_cast<float>(rc::RemoteConfig::GetDouble(s.name)));
+      cohort.floats.emplace_back(s.name, RemoteFloat(s.name, s.value));
     for (const auto& s : defaults.bools) cohort.bools.emplace_back(s.name, rc::RemoteConfig::GetBool(s.name));
     for (const auto& s : defaults.colors) {
       engine::Color color = engine::Color::White();

@@ -1,5 +1,8 @@
 #include "sdk/abtest/velto_ab_test_manager.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/game_object.h"
 #include "platform/world.h"
 #include "sdk/abtest/firebase_remote_config_manager.h"
@@ -13,10 +16,19 @@ namespace {
 
 engine::WorldStatic<engine::Ref<VeltoABTestManager>> g_instance;
 
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
 struct FloatOverride {
   const char* name;
   float AdsAdvancedSettings::*field;
+  float min, max;  // a cohort value outside keeps the setting as it is
 };
+// The ad timings are durations in seconds: none is negative, none longer than a day.
+constexpr float kLongest = 86400;
 struct BoolOverride {
   const char* name;
   bool AdsAdvancedSettings::*field;
@@ -72,19 +84,29 @@ void VeltoABTestManager::SetCohortedVeltoSDKSettings() {
   // A name the cohort lacks leaves its field alone. Each name has a field of its own, so the order
   // of the two tables changes nothing.
   static const FloatOverride kFloats[] = {
-      {"delayBetweenInterstitial", &AdsAdvancedSettings::delayBetweenInterstitial},
-      {"launchInterstitialDelay", &AdsAdvancedSettings::launchInterstitialDelay},
-      {"interstitialAtLaunchTimeOut", &AdsAdvancedSettings::interstitialAtLaunchTimeOut},
+      {"delayBetweenInterstitial", &AdsAdvancedSettings::delayBetweenInterstitial, 0, kLongest},
+      {"launchInterstitialDelay", &AdsAdvancedSettings::launchInterstitialDelay, 0, kLongest},
+      {"interstitialAtLaunchTimeOut", &AdsAdvancedSettings::interstitialAtLaunchTimeOut, 0, kLongest},
       {"launchInterstitialMaxAdditionalDelayDueToRemoteSettingsFetch",
-       &AdsAdvancedSettings::launchInterstitialMaxAdditionalDelayDueToRemoteSettingsFetch},
-      {"resumeInterstitialDelay", &AdsAdvancedSettings::resumeInterstitialDelay},
-      {"interstitialOnResumeTimeOut", &AdsAdvancedSettings::interstitialOnResumeTimeOut},
-      {"resumeInterstitialMinDelay", &AdsAdvancedSettings::resumeInterstitialMinDelay},
+       &AdsAdvancedSettings::launchInterstitialMaxAdditionalDelayDueToRemoteSettingsFetch, 0, kLongest},
+      {"resumeInterstitialDelay", &AdsAdvancedSettings::resumeInterstitialDelay, 0, kLongest},
+      {"interstitialOnResumeTimeOut", &AdsAdvancedSettings::interstitialOnResumeTimeOut, 0, kLongest},
+      {"resumeInterstitialMinDelay", &AdsAdvancedSettings::resumeInterstitialMinDelay, 0, kLongest},
   };
   static const BoolOverride kBools[] = {{"interstitialAtLaunch", &AdsAdvancedSettings::interstitialAtLaunch},
                                         {"interstitialOnResume", &AdsAdvancedSettings::interstitialOnResume}};
   AdsAdvancedSettings ads = settings->AdsAdvancedSettings();
-  for (const FloatOverride& o : kFloats) cohort->TryGetFloat(o.name, ads.*o.field);
+  for (const FloatOverride& o : kFloats) {
+    float value = ads.*o.field;
+    if (!cohort->TryGetFloat(o.name, value)) continue;
+    if (value >= o.min && value <= o.max) {  // false for NaN too
+      ads.*o.field = value;
+      continue;
+    }
+    VeltoSDKLog::LogWarning("VeltoABTestManager : SetCohortedVeltoSDKSettings : " + std::string(o.name) + " = " +
+                            Number(value) + " lies outside " + Number(o.min) + " to " + Number(o.max) + "; " +
+                            Number(ads.*o.field) + " is kept");
+  }
   for (const BoolOverride& o : kBools) cohort->TryGetBool(o.name, ads.*o.field);
   settings->SetAdsAdvancedSettings(ads);
 }

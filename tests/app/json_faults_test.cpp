@@ -14,6 +14,7 @@
 #include "content/game_state.h"
 #include "content/level_loader.h"
 #include "content/skin_catalogue.h"
+#include "content/theme_library.h"
 #include "platform/services.h"
 #include "sdk/core/velto_sdk_settings.h"
 
@@ -48,6 +49,13 @@ const Reader kReaders[] = {
        MaterialLibrary library;
        std::vector<ContentFault> faults;
        ReadMaterialLibrary(p.string(), library, faults);
+       return FirstFault(faults);
+     }},
+    {"themes", "themes.json",
+     [](const fs::path& p) {
+       ThemeLibrary themes;
+       std::vector<ContentFault> faults;
+       ReadThemeLibrary(p.string(), MaterialLibrary(), themes, faults);
        return FirstFault(faults);
      }},
     {"skins", "skins.json",
@@ -112,6 +120,25 @@ TEST(JsonFaults, EveryReaderNamesTheFileForEveryKindOfFault) {
     }
   }
   fs::remove_all(dir);
+}
+
+// A reader added later must not parse on its own, without the depth limit or the messages.
+TEST(JsonFaults, OnlyTheSharedParserParsesJson) {
+  const fs::path root = HEIST_SOURCE_DIR;
+  std::vector<std::string> found;
+  for (const char* layer : {"app", "content", "game", "platform", "sdk"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      if (entry.path().filename() == "json_text.cpp") continue;
+      std::ifstream in(entry.path());
+      int number = 0;
+      for (std::string line; std::getline(in, line);)
+        if (++number, line.find("json::parse(") != std::string::npos)
+          found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number));
+    }
+  }
+  EXPECT_TRUE(found.empty()) << "parse through engine::ParseJson instead: " << ::testing::PrintToString(found);
 }
 
 }  // namespace

@@ -44,10 +44,16 @@ TEST(Script, FaultsNameTheFileAndLine) {
       {"nan quit", "s.txt:1: a line starts with a time"},
       {"1", "s.txt:1: missing action"},
       {"1 rate maybe", "s.txt:1: rate needs the answer"},
+      // What the terminal would take as commands is shown escaped, and a long word cut short.
+      {"1 \x1b]0;owned\x07", "s.txt:1: unknown action '\\x1b]0;owned\\x07'"},
+      {"\x1b[2J quit", "s.txt:1: a line starts with a time in seconds >= 0, got '\\x1b[2J'"},
   };
   for (const auto& [text, expected] : cases) {
     std::string error;
     EXPECT_FALSE(ParseScript(text, "s.txt", error)) << text;
     EXPECT_EQ(error.rfind(expected, 0), 0u) << text << " -> " << error;
   }
+  std::string error;
+  EXPECT_FALSE(ParseScript("1 " + std::string(100000, 'a'), "s.txt", error));
+  EXPECT_LT(error.size(), 200u);
 }

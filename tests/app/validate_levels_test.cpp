@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include "content/level_loader.h"
@@ -100,6 +101,33 @@ TEST(LevelValidator, EachBrokenFixtureNamesItsField) {
     EXPECT_EQ(f.level, named ? "Fixture House" : "") << c.file;
     EXPECT_EQ(f.field, c.field) << c.file << Describe(faults);
     EXPECT_NE(f.message.find(c.says), std::string::npos) << c.file << Describe(faults);
+  }
+}
+
+// Numbers a double holds but a float or a grid index does not: refused at reading, before any
+// check computes with them (the sanitizer build would flag the overflowing casts).
+TEST(LevelValidator, NumbersBeyondTheAuthoredRangeAreRefusedByField) {
+  std::ifstream in(kFixtures + "valid.json");
+  const nlohmann::json valid = nlohmann::json::parse(in);
+  const struct {
+    nlohmann::json::json_pointer at;
+    double value;
+    const char* field;
+  } cases[] = {
+      {nlohmann::json::json_pointer("/floor/size/0"), 1e300, "floor.size"},
+      {nlohmann::json::json_pointer("/floor/center/1"), -1e39, "floor.center"},
+      {nlohmann::json::json_pointer("/walls/0/doors/0/width"), 3e38, "walls[0].doors[0].width"},
+      {nlohmann::json::json_pointer("/walls/1/to/0"), 1e7, "walls[1].to"},
+  };
+  for (const auto& c : cases) {
+    nlohmann::json level = valid;
+    level[c.at] = c.value;
+    LevelData data;
+    std::vector<ContentFault> faults;
+    if (ParseLevel(level.dump(), "edited.json", data, faults)) CheckLevel(data, ContentMaterials(), ContentThemes(), faults);
+    ASSERT_FALSE(faults.empty()) << c.field << " " << c.value << " passed";
+    EXPECT_EQ(faults.front().field, c.field) << Describe(faults);
+    EXPECT_NE(faults.front().message.find("within ±1000000"), std::string::npos) << Describe(faults);
   }
 }
 

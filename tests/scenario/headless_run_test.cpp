@@ -69,6 +69,11 @@ TEST(HeadlessRun, BadInputIsRefusedWithTheFileNamed) {
       {"--headless --services " + (dir / "services.json").string(), "is not valid JSON"},
       {"--headless --script " + (dir / "missing.txt").string(), "cannot be read"},
       {"--frames -3", "--frames wants a whole number"},
+      {"--headless --script " + dir.string(), "is a folder"},
+      // A run too long to count in frames is refused rather than run for none.
+      {"--headless --seconds inf", "--seconds wants a number of seconds from 0 to"},
+      {"--headless --seconds 1e10", "--seconds wants a number of seconds from 0 to"},
+      {"--headless --seconds nan", "--seconds wants a number of seconds from 0 to"},
   };
   for (const auto& [args, expected] : cases) {
     const std::string command = std::string(HEIST_BINARY) + " " + args + " --data-dir " + dir.string() + " 2>&1";

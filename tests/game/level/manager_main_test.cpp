@@ -1,5 +1,7 @@
 // The game controller: the run's account, its results, the end of a level and the next start.
+#include <climits>
 #include <cmath>
+#include <functional>
 
 #include "game/state/storage.h"
 #include "sdk/core/velto_sdk.h"
@@ -219,6 +221,38 @@ TEST_F(Controller, EntryPointsPayAndAdvanceAsTheirButtonsSay) {
     ASSERT_TRUE(world.StepUntil([&] { return canMove->runtimeValue; }, 600));
   }
   EXPECT_TRUE(Prefs::HasKey("STO")) << "the boss reward saves";
+}
+
+// Saved values can sit at the int32 limits (an edited save): every sum holds there, never wraps
+// to a negative that would then be saved.
+TEST_F(Controller, LevelsMoneyAndKeysAtTheLimitSaturateRatherThanWrap) {
+  UseLevels(3, 1, 10);
+  const std::pair<const char*, std::function<void()>> buttons[] = {
+      {"Play Again", [&] { main->PlayAgainFunction(); }},
+      {"Continue", [&] { main->EndLevelFunction(); }},
+      {"Boss reward", [&] { main->EndLevelBossRewardFunction(); }},
+  };
+  for (const auto& [button, press] : buttons) {
+    level->runtimeValue = INT32_MAX;
+    money->runtimeValue = INT32_MAX - 5;
+    StartLevelAndWait();
+    main->Loot(INT32_MAX, false);
+    main->Loot(INT32_MAX, true);
+    EXPECT_EQ(main->GetTmpMoneyCount(), INT32_MAX) << button;
+    EXPECT_EQ(main->CalcTotalValue(true), INT32_MAX) << button;
+    press();
+    EXPECT_EQ(level->runtimeValue, INT32_MAX) << button;
+    EXPECT_EQ(money->runtimeValue, INT32_MAX) << button;
+    ASSERT_TRUE(world.StepUntil([&] { return canMove->runtimeValue; }, 600)) << button;
+  }
+  money->runtimeValue = INT32_MIN + 1;
+  main->AddMoney(-10);
+  EXPECT_EQ(money->runtimeValue, INT32_MIN);
+  main->keyCount->runtimeValue = INT32_MAX;
+  main->LootKey();
+  EXPECT_EQ(main->keyCount->runtimeValue, INT32_MAX);
+  bagProgress->runtimeValue = INT32_MAX - 1;
+  EXPECT_EQ(main->UpdateProgress(false), INT32_MAX);
 }
 
 TEST_F(Controller, ResetRemovesThiefPoliceAndPoliceCarButKeepsTheCar) {

@@ -136,7 +136,11 @@ TEST_F(ABTestManagerTest, RemoteValuesAreReadAsTheTypeOfTheDefaultSetting) {
       // Floats are doubles narrowed.
       {R"({"speed":"0.25"})", [](C c) { EXPECT_EQ(c.GetFloat("speed"), 0.25f); }},
       {R"({"speed":0.1})", [](C c) { EXPECT_EQ(c.GetFloat("speed"), 0.1f); }},
-      {R"({"speed":"fast"})", [](C c) { EXPECT_EQ(c.GetFloat("speed"), 0.0f); }},
+      // A float that is not a number, or beyond a float, keeps the default cohort's value.
+      {R"({"speed":"fast"})", [](C c) { EXPECT_EQ(c.GetFloat("speed"), 1.25f); }},
+      {R"({"speed":"nan"})", [](C c) { EXPECT_EQ(c.GetFloat("speed"), 1.25f); }},
+      {R"({"speed":"1e39"})", [](C c) { EXPECT_EQ(c.GetFloat("speed"), 1.25f); }},
+      {R"({"speed":" 2"})", [](C c) { EXPECT_EQ(c.GetFloat("speed"), 1.25f); }},
       // Booleans.
       {R"({"enableKeySystem":false})", [](C c) { EXPECT_FALSE(c.GetBool("enableKeySystem")); }},
       {R"({"enableKeySystem":"false"})", [](C c) { EXPECT_FALSE(c.GetBool("enableKeySystem")); }},
@@ -173,6 +177,30 @@ TEST_F(ABTestManagerTest, RemoteValuesAreReadAsTheTypeOfTheDefaultSetting) {
     Launch();
     ASSERT_TRUE(RunUntilCohortSet());
     c.check(*VeltoABTestManager::Instance()->Cohort());
+  }
+}
+
+// A remote ad timing that is not a number, or not a duration, would remove the spacing between
+// interstitials: it keeps the default, and says so.
+TEST_F(ABTestManagerTest, RemoteAdTimingsOutOfTheirRangeKeepTheDefaultWithAWarning) {
+  struct Case {
+    const char* value;  // JSON
+    float delay;        // the default cohort's 45 for a non-number, the settings' 30 out of range
+  } cases[] = {{R"("nan")", 45}, {R"("abc")", 45}, {"-5", 30}, {"1e9", 30}, {R"("-0.5")", 30}, {"0", 0}, {"90", 90}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    NewWorld();
+    log.Clear();
+    Configure(std::string(R"({"remoteConfig":{"values":{"delayBetweenInterstitial":)") + c.value + "}}}");
+    Launch();
+    ASSERT_TRUE(RunUntilCohortSet());
+    EXPECT_EQ(settings->AdsAdvancedSettings().delayBetweenInterstitial, c.delay);
+    const bool kept = c.delay == 45 || c.delay == 30;
+    int warnings = 0;
+    for (const engine::LogLine& line : log.Lines())
+      warnings += line.severity == engine::LogSeverity::Warning &&
+                  line.text.find("delayBetweenInterstitial") != std::string::npos;
+    EXPECT_EQ(warnings, kept ? 1 : 0);
   }
 }
 
