@@ -13,6 +13,8 @@
 #include "app/render/offscreen.h"
 #include "app/report.h"
 #include "app/runner.h"
+#include "app/studio/screen_preview.h"
+#include "app/studio/ui_dump.h"
 #include "content/content.h"
 #include "content/level_loader.h"
 #include "content/level_validator.h"
@@ -43,6 +45,25 @@ bool ParseSeconds(const std::string& text, double& out) {
   }
 }
 
+// --ui-dump: false (with the reason said) when the dump cannot be made.
+bool AddStudioDump(RunHooks& hooks, const Options& options) {
+  if (options.uiDump.empty()) return true;
+  FrameSet frames;
+  std::string error;
+  if (!ParseFrameSet(options.uiDumpFrames.empty() ? "all" : options.uiDumpFrames, frames, error) ||
+      !AddUiDump(hooks, options.uiDump, frames, error)) {
+    std::fprintf(stderr, "heist: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string ScreenList() {
+  std::string list;
+  for (const std::string& name : PreviewScreenNames()) list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
 // The game in a window, in real time, until it closes (or --frames / --seconds).
 int RunInWindow(const Options& options) {
   desktop::WindowSettings settings;
@@ -64,6 +85,8 @@ int RunInWindow(const Options& options) {
     wo.screenWidth = settings.width;
     wo.screenHeight = settings.height;
   };
+  if (!options.screen.empty()) AddScreenPreview(hooks, options.screen, false);
+  if (!AddStudioDump(hooks, options)) return 2;
   hooks.runFrames = [&](engine::World& world) {
     return desktop::RunWindow(world, settings, hooks.beforeFrame, hooks.finished);
   };
@@ -95,7 +118,16 @@ std::string HelpText() {
          "  --data-dir DIR      where prefs and the outbox live (default $XDG_DATA_HOME/heist)\n"
          "  --services FILE     outcomes of the outside-service stand-ins\n"
          "  --log FILE          write the log to FILE\n"
-         "  --scene NAME        start in the named scene\n"
+         "  --scene NAME        start in the named scene: Boot (the game, the default), Game\n"
+         "                      (the game without the SDK's start-up), SDKSample (the SDK's bench)\n"
+         "  --screen NAME       start on one screen with a plausible player, for review (headless:\n"
+         "                      the run ends once the screen has settled); NAME is one of\n"
+         "                      menu, hud, end, gameover, chest, shop-thief, shop-bags, shop-cars,\n"
+         "                      options, leaderboard, consent, rate, loading, ad-interstitial,\n"
+         "                      ad-rewarded\n"
+         "  --ui-dump FILE      write the visible widgets of each frame (name, kind, text, screen\n"
+         "                      rectangle, opacity) to FILE as JSON Lines\n"
+         "  --ui-dump-frames L  only these frames: numbers and ranges, e.g. 1,30,60-90\n"
          "  --version           print the version\n"
          "  -h, --help          print this help\n"
          "\n"
@@ -205,7 +237,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
       o.seconds = s;
     } else if (a == "--script" || a == "--screenshot" || a == "--data-dir" || a == "--services" || a == "--log" ||
-               a == "--scene" || a == "--png") {
+               a == "--scene" || a == "--png" || a == "--screen" || a == "--ui-dump" || a == "--ui-dump-frames") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
       std::string& target = a == "--script"       ? o.script
@@ -214,8 +246,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                             : a == "--services"   ? o.services
                             : a == "--log"        ? o.logFile
                             : a == "--png"        ? o.png
+                            : a == "--screen"     ? o.screen
+                            : a == "--ui-dump"    ? o.uiDump
+                            : a == "--ui-dump-frames" ? o.uiDumpFrames
                                                   : o.scene;
       target = *v;
+      if (a == "--screen" && !IsPreviewScreen(*v)) {
+        error = "--screen knows no screen '" + *v + "'; use one of " + ScreenList();
+        return std::nullopt;
+      }
     } else if (!a.empty() && a[0] == '-') {
       error = "unknown option '" + a + "' (see heist --help)";
       return std::nullopt;
@@ -323,6 +362,7 @@ int Main(int argc, char** argv) {
       wo.screenHeight = run.height;
     }
   };
+  if (!run.screen.empty()) AddScreenPreview(hooks, run.screen, !run.frames && !run.seconds);
   if (!run.screenshot.empty()) {
     hooks.afterRun = [&](engine::World& world) {
       render::Pixels image;
@@ -336,6 +376,7 @@ int Main(int argc, char** argv) {
       return true;
     };
   }
+  if (!AddStudioDump(hooks, run)) return 2;
   const int code = RunHeadless(run, hooks);
   if (bot) std::printf("%s\n", bot->Summary().c_str());
   return code;

@@ -22,6 +22,9 @@ struct Options {
   std::string services;
   std::string logFile;
   std::string scene;
+  std::string screen;        // --screen NAME: start on that screen (app/studio/screen_preview.h)
+  std::string uiDump;        // --ui-dump FILE: the visible widgets as JSON Lines
+  std::string uiDumpFrames;  // --ui-dump-frames LIST: which frames (default: all)
   std::string png;                        // report: where the chart goes
   bool difficulty = false;                // report --difficulty: the bot over every level
   std::optional<int> seeds;               // report --difficulty: runs per level

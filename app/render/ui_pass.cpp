@@ -8,6 +8,7 @@
 
 #include "app/render/frame_renderer.h"
 #include "app/render/palette.h"
+#include "app/render/ui_text.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/mesh.h"
@@ -154,19 +155,43 @@ void FrameRenderer::DrawUi(int width, int height) {
   glDepthMask(GL_TRUE);
 }
 
+FontStyle UiTextStyle(const UiDrawItem& item) {
+  // Widgets use the bold face, as casual game screens do; labels (debug overlays) the regular one.
+  return item.kind == UiDrawItem::Kind::Label ? FontStyle::Regular : FontStyle::Bold;
+}
+
+TextLayout LayoutUiText(const FontAtlas& font, const UiDrawItem& item, float defaultSize) {
+  const bool label = item.kind == UiDrawItem::Kind::Label;
+  const bool pointLabel = label && item.rect.width <= 0 && item.rect.height <= 0;
+  const FontStyle style = UiTextStyle(item);
+  // Only a label may leave its size to the renderer: a widget's text at size 0 belongs to a panel
+  // scaled to nothing (a card before it pops in) and shows nothing.
+  float size = label && item.fontSize <= 0 ? defaultSize : item.fontSize;
+  if (item.bestFit && !label)
+    size = BestFitSize(font, style, item.text, item.rect, item.minFontSize, item.maxFontSize);
+  if (size < 0.5f) return {};
+  const int anchor = pointLabel ? 0 : static_cast<int>(item.alignment);  // UpperLeft ... LowerRight
+  return LayoutText(font, style, item.text, size, item.rect, static_cast<HorizontalAlign>(anchor % 3),
+                    static_cast<VerticalAlign>(anchor / 3), !pointLabel);
+}
+
+Rect InkBounds(const TextLayout& layout) {
+  if (layout.glyphs.empty()) return {};
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const PlacedGlyph& g : layout.glyphs) {
+    x0 = std::min(x0, g.quad.x);
+    y0 = std::min(y0, g.quad.y);
+    x1 = std::max(x1, g.quad.xMax());
+    y1 = std::max(y1, g.quad.yMax());
+  }
+  return Rect::MinMax(x0, y0, x1, y1);
+}
+
 void FrameRenderer::DrawUiText(const UiDrawItem& item, float defaultSize) {
   if (item.text.empty() || item.color.a <= 0) return;
   const bool label = item.kind == UiDrawItem::Kind::Label;
-  const bool pointLabel = label && item.rect.width <= 0 && item.rect.height <= 0;
-  // Widgets use the bold face, as casual game screens do; labels (debug overlays) the regular one.
-  const FontStyle style = label ? FontStyle::Regular : FontStyle::Bold;
-  float size = item.fontSize > 0 ? item.fontSize : defaultSize;
-  if (item.bestFit && !label)
-    size = BestFitSize(font_, style, item.text, item.rect, item.minFontSize, item.maxFontSize);
-  const int anchor = pointLabel ? 0 : static_cast<int>(item.alignment);  // UpperLeft ... LowerRight
-  const TextLayout layout =
-      LayoutText(font_, style, item.text, size, item.rect, static_cast<HorizontalAlign>(anchor % 3),
-                 static_cast<VerticalAlign>(anchor / 3), !pointLabel);
+  const TextLayout layout = LayoutUiText(font_, item, defaultSize);
+  const float size = layout.size;
   // Half a screen pixel of soft edge, in the atlas's distance units.
   const float softness = std::clamp(
       0.6f * (FontAtlas::kBakeSize / std::max(1.0f, size * uiScaleY_)) * font_.distancePerPixel(), 0.02f, 0.45f);

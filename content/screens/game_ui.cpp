@@ -67,13 +67,14 @@ GameUi BuildGameUi(const GameUiConfig& _config) {
     ui.sounds = MakeGameSounds(ui.soundOn, ui.musicOn);
     *GameCenterScript::rankingID = _config.leaderboardId;
 
-    // The main canvas: laid out for a 1080×1920 phone, matched on width so nothing leaves the sides.
+    // The main canvas: laid out for a 1080×1920 phone and scaled so that the whole of it stays on
+    // screen: on a longer phone it gains height, on a tablet width.
     ui.mainCanvas = GameObject::Create(UI_SubCanvas::mainCanvasName);
     engine::RectTransform::Of(ui.mainCanvas);
     ui.mainCanvas->AddComponent<engine::Canvas>();
     auto* scaler = ui.mainCanvas->AddComponent<engine::CanvasScaler>();
     scaler->referenceResolution = {1080, 1920};
-    scaler->matchWidthOrHeight = 0;
+    scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
     ui.eventSystem = GameObject::Create("EventSystem");
     ui.eventSystem->AddComponent<engine::EventSystem>();
 

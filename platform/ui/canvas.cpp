@@ -49,6 +49,7 @@ float CanvasScaler::ComputeScaleFactor(int screenWidth, int screenHeight) const 
   if (screenWidth <= 0 || screenHeight <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
   const float logW = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
   const float logH = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(logW, logH));
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   return std::exp2(logW + (logH - logW) * match);
 }

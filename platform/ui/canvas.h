@@ -33,6 +33,10 @@ class Canvas final : public Behaviour {
 };
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+/// How ScaleWithScreenSize fits the reference resolution to a screen of another shape: a blend of
+/// the width and height ratios, or the whole reference kept on screen (Expand: the smaller ratio,
+/// so a tablet gets room around a phone layout instead of losing its top and bottom).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
 /// Scales a root canvas so that a layout made for referenceResolution fits the real screen.
 /// With ScaleWithScreenSize the factor blends, in log space, width ratio (match 0) and height
@@ -42,6 +46,7 @@ class CanvasScaler final : public Component {
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
   Vector2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   /// The factor for ConstantPixelSize.
   float scaleFactor = 1;
 

@@ -146,6 +146,11 @@ TEST(UiLayout, ScaleFactorBlendsWidthAndHeightRatios) {
     scaler.matchWidthOrHeight = c.match;
     EXPECT_NEAR(scaler.ComputeScaleFactor(c.w, c.h), c.factor, 1e-4) << c.w << "x" << c.h << " match " << c.match;
   }
+  // Expand keeps the whole reference on screen: the smaller ratio, whatever the blend says.
+  scaler.screenMatchMode = ScreenMatchMode::Expand;
+  for (const Case& c : {Case{1536, 2048, 0, 2048.0f / 1920}, Case{1080, 2340, 1, 1}, Case{540, 960, 0.5f, 0.5f}})
+    EXPECT_NEAR(scaler.ComputeScaleFactor(c.w, c.h), c.factor, 1e-4) << c.w << "x" << c.h << " expand";
+  scaler.screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   scaler.uiScaleMode = ScaleMode::ConstantPixelSize;
   scaler.scaleFactor = 2;
   EXPECT_EQ(scaler.ComputeScaleFactor(1440, 3120), 2);
