@@ -1,144 +1,137 @@
-// Simulation cost of a level in play, headless: every authored level, and the largest one tiled
-// 1×, 2×, 5× and 10× to show how the cost grows with content. Per frame: the median time and the
-// heap allocations, counted by the replaced global operator new below. Authored levels carry the
-// police the game picks for them; the tiled series has an officer on every patrol path.
-#include <execinfo.h>
-#include <unistd.h>
-
+// Cost of a frame of real play, headless: the game's own scene (interface, SDK, controller,
+// actors) with the autoplay bot playing, on every authored level, and the largest level tiled up
+// to 100 times to show how the cost grows with the house. Each frame's World::Step is timed alone
+// (the bot thinks between frames, untimed) and its heap allocations counted at every entry point
+// (benchmarks/alloc_count.h). Frames of play (the thief on foot and free before and after the
+// frame) and frames of the end-of-level flow (caught or away, the result screens, the next start)
+// are reported apart: p50, p99 and max of each, and their allocations. With HEIST_BENCH_EVIDENCE
+// set to a folder, each row writes the call stacks of its allocations there.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "benchmarks/play_scene.h"
+#include "app/autoplay_bot.h"
+#include "benchmarks/alloc_count.h"
+#include "game/level/manager_main.h"
+#include "platform/engine.h"
 #include "platform/log.h"
+#include "tests/support/game_scene_fixture.h"
 
-// The replacements below pair malloc with free themselves; GCC 12 sees only the inlined halves.
+// The replacements pair the C library's allocator with its free; GCC sees only the inlined halves.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
-std::atomic<uint64_t> g_allocations{0};
-// HEIST_BENCH_TRACE_ALLOCS=1: the call stacks of the allocations in the measured frames of play go to
-// stderr, to find what allocates (the timings then mean nothing). benchmarks/alloc_stacks.py groups them.
-std::atomic<bool> g_trace{false};
 
-void Trace() {
-  if (!g_trace.exchange(false)) return;  // no tracing inside the tracer's own allocations
-  void* frames[24];
-  const int n = backtrace(frames, 24);
-  const char line[] = "---- allocation\n";
-  (void)!write(2, line, sizeof line - 1);
-  backtrace_symbols_fd(frames, n, 2);
-  g_trace = true;
+constexpr int kMeasuredFrames = 3600;  // a minute of play at 60 frames a second
+
+struct Spread {
+  double p50 = 0, p99 = 0, max = 0;
+};
+Spread SpreadOf(std::vector<double> v) {
+  if (v.empty()) return {};
+  std::sort(v.begin(), v.end());
+  const auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
+  return {at(0.5), at(0.99), v.back()};
 }
-}  // namespace
 
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (g_trace.load(std::memory_order_relaxed)) Trace();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
+std::string EvidencePath(const std::string& row) {
+  const char* dir = std::getenv("HEIST_BENCH_EVIDENCE");
+  if (!dir || !*dir) return {};
+  std::string file = row;
+  for (char& c : file)
+    if (c == '/' || c == ' ' || c == '(' || c == ')') c = '_';
+  return std::string(dir) + "/" + file + ".allocs.txt";
 }
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
-namespace {
-
-constexpr int kWarmUpFrames = 120;  // two seconds: pools and buffers reach their size
-constexpr int kMeasuredFrames = 600;
-
-void PlayLevel(benchmark::State& state, const LevelData* level, int times, bool everyPatrol) {
+void Play(benchmark::State& state, const LevelData* level, int times, const std::string& row) {
   engine::World world;
-  bench::PlayScene scene(bench::Tiled(*level, times));
-  if (!scene.Start(world)) {
+  heist::fixture::GameScene scene(world);
+  scene.PlayOnly(heist::fixture::Tiled(*level, times));
+  if (!scene.StartLevel()) {
     state.SkipWithError("the level never let the thief move");
     return;
   }
-  if (everyPatrol) scene.FillAllPatrols();
-  int frame = 0;
-  for (; frame < kWarmUpFrames; ++frame) {
-    scene.Steer(frame);
+  if (times > 1) scene.ManAllPatrols();
+  heist::app::AutoplayBot bot(0, false);
+  // Two seconds of play first: pools and buffers reach their size.
+  for (int i = 0; i < 120; ++i) {
+    bot.BeforeFrame();
     world.Step();
   }
-  const bool trace = std::getenv("HEIST_BENCH_TRACE_ALLOCS") != nullptr;
-  if (trace) {
-    void* warm[1];
-    backtrace(warm, 1);  // loads the unwinder before tracing starts
-  }
-  std::vector<double> times_us;
-  times_us.reserve(kMeasuredFrames);
-  // Frames of play are those the thief could move in, before and after: the frame that ends the
-  // level (caught, or away in the car) starts the end-of-level flow and is counted apart.
-  uint64_t allocations = 0, framesInPlay = 0, playAllocations = 0, playFrames = 0;
+  alloc_count::WarmUp();
+  alloc_count::ClearStacks();
+  std::vector<double> play, end;
+  play.reserve(kMeasuredFrames);
+  end.reserve(kMeasuredFrames);
+  uint64_t playAllocs = 0, endAllocs = 0;
   for (auto _ : state) {
-    scene.Steer(frame++);
-    const bool playBefore = scene.InPlay();
-    framesInPlay += playBefore;
-    const uint64_t before = g_allocations.load(std::memory_order_relaxed);
-    const auto start = std::chrono::steady_clock::now();
-    g_trace = trace && playBefore;
+    bot.BeforeFrame();
+    const bool before = scene.InPlay();
+    const uint64_t count0 = alloc_count::count;
+    // The stacks kept are those of frames that start in play.
+    alloc_count::counting = true;
+    alloc_count::recording = before;
+    const auto t0 = std::chrono::steady_clock::now();
     world.Step();
-    g_trace = false;
-    const auto end = std::chrono::steady_clock::now();
-    const uint64_t made = g_allocations.load(std::memory_order_relaxed) - before;
-    allocations += made;
-    if (playBefore && scene.InPlay()) {
-      playAllocations += made;
-      ++playFrames;
-    }
-    const double seconds = std::chrono::duration<double>(end - start).count();
+    const auto t1 = std::chrono::steady_clock::now();
+    alloc_count::counting = alloc_count::recording = false;
+    const uint64_t made = alloc_count::count - count0;
+    const double seconds = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(seconds);
-    times_us.push_back(seconds * 1e6);
+    if (before && scene.InPlay()) {
+      play.push_back(seconds * 1e6);
+      playAllocs += made;
+    } else {
+      end.push_back(seconds * 1e6);
+      endAllocs += made;
+    }
   }
-  std::sort(times_us.begin(), times_us.end());
-  const double n = static_cast<double>(state.iterations());
-  state.counters["median_us"] = times_us.empty() ? 0 : times_us[times_us.size() / 2];
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
-  state.counters["allocs_per_play_frame"] =
-      playFrames ? static_cast<double>(playAllocations) / static_cast<double>(playFrames) : 0.0;
-  state.counters["in_play"] = static_cast<double>(framesInPlay) / n;  // share of frames the thief could move
-  state.counters["police"] = static_cast<double>(scene.PoliceCount());
+  const Spread p = SpreadOf(play), e = SpreadOf(end);
+  state.counters["p50_us"] = p.p50;
+  state.counters["p99_us"] = p.p99;
+  state.counters["max_us"] = p.max;
+  state.counters["play_frames"] = static_cast<double>(play.size());
+  state.counters["play_allocs"] = static_cast<double>(playAllocs);
+  state.counters["end_frames"] = static_cast<double>(end.size());
+  state.counters["end_allocs"] = static_cast<double>(endAllocs);
+  state.counters["end_p99_us"] = e.p99;
+  state.counters["end_max_us"] = e.max;
+  state.counters["levels_played"] = static_cast<double>(bot.Results().size());
+  state.counters["police"] = static_cast<double>(scene.main->GetPoliceList().size());
   state.counters["loot"] = static_cast<double>(level->loot.size() * static_cast<size_t>(times));
+  if (const std::string path = EvidencePath(row); !path.empty())
+    alloc_count::WriteStacks(path, row + ": " + std::to_string(playAllocs) + " allocations in " +
+                                       std::to_string(play.size()) + " frames of play, " + std::to_string(endAllocs) +
+                                       " in " + std::to_string(end.size()) + " frames of the end-of-level flow; " +
+                                       "below the first " + std::to_string(alloc_count::kMaxStacks) +
+                                       " stacks of frames that began in play (benchmarks/alloc_stacks.py BINARY FILE names them)");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::Log::SetStderr(false);
-  const CheckedContent& content = bench::AuthoredContent();
-  for (const LevelData& level : content.levels) {
+  for (const LevelData& level : heist::fixture::AuthoredLevels()) {
     if (level.kind == LevelKind::Tutorial) continue;
-    benchmark::RegisterBenchmark(("PlayLevel/" + level.name).c_str(), PlayLevel, &level, 1, false)
+    const std::string row = "Play/" + level.name;
+    benchmark::RegisterBenchmark(row.c_str(), Play, &level, 1, row)
         ->UseManualTime()
         ->Iterations(kMeasuredFrames)
         ->Unit(benchmark::kMicrosecond);
   }
-  if (!content.levels.empty()) {
-    const LevelData* largest = &bench::LargestLevel();
-    for (int times : {1, 2, 5, 10})
-      benchmark::RegisterBenchmark(("PlayStress/" + std::to_string(times) + "x").c_str(), PlayLevel, largest, times,
-                                   true)
+  if (!heist::fixture::AuthoredLevels().empty()) {
+    const LevelData* largest = &heist::fixture::LargestLevel();
+    for (int times : {1, 2, 5, 10, 20, 50, 100}) {
+      const std::string row = "Scale/" + std::to_string(times) + "x";
+      benchmark::RegisterBenchmark(row.c_str(), Play, largest, times, row)
           ->UseManualTime()
           ->Iterations(kMeasuredFrames)
           ->Unit(benchmark::kMicrosecond);
+    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "benchmarks/play_scene.h"
+#include "tests/support/game_scene_fixture.h"
 #include "content/level_navigation.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
@@ -100,16 +100,16 @@ void LevelPathQueries(benchmark::State& state, const LevelData level, size_t loo
 
 int main(int argc, char** argv) {
   engine::Log::SetStderr(false);
-  for (const LevelData& level : bench::AuthoredContent().levels) {
+  for (const LevelData& level : heist::fixture::AuthoredLevels()) {
     benchmark::RegisterBenchmark(("NavBuild/" + level.name).c_str(), BuildLevelSurface, level)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("NavPath/" + level.name).c_str(), LevelPathQueries, level,
                                  std::max<size_t>(1, level.loot.size()), 0.0f)
         ->Unit(benchmark::kMicrosecond);
   }
-  if (!bench::AuthoredContent().levels.empty()) {
-    const LevelData& largest = bench::LargestLevel();
-    const LevelData stress = bench::Tiled(largest, 10);
+  if (!heist::fixture::AuthoredLevels().empty()) {
+    const LevelData& largest = heist::fixture::LargestLevel();
+    const LevelData stress = heist::fixture::Tiled(largest, 10);
     const std::string name = "stress " + stress.name;
     benchmark::RegisterBenchmark(("NavBuild/" + name).c_str(), BuildLevelSurface, stress)
         ->Unit(benchmark::kMillisecond);

@@ -6,7 +6,8 @@
 #include "app/render/frame_renderer.h"
 #include "app/render/gpu.h"
 #include "app/render/offscreen.h"
-#include "benchmarks/play_scene.h"
+#include "app/autoplay_bot.h"
+#include "tests/support/game_scene_fixture.h"
 #include "platform/log.h"
 
 namespace {
@@ -26,19 +27,20 @@ void RenderLargestLevel(benchmark::State& state) {
     return;
   }
   engine::World world;
-  bench::PlayScene scene(bench::LargestLevel());
-  if (!scene.Start(world)) {
+  heist::fixture::GameScene scene(world);
+  scene.PlayOnly(heist::fixture::LargestLevel());
+  if (!scene.StartLevel()) {
     state.SkipWithError("the level never let the thief move");
     return;
   }
-  int frame = 0;
-  for (; frame < 60; ++frame) {
-    scene.Steer(frame);
+  heist::app::AutoplayBot bot(0, false);
+  for (int frame = 0; frame < 60; ++frame) {
+    bot.BeforeFrame();
     world.Step();
   }
   for (auto _ : state) {
     state.PauseTiming();
-    scene.Steer(frame++);
+    bot.BeforeFrame();
     world.Step();
     state.ResumeTiming();
     renderer.Render(1080, 1920);

@@ -1,9 +1,10 @@
 #include <memory>
 
+#include "content/game_scene.h"
+
 #include "content/actor_templates.h"
 #include "content/authored.h"
 #include "content/scenes.h"
-#include "content/screens/game_ui.h"
 #include "game/actors/actor_sounds.h"
 #include "game/actors/manager_player_input.h"
 #include "game/level/in_game_launcher.h"
@@ -50,7 +51,9 @@ void BindActorSounds(const screens::GameSounds& sounds) {
 
 }  // namespace
 
-void BuildGameScene() {
+void BuildGameScene() { BuildGameSceneParts(); }
+
+GameSceneParts BuildGameSceneParts(bool launch) {
   InstalledContent& c = Installed();
   const GameState& s = c.state;
   SetUpActorLayers();
@@ -108,10 +111,14 @@ void BuildGameScene() {
   GameObject::Create("PlayerInput")->AddComponent<Manager_PlayerInput>();
   BuildCameraRig();
 
+  GameSceneParts parts{main, generator, ui, nullptr};
+  if (!launch) return parts;
   // The launcher loads the save string first; its first start-up event starts the first level.
   auto* launcher = GameObject::Create("Launcher")->AddComponent<InGame_Launcher>();
   launcher->managerSavable = s.savable;
   launcher->startRoutinePhase1.AddListener(main, [main] { main->InitFunctionOnGameLaunch(); });
+  parts.launcher = launcher;
+  return parts;
 }
 
 }  // namespace heist::content

@@ -1,7 +1,6 @@
 #pragma once
-// The level-flow scene with the real actor templates (thief, car, policeman, key, score text,
-// sparkle), the actors' layer matrix, the haptic switch on, and a finger that steers through the
-// input feed.
+// The game scene with the authored thief and car models in the test's catalogues, and a finger that
+// steers through the input feed.
 #include <memory>
 #include <vector>
 
@@ -16,27 +15,19 @@
 #include "platform/haptics.h"
 #include "platform/input.h"
 #include "platform/navigation.h"
-#include "tests/game/level/level_scene.h"
+#include "tests/support/game_scene_test.h"
 
-class ActorScene : public LevelScene {
+class ActorScene : public GameSceneTest {
  protected:
   static constexpr float kCentreX = 540, kCentreY = 960;  // where the finger touches down
 
-  Variable_Bool* hapticSwitch = Var<Variable_Bool>("HapticOn", true);
-
   ActorScene() {
-    InstallActorTemplates(*main, *generator, hapticSwitch);
-    // The authored thief and car models in place of the level scene's plain ones.
-    SkinCatalogueData data;
-    std::vector<ContentFault> faults;
-    EXPECT_TRUE(ReadSkinCatalogues(ContentDirectory() + "/catalogues/skins.json", data, faults));
-    const SkinCatalogues authored = InstallSkinCatalogues(data);
+    // The authored thief and car models in place of the test catalogues' plain ones.
     for (Skin_Data& s : characters->listOfAllSkins) {
-      s.skin = authored.characters->listOfAllSkins[0].skin;
-      s.skinVariant = authored.characters->listOfAllSkins[0].skinVariant;
+      s.skin = authoredThief.skin;
+      s.skinVariant = authoredThief.skinVariant;
     }
-    for (Skin_Data& s : cars->listOfAllSkins) s.skin = authored.cars->listOfAllSkins[0].skin;
-    engine::GameObject::Create("Input")->AddComponent<Manager_PlayerInput>();
+    for (Skin_Data& s : cars->listOfAllSkins) s.skin = authoredCar.skin;
   }
   ~ActorScene() override { engine::InputFeed::Clear(); }
 

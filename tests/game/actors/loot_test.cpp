@@ -138,10 +138,12 @@ TEST_F(Loot, KeyCountsForTheChest) {
   Down();
   world.Step();
   Steer(0, 1);
+  world.Step();  // his first step opens the HUD, which shows the keys held
+  const int refreshes = hud->keyRefreshes;
   world.RunFor(0.3);
   EXPECT_EQ(keyCount->runtimeValue, 1);
   EXPECT_EQ(lastKeyLevel->runtimeValue, 2);
-  EXPECT_EQ(hud->keyRefreshes, 1);
+  EXPECT_EQ(hud->keyRefreshes, refreshes + 1);
   EXPECT_EQ(HapticCount(HapticType::HeavyImpact), 1);
   world.RunFor(0.6);
   EXPECT_FALSE(alive);

@@ -10,12 +10,7 @@ namespace {
 class PlayThrough : public ActorScene {
  protected:
   PlayThrough() {
-    content = LoadCheckedContent(ContentDirectory());
-    materials = content.materials;
-    const LevelTemplates t = BuildLevelTemplates(content.levels, materials);
-    generator->tutoLevel = t.tutorial;
-    generator->levelList = t.regular;
-    generator->bossLevelList = t.boss;
+    scene.UseLevels(content.levels);
   }
   Player_Control* StartAndTakeTheThief() {
     StartLevelAndWait();
@@ -23,7 +18,7 @@ class PlayThrough : public ActorScene {
     GameObject* thief = main->GetPlayer();
     return thief ? thief->GetComponent<Player_Control>() : nullptr;
   }
-  CheckedContent content;
+  const CheckedContent& content = heist::content::Authored().levels;
 };
 
 TEST_F(PlayThrough, TutorialClearedAndLeftInTheCarGivesThreeStars) {

@@ -7,28 +7,23 @@
 #include "content/level_validator.h"
 #include "platform/physics.h"
 #include "game/level/level_rules.h"
-#include "tests/game/level/level_scene.h"
+#include "tests/support/game_scene_test.h"
 
 using namespace engine;
 
 namespace {
 
-class AuthoredLevels : public LevelScene {
+class AuthoredLevels : public GameSceneTest {
  protected:
   AuthoredLevels() {
-    content = LoadCheckedContent(ContentDirectory());
-    materials = content.materials;
-    const LevelTemplates t = BuildLevelTemplates(content.levels, materials);
-    generator->tutoLevel = t.tutorial;
-    generator->levelList = t.regular;
-    generator->bossLevelList = t.boss;
+    scene.UseLevels(content.levels);
   }
   const LevelData* Data(const std::string& name) const {
     for (const LevelData& l : content.levels)
       if (l.name + "(Clone)" == name) return &l;
     return nullptr;
   }
-  CheckedContent content;
+  const CheckedContent& content = heist::content::Authored().levels;
 };
 
 TEST_F(AuthoredLevels, EveryHouseSetsUpWithAllItsParts) {

@@ -3,13 +3,13 @@
 #include <set>
 
 #include "platform/navigation.h"
-#include "tests/game/level/level_scene.h"
+#include "tests/support/game_scene_test.h"
 
 using namespace engine;
 
 namespace {
 
-class Generator : public LevelScene {};
+class Generator : public GameSceneTest {};
 
 TEST_F(Generator, ChoosesTheTemplateByLevelNumber) {
   UseLevels(7, 2);
@@ -59,7 +59,7 @@ TEST_F(Generator, SetupHandsTheLevelToTheController) {
   EXPECT_TRUE(generator->currentLevel->roofAndWallsParents->activeSelf());
   EXPECT_EQ(generator->animList.size(), 2u);
   EXPECT_FLOAT_EQ(generator->cameraTransform0->position().z, -14.0f);
-  EXPECT_FLOAT_EQ(generator->cameraTransform0->position().y, 12.0f);
+  EXPECT_FLOAT_EQ(generator->cameraTransform0->position().y, 14.0f) << "the mount keeps the height the scene gave it";
 
   // The police walk the level's own floor, kept clear of its walls.
   ASSERT_NE(NavSurface::Active(), nullptr);

@@ -5,13 +5,13 @@
 
 #include "game/state/storage.h"
 #include "sdk/core/velto_sdk.h"
-#include "tests/game/level/level_scene.h"
+#include "tests/support/game_scene_test.h"
 
 using namespace engine;
 
 namespace {
 
-class Controller : public LevelScene {
+class Controller : public GameSceneTest {
  protected:
   void Run(int total, int taken, int value = 0) {
     main->totalItemCount = total;

@@ -2,13 +2,13 @@
 #include "game/level/room_regen.h"
 
 #include "platform/input.h"
-#include "tests/game/level/level_scene.h"
+#include "tests/support/game_scene_test.h"
 
 using namespace engine;
 
 namespace {
 
-class RoomRegen : public LevelScene {};
+class RoomRegen : public GameSceneTest {};
 
 TEST_F(RoomRegen, PutsBackWhatWasTakenOnSpace) {
   generator->levelList = {Template(House("Room", 3))};

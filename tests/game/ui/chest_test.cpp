@@ -1,12 +1,13 @@
 // The chest screen: three keys, rewarded keys, the prizes and the big prize.
-#include "tests/game/ui/game_screens.h"
+#include "tests/support/game_scene_test.h"
 
 using namespace engine;
 
 namespace {
 
-class Chest : public GameScreens {
+class Chest : public GameSceneTest {
  protected:
+  Chest() : GameSceneTest(SceneAds::Fake) {}
   UI_ChestScene* chest() { return ui.chest; }
   void OpenChest() {
     keyCount->runtimeValue = 3;
@@ -55,7 +56,7 @@ TEST_F(Chest, ThreeKeysOpenThreeChestsThenAnAdOrRefusalLeadsOn) {
 }
 
 TEST_F(Chest, TwoAdsOpenAllNineAndTheBigPrizeWearsTheSkin) {
-  adAvailable = true;
+  fakeAds->available = true;
   OpenChest();
   ASSERT_TRUE(chest()->getKeyButton->interactable);
   int moneyPrizes = 0, sum = 0, bigPrizes = 0;
@@ -71,7 +72,7 @@ TEST_F(Chest, TwoAdsOpenAllNineAndTheBigPrizeWearsTheSkin) {
       }
     }
     if (ad < 2) {
-      adOutcomes = {true};
+      fakeAds->outcomes = {true};
       chest()->getKeyButton->Press();
       EXPECT_EQ(chest()->keyCount, 3);
       EXPECT_FALSE(ButtonShown(chest()->getKeyButton));
@@ -103,23 +104,23 @@ TEST_F(Chest, TwoAdsOpenAllNineAndTheBigPrizeWearsTheSkin) {
 TEST_F(Chest, WithEveryCharacterOwnedTheBigPrizeIsMoney) {
   for (auto& s : characters->listOfAllSkins)
     if (!s.cantBuyWithMoney) s.relatedVar->runtimeValue = true;
-  adAvailable = true;
+  fakeAds->available = true;
   OpenChest();
   EXPECT_FALSE(chest()->charPrize);
   EXPECT_TRUE(Shown(chest()->goldSpecialPrize));
   for (int ad = 0; ad < 3; ++ad) {
     for (int i = 0; i < 3; ++i) OpenNext();
-    adOutcomes = {true};
+    fakeAds->outcomes = {true};
     if (ad < 2) chest()->getKeyButton->Press();
   }
   EXPECT_EQ(money->runtimeValue, 3850 + 3000);
 }
 
 TEST_F(Chest, AClosedKeyAdKeepsTheRefusal) {
-  adAvailable = true;
+  fakeAds->available = true;
   OpenChest();
   for (int i = 0; i < 3; ++i) OpenNext();
-  adOutcomes = {false};
+  fakeAds->outcomes = {false};
   chest()->getKeyButton->Press();
   EXPECT_EQ(chest()->keyCount, 0);
   EXPECT_TRUE(ButtonShown(chest()->noThanksButton));
@@ -129,7 +130,7 @@ TEST_F(Chest, AClosedKeyAdKeepsTheRefusal) {
 // Keys are given only when the screen offers them, and with every chest open the way on is shown
 // whatever keys are left.
 TEST_F(Chest, AKeyRewardTwiceStillEndsOnContinue) {
-  adAvailable = true;
+  fakeAds->available = true;
   OpenChest();
   for (int i = 0; i < 3; ++i) OpenNext();
   chest()->GetMoreKeys(true);

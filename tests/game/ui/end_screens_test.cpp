@@ -1,13 +1,14 @@
 // The end-of-level and game-over screens: money lines, stars, bag progress and its reward, the boss
 // reward, the game-over texts, the rewarded skip and the retry.
-#include "tests/game/ui/game_screens.h"
+#include "tests/support/game_scene_test.h"
 
 using namespace engine;
 
 namespace {
 
-class EndScreens : public GameScreens {
+class EndScreens : public GameSceneTest {
  protected:
+  EndScreens() : GameSceneTest(SceneAds::Fake) {}
   UI_EndGame* end() { return ui.endGame; }
   UI_GameOver* over() { return ui.gameOver; }
   void UnlockBags(int count) {
@@ -29,7 +30,7 @@ TEST_F(EndScreens, ThePerfectRunsLinesAndTheDoubledTotalOfTheBossReward) {
   level->runtimeValue = 5;  // a boss level
   money->runtimeValue = 100;
   Run(4, 4, 10);
-  adAvailable = true;
+  fakeAds->available = true;
   ui.sets.endGame->OpenScene();
   EXPECT_EQ(TextOf(end()->levelText), "LEVEL 6");
   EXPECT_EQ(TextOf(end()->successText), "PERFECT!");
@@ -45,7 +46,7 @@ TEST_F(EndScreens, ThePerfectRunsLinesAndTheDoubledTotalOfTheBossReward) {
   EXPECT_FALSE(Shown(end()->buttonNormalParent));
   EXPECT_TRUE(end()->rewardedBossButton->interactable);
 
-  adOutcomes = {true};
+  fakeAds->outcomes = {true};
   world.RunFor(1.0);  // the entrance
   Tap("BossRewardButton");
   EXPECT_EQ(TextOf(end()->totalValue), "+176");
@@ -106,11 +107,11 @@ TEST_F(EndScreens, TheBagAdWinsTheBagOrCostsTheProgress) {
     UnlockBags(3);
     bags->listOfAllSkins[3].relatedVar->runtimeValue = false;
     bagProgress->runtimeValue = 95;
-    adAvailable = true;
+    fakeAds->available = true;
     Run(10, 10, 1);
     ui.sets.endGame->OpenScene();
     ASSERT_TRUE(end()->rewardedButton->interactable);
-    adOutcomes = {earned};
+    fakeAds->outcomes = {earned};
     world.RunFor(1.0);
     Tap("GetBagButton");
     EXPECT_EQ(bagProgress->runtimeValue, 0);
@@ -159,16 +160,16 @@ TEST_F(EndScreens, GameOverSaysWhyAndOffersTheBagMoneyDoubledForAFullBag) {
 
 TEST_F(EndScreens, TheSkipAdLeadsToTheEndScreenAndAClosedAdRetriesTheLevel) {
   Run(10, 3, 10);
-  adAvailable = true;
+  fakeAds->available = true;
   main->CallGameOver(false);
   ASSERT_TRUE(over()->continueButton->interactable);
-  adOutcomes = {true};
+  fakeAds->outcomes = {true};
   world.RunFor(1.0);
   Tap("SkipButton");
   EXPECT_TRUE(IsOpen(heist::screens::names::kEndGame));
 
   main->CallGameOver(true);
-  adOutcomes = {false};
+  fakeAds->outcomes = {false};
   world.RunFor(1.0);
   Tap("SkipButton");
   EXPECT_TRUE(IsOpen(heist::screens::names::kMainMenu)) << "retried";

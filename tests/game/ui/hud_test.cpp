@@ -1,12 +1,13 @@
 // The in-game HUD: level text, keys, the loot bar with its stars, the judgement, the hints.
-#include "tests/game/ui/game_screens.h"
+#include "tests/support/game_scene_test.h"
 
 using namespace engine;
 
 namespace {
 
-class Hud : public GameScreens {
+class Hud : public GameSceneTest {
  protected:
+  Hud() : GameSceneTest(SceneAds::Fake) {}
   UI_InGame* hud() { return ui.hud; }
   int StarsShown() {
     int n = 0;

@@ -1,6 +1,6 @@
 // The screens on phones of other shapes: every widget that takes taps lies inside the safe area
 // and keeps a finger-sized target, whichever screen is open.
-#include "tests/game/ui/game_screens.h"
+#include "tests/support/game_scene_test.h"
 
 using namespace engine;
 
@@ -12,7 +12,10 @@ struct Phone {
   friend void PrintTo(const Phone& p, std::ostream* os) { *os << p.width << "x" << p.height; }
 };
 
-class Layout : public GameScreens, public testing::WithParamInterface<Phone> {};
+class Layout : public GameSceneTest, public testing::WithParamInterface<Phone> {
+ protected:
+  Layout() : GameSceneTest(SceneAds::Fake) {}
+};
 
 TEST_P(Layout, ButtonsOfEveryScreenSitInsideTheSafeArea) {
   const Phone phone = GetParam();

@@ -2,14 +2,15 @@
 // leaderboard button.
 #include "platform/game_service.h"
 #include "platform/haptics.h"
-#include "tests/game/ui/game_screens.h"
+#include "tests/support/game_scene_test.h"
 
 using namespace engine;
 
 namespace {
 
-class MainMenu : public GameScreens {
+class MainMenu : public GameSceneTest {
  protected:
+  MainMenu() : GameSceneTest(SceneAds::Fake) {}
   UI_MainScene* menu() { return ui.mainMenu; }
 };
 
@@ -74,7 +75,7 @@ TEST_F(MainMenu, TheHapticSwitchSavesAtOnceSwapsItsIconsAndSilencesVibrations) {
   Tap("HapticSwitch");
   EXPECT_FALSE(ui.hapticOn->runtimeValue);
   EXPECT_TRUE(log.Contains("SAVED"));
-  EXPECT_NE(Prefs::GetString("STO", "").find("HapticOn"), std::string::npos) << "saved with the game";
+  EXPECT_NE(Prefs::GetString("STO", "").find(ui.hapticOn->variableName), std::string::npos) << "saved with the game";
   EXPECT_TRUE(Shown(menu()->haptOff));
   EXPECT_FALSE(Shown(menu()->haptOn));
   EXPECT_FALSE(ui.haptics->enabled());
@@ -101,7 +102,7 @@ TEST_F(MainMenu, TheMusicStartsWithTheMenuAndFollowsItsSavedSwitchAsDoSounds) {
   Tap("MusicToggle");
   EXPECT_FALSE(ui.musicOn->runtimeValue);
   EXPECT_FALSE(music->isPlaying());
-  EXPECT_NE(Prefs::GetString("STO", "").find("MusicOn"), std::string::npos);
+  EXPECT_NE(Prefs::GetString("STO", "").find(ui.musicOn->variableName), std::string::npos);
   Tap("MusicToggle");
   EXPECT_TRUE(music->isPlaying());
   EXPECT_LT(music->time(), 0.1f) << "from the start (the tap takes a few frames)";

@@ -1,15 +1,16 @@
 // A player's taps through every screen of the game, headless: start-up behind the curtain, the menu,
 // a shop, a won level, a chest visit, a capture and its retry; and closed screens stay switched off.
 #include "game/level/in_game_launcher.h"
-#include "tests/game/ui/game_screens.h"
+#include "tests/support/game_scene_test.h"
 
 using namespace engine;
 namespace names = heist::screens::names;
 
 namespace {
 
-class ScreenFlow : public GameScreens {
+class ScreenFlow : public GameSceneTest {
  protected:
+  ScreenFlow() : GameSceneTest(SceneAds::Fake) {}
   void Launch() {
     GameObject* host = GameObject::Create("Launcher");
     host->SetActive(false);

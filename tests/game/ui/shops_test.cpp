@@ -1,14 +1,15 @@
 // The skin shops: pages, swipes, the random unlock and its price, wearing skins, the gender switch,
 // the social-media skin and leaving.
 #include "platform/device.h"
-#include "tests/game/ui/game_screens.h"
+#include "tests/support/game_scene_test.h"
 
 using namespace engine;
 
 namespace {
 
-class Shops : public GameScreens {
+class Shops : public GameSceneTest {
  protected:
+  Shops() : GameSceneTest(SceneAds::Fake) {}
   UI_Shop_Functions* Open(Holder_UIScene* set) {
     set->OpenScene();
     world.RunFor(0.6);  // the slide in
