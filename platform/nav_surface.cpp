@@ -358,9 +358,12 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
     searchStamp_ = 1;
   }
   const float cs = settings_.cellSize;
-  const int gx = goalCell % width_, gz = goalCell / width_;
-  auto heuristic = [&](int cell) {
-    const int ddx = std::abs(cell % width_ - gx), ddz = std::abs(cell / width_ - gz);
+  const int w = width_;
+  const uint8_t* walk = walkable_.data();
+  // The octile distance between two cells, in metres: the cost of the straight or diagonal run
+  // between a jump point and its successor, and the search's estimate.
+  auto octile = [&](int a, int b) {
+    const int ddx = std::abs(a % w - b % w), ddz = std::abs(a / w - b / w);
     return cs * (static_cast<float>(std::max(ddx, ddz)) + (kSqrt2 - 1) * static_cast<float>(std::min(ddx, ddz)));
   };
   auto touch = [&](int cell) {
@@ -372,14 +375,50 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
       closed_[i] = 0;
     }
   };
+  // Walkable cells never touch the grid's border (its outer ring is never floor), so every
+  // neighbour of a walkable cell is a valid index and the runs below stop inside the grid.
+  //
+  // Jump point search, for 8 neighbours without cutting a blocked corner: a straight run stops
+  // where a side cell opens beside a blocked one behind it (a way round a corner begins there),
+  // a diagonal run where one of its two straight runs would stop. Only those cells enter the
+  // open list, and the path found is as short as A* over every cell would find.
+  auto runStraight = [&](int c, int d, int side) {
+    for (;;) {
+      c += d;
+      if (!walk[c]) return -1;
+      if (c == goalCell) return c;
+      if ((walk[c + side] && !walk[c - d + side]) || (walk[c - side] && !walk[c - d - side])) return c;
+    }
+  };
+  auto runDiagonal = [&](int c, int dx, int dz) {
+    for (;;) {
+      if (!walk[c + dx] || !walk[c + dz]) return -1;
+      c += dx + dz;
+      if (!walk[c]) return -1;
+      if (c == goalCell) return c;
+      if (runStraight(c, dx, w) >= 0 || runStraight(c, dz, 1) >= 0) return c;
+    }
+  };
   // Min-heap on (estimate, cell): ties resolve by cell index, so the same query gives the same path.
   const auto later = std::greater<std::pair<float, int>>();
   open_.clear();
   touch(startCell);
   cost_[static_cast<size_t>(startCell)] = 0;
-  open_.push_back({heuristic(startCell), startCell});
+  open_.push_back({octile(startCell, goalCell), startCell});
   bool reached = false;
-  static constexpr int kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+  auto reach = [&](int from, int to) {
+    if (to < 0) return;
+    touch(to);
+    const size_t ti = static_cast<size_t>(to);
+    if (closed_[ti]) return;
+    const float g = cost_[static_cast<size_t>(from)] + octile(from, to);
+    if (g < cost_[ti]) {
+      cost_[ti] = g;
+      cameFrom_[ti] = from;
+      open_.push_back({g + octile(to, goalCell), to});
+      std::push_heap(open_.begin(), open_.end(), later);
+    }
+  };
   while (!open_.empty()) {
     std::pop_heap(open_.begin(), open_.end(), later);
     const int cell = open_.back().second;
@@ -391,31 +430,42 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
       reached = true;
       break;
     }
-    // Walkable cells never touch the grid's border (its outer ring is never floor), so every
-    // neighbour index is valid.
-    for (const auto& dir : kDirs) {
-      const int n = cell + dir[0] + dir[1] * width_;
-      if (!walkable_[static_cast<size_t>(n)]) continue;
-      const bool diagonal = dir[0] != 0 && dir[1] != 0;
-      if (diagonal &&
-          (!walkable_[static_cast<size_t>(cell + dir[0])] || !walkable_[static_cast<size_t>(cell + dir[1] * width_)]))
-        continue;
-      touch(n);
-      const size_t ni = static_cast<size_t>(n);
-      if (closed_[ni]) continue;
-      const float g = cost_[ci] + (diagonal ? kSqrt2 : 1.0f) * cs;
-      if (g < cost_[ni]) {
-        cost_[ni] = g;
-        cameFrom_[ni] = cell;
-        open_.push_back({g + heuristic(n), n});
-        std::push_heap(open_.begin(), open_.end(), later);
+    const int parent = cameFrom_[ci];
+    if (parent < 0) {  // the start: every way out
+      for (int dz : {-w, w}) reach(cell, runStraight(cell, dz, 1));
+      for (int dx : {-1, 1}) reach(cell, runStraight(cell, dx, w));
+      for (int dz : {-w, w})
+        for (int dx : {-1, 1}) reach(cell, runDiagonal(cell, dx, dz));
+      continue;
+    }
+    const int px = parent % w, pz = parent / w, x = cell % w, z = cell / w;
+    const int dx = x > px ? 1 : (x < px ? -1 : 0);
+    const int dz = z > pz ? w : (z < pz ? -w : 0);
+    if (dx && dz) {
+      reach(cell, runStraight(cell, dz, 1));
+      reach(cell, runStraight(cell, dx, w));
+      reach(cell, runDiagonal(cell, dx, dz));
+    } else {
+      const int d = dx ? dx : dz, side = dx ? w : 1;
+      reach(cell, runStraight(cell, d, side));
+      for (int s : {side, -side}) {
+        if (!walk[cell + s]) continue;
+        reach(cell, runStraight(cell, s, dx ? 1 : w));
+        reach(cell, dx ? runDiagonal(cell, dx, s) : runDiagonal(cell, s, dz));
       }
     }
   }
   if (!reached) return false;
 
+  // The cells between each jump point and the next (straight or diagonal runs).
   cellPath_.clear();
-  for (int c = goalCell; c >= 0; c = cameFrom_[static_cast<size_t>(c)]) cellPath_.push_back(c);
+  for (int c = goalCell; c >= 0; c = cameFrom_[static_cast<size_t>(c)]) {
+    const int from = cameFrom_[static_cast<size_t>(c)];
+    cellPath_.push_back(c);
+    if (from < 0) break;
+    const int sx = (from % w > c % w) - (from % w < c % w), sz = (from / w > c / w) - (from / w < c / w);
+    for (int k = c + sx + sz * w; k != from; k += sx + sz * w) cellPath_.push_back(k);
+  }
   std::reverse(cellPath_.begin(), cellPath_.end());
 
   // String pulling: from each corner, go on while the next waypoint is still in sight.

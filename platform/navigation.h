@@ -72,10 +72,11 @@ class NavSurface {
   bool LineOfSight(const Vector3& a, const Vector3& b) const;
 
   /// A path from `from` to `to`, both moved onto the surface first (within maxSnapDistance):
-  /// A* over the grid with 8 neighbours (no diagonal past a blocked corner), then shortened to
-  /// the corners where the line of sight breaks. `corners` is cleared and receives the points to
-  /// walk through, the start excluded and the (moved) destination last. False, with `corners`
-  /// empty, when either end is off the surface or the two are not connected.
+  /// the shortest path over the grid with 8 neighbours (no diagonal past a blocked corner, found by
+  /// jump point search), then shortened to the corners where the line of sight breaks. `corners`
+  /// is cleared and receives the points to walk through, the start excluded and the (moved)
+  /// destination last. False, with `corners` empty, when either end is off the surface or the two
+  /// are not connected.
   bool FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
 
   /// Whether a path joins the two points (each moved onto the surface as FindPath does), without
@@ -109,7 +110,7 @@ class NavSurface {
   std::vector<float> height_;
   std::vector<int> region_;  // connected region of each walkable cell, -1 elsewhere
 
-  // A* scratch; a cell's entries are valid only when its stamp equals searchStamp_.
+  // Search scratch; a cell's entries are valid only when its stamp equals searchStamp_.
   mutable std::vector<uint32_t> stamp_;
   mutable std::vector<float> cost_;
   mutable std::vector<int> cameFrom_;
