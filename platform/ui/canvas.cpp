@@ -6,11 +6,15 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/ui_walk.h"
 
 namespace engine {
 
-Canvas::Canvas() { UiDrawList::EnsureSystem(); }
-Canvas::~Canvas() = default;
+Canvas::Canvas() {
+  UiDrawList::EnsureSystem();
+  detail::RegisterCanvas(this);
+}
+Canvas::~Canvas() { detail::UnregisterCanvas(this); }
 
 void Canvas::Awake() { RectTransform::Of(gameObject()); }
 

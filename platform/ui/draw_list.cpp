@@ -55,7 +55,10 @@ UiDrawItem& NextItem(DrawState& s) {
 // it (a selectable without a target tints the graphic on its own object).
 const Selectable* TintingSelectable(const GameObject* go, const Graphic* g) {
   for (const Transform* t = go->transform(); t; t = t->parent())
-    for (const Selectable* sel : t->gameObject()->GetComponents<Selectable>()) {
+    for (const auto& c : t->gameObject()->components()) {
+      // Every selectable of the object, in the order added, without a list of them.
+      const Selectable* sel = detail::ComponentCast<Selectable>::Of(c.get());
+      if (!sel || !sel->IsAlive()) continue;
       const Graphic* target = sel->targetGraphic.get();
       if (target == g || (!target && t == go->transform() && sel->gameObject()->GetComponent<Graphic>() == g))
         return sel;

@@ -80,8 +80,9 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 
 Selectable* EventSystem::FindHandler(GameObject* hit) {
   for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
-    for (Selectable* s : t->gameObject()->GetComponents<Selectable>())
-      if (s->isActiveAndEnabled()) return s;
+    for (const auto& c : t->gameObject()->components())
+      if (Selectable* s = detail::ComponentCast<Selectable>::Of(c.get()); s && s->IsAlive() && s->isActiveAndEnabled())
+        return s;
   return nullptr;
 }
 

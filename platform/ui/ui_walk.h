@@ -27,8 +27,13 @@ struct UiNode {
 };
 
 /// Fills `out` with every widget under an enabled canvas, in drawing order: by sorting order,
-/// then hierarchy order. Pointers are valid until the hierarchy changes.
+/// then hierarchy order. Pointers are valid until the hierarchy changes. Walks the canvases'
+/// trees only, not the rest of the scene.
 void CollectUi(std::vector<UiNode>& out);
+
+/// Every canvas of the world, kept by the canvas itself for CollectUi.
+void RegisterCanvas(Canvas* canvas);
+void UnregisterCanvas(Canvas* canvas);
 
 }  // namespace detail
 }  // namespace engine
