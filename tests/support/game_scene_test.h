@@ -66,13 +66,14 @@ class FakeAdsManager : public VeltoInternal::AdsManagerHooks {
 
 /// Which ads the scene runs with.
 enum class SceneAds {
-  Sdk,   // the SDK bootstrap and its managers, as the program starts them
-  Fake,  // no SDK managers; a FakeAdsManager answers the facade
+  Sdk,   // the SDK bootstrap and its managers, as the program starts them (their stand-ins
+         // answer on a worker thread, so frames differ from run to run)
+  Fake,  // no SDK managers; a FakeAdsManager answers the facade, the same way every run
 };
 
 class GameSceneTest : public testing::Test {
  protected:
-  explicit GameSceneTest(SceneAds ads = SceneAds::Sdk, bool loadingCurtain = false)
+  explicit GameSceneTest(SceneAds ads = SceneAds::Fake, bool loadingCurtain = false)
       : scene(world, Options(ads, authoredThief, authoredCar)), ui(scene.ui) {
     if (ads == SceneAds::Fake) {
       fakeAds = engine::GameObject::Create("VeltoAdsManager")->AddComponent<FakeAdsManager>();
