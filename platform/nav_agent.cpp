@@ -54,7 +54,21 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
   if (!surface) return false;
   const Vector3 position = transform()->position();
   if (!OnSurface(*surface, position)) return false;
+  Vector3 snapped;
+  const int goalCell = surface->NearestCell(target, &snapped);
+  if (goalCell < 0) return false;
+  if (hasPath_ && goalCell == goalCell_ && surfaceId_ == surface->id() && position == placed_ &&
+      nextCorner_ < corners_.size()) {
+    // The same goal cell: keep the path and move its end, if the last leg still reaches it.
+    const Vector3 from = corners_.size() - nextCorner_ >= 2 ? corners_[corners_.size() - 2] : position;
+    if (surface->LineOfSight(from, snapped)) {
+      corners_.back() = snapped;
+      destination_ = snapped;
+      return true;
+    }
+  }
   if (!surface->FindPath(position, target, plan_)) return false;
+  goalCell_ = goalCell;
   std::swap(corners_, plan_);
   nextCorner_ = 0;
   destination_ = corners_.back();

@@ -79,6 +79,12 @@ class NavSurface {
   /// are not connected.
   bool FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
 
+  /// The walkable cell `point` is moved onto by a query (within maxSnapDistance), as an index
+  /// x + z * width, with the moved point in `snapped` when given; -1 when it is off the surface.
+  int NearestCell(const Vector3& point, Vector3* snapped = nullptr) const {
+    return NearestWalkableCell(point, settings_.maxSnapDistance, snapped);
+  }
+
   /// Whether a path joins the two points (each moved onto the surface as FindPath does), without
   /// searching one; for content checks such as "every loot item can be reached".
   bool Connected(const Vector3& a, const Vector3& b) const;
@@ -152,7 +158,9 @@ class NavMeshAgent : public Behaviour {
   bool Warp(const Vector3& position);
   /// Plans a path from the agent's position to the surface point nearest `target`. False when
   /// there is no surface, the agent is not on it, or the target is unreachable; the current path
-  /// is kept then.
+  /// is kept then. A chaser asks every frame: while the target stays in the surface cell of the
+  /// last request and the path's last leg still sees it, only the path's end moves to it; a new
+  /// cell, a blocked leg, a new surface or an agent moved by other code plans afresh.
   bool SetDestination(const Vector3& target);
   /// Drops the path; the agent stands still.
   void ResetPath();
@@ -191,6 +199,7 @@ class NavMeshAgent : public Behaviour {
   float currentSpeed_ = 0;
   bool hasPath_ = false;
   uint64_t surfaceId_ = 0;   // surface the path was planned on
+  int goalCell_ = -1;        // surface cell of the planned destination
   Vector3 placed_{0, 0, 0};  // where the agent last put itself; elsewhere means it was moved
 };
 
