@@ -1,4 +1,6 @@
 // Absolute costs of the path and navigation queries the police make every frame.
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -80,19 +82,48 @@ void BuildLevelSurface(benchmark::State& state, const LevelData level) {
   for (auto _ : state) benchmark::DoNotOptimize(NavSurface::Build(geometry.floors, geometry.obstacles));
 }
 
-// On a tiled level each query stays inside one copy of the house (`lootPerTile` items a copy,
-// `tileStep` apart along x), as the houses are fenced.
-void LevelPathQueries(benchmark::State& state, const LevelData level, size_t lootPerTile, float tileStep) {
+// Paths between every pair of the places the police and the bot walk between: the car spot, the
+// loot, the key spots and the patrol points, each query timed alone. On a tiled level the pairs
+// stay inside one copy of the house (`perTile` places a copy, `tileStep` apart along x), as the
+// houses are fenced.
+std::vector<Vector3> Places(const LevelData& level) {
+  std::vector<Vector3> out{level.carSpot.position};
+  for (const LevelPiece& p : level.loot) out.push_back(p.position);
+  for (const LevelKeySpot& k : level.keySpots) out.push_back(k.position);
+  for (const LevelPath& p : level.policePaths)
+    for (const Vector3& v : p.points) out.push_back(v);
+  for (Vector3& v : out) v.y = 0;
+  return out;
+}
+
+void LevelPathQueries(benchmark::State& state, const LevelData level, const LevelData house, int tiles, float tileStep) {
   const LevelNavGeometry geometry = NavGeometryOf(level);
   const auto surface = NavSurface::Build(geometry.floors, geometry.obstacles);
+  const std::vector<Vector3> places = Places(house);
+  std::vector<std::pair<Vector3, Vector3>> pairs;
+  for (int t = 0; t < tiles; ++t)
+    for (const Vector3& a : places)
+      for (const Vector3& b : places)
+        if (&a != &b) pairs.push_back({a + Vector3{tileStep * static_cast<float>(t), 0, 0}, b + Vector3{tileStep * static_cast<float>(t), 0, 0}});
   std::vector<Vector3> corners;
+  std::vector<double> us;
+  us.reserve(pairs.size() * 4);
   size_t i = 0, found = 0;
   for (auto _ : state) {
-    const size_t k = level.loot.empty() ? 0 : i++ % level.loot.size();
-    const Vector3 to = level.loot.empty() ? level.carSpot.position : level.loot[k].position;
-    const Vector3 from = level.carSpot.position + Vector3{tileStep * static_cast<float>(k / lootPerTile), 0, 0};
-    found += surface->FindPath(from, {to.x, 0, to.z}, corners);
+    const auto& [from, to] = pairs[i++ % pairs.size()];
+    const auto t0 = std::chrono::steady_clock::now();
+    found += surface->FindPath(from, to, corners);
+    const auto t1 = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(t1 - t0).count();
+    state.SetIterationTime(seconds);
+    if (us.size() < us.capacity()) us.push_back(seconds * 1e6);
   }
+  std::sort(us.begin(), us.end());
+  const auto at = [&](double q) { return us.empty() ? 0.0 : us[std::min(us.size() - 1, static_cast<size_t>(q * static_cast<double>(us.size())))]; };
+  state.counters["p50_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = us.empty() ? 0.0 : us.back();
+  state.counters["pairs"] = static_cast<double>(pairs.size());
   state.counters["found_share"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 
@@ -103,8 +134,8 @@ int main(int argc, char** argv) {
   for (const LevelData& level : heist::fixture::AuthoredLevels()) {
     benchmark::RegisterBenchmark(("NavBuild/" + level.name).c_str(), BuildLevelSurface, level)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("NavPath/" + level.name).c_str(), LevelPathQueries, level,
-                                 std::max<size_t>(1, level.loot.size()), 0.0f)
+    benchmark::RegisterBenchmark(("NavPath/" + level.name).c_str(), LevelPathQueries, level, level, 1, 0.0f)
+        ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
   }
   if (!heist::fixture::AuthoredLevels().empty()) {
@@ -113,8 +144,9 @@ int main(int argc, char** argv) {
     const std::string name = "stress " + stress.name;
     benchmark::RegisterBenchmark(("NavBuild/" + name).c_str(), BuildLevelSurface, stress)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("NavPath/" + name).c_str(), LevelPathQueries, stress,
-                                 std::max<size_t>(1, largest.loot.size()), largest.floor.size.x + 2.0f)
+    benchmark::RegisterBenchmark(("NavPath/" + name).c_str(), LevelPathQueries, stress, largest, 10,
+                                 largest.floor.size.x + 2.0f)
+        ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);

@@ -66,47 +66,60 @@ try:
 except (OSError, ValueError):
     pass
 
-# 1, 2: simulation frame cost and allocations
+# 1, 2: frames of real play (the game scene with the bot playing) and their allocations
+def spread(b, prefix=""):
+    return f"p50 {fmt_us(b[prefix + 'p50_us'])} / p99 {fmt_us(b[prefix + 'p99_us'])} / max {fmt_us(b[prefix + 'max_us'])}"
+
+
+def played(b):
+    """Why a row measured too little play to stand for a figure, or None."""
+    frames = b["play_frames"] + b["end_frames"]
+    if b["play_frames"] < 0.5 * frames:
+        return f"the thief was in play in only {b['play_frames']:.0f} of {frames:.0f} frames"
+    return None
+
+
 frame, why = load("frame")
 if frame is None:
-    row("1. frame cost, authored levels", f"n/a - {why}")
+    row("1. frame of play, authored levels", f"n/a - {why}")
 else:
-    for name, b in frame.items():
-        if not name.startswith("PlayLevel/"):
-            continue
-        level = strip(name, "PlayLevel/")
+    plays = {strip(n, "Play/"): b for n, b in frame.items() if n.startswith("Play/")}
+    scale = {strip(n, "Scale/"): b for n, b in frame.items() if n.startswith("Scale/")}
+    for level, b in plays.items():
         if "error" in b:
-            row(f"1. frame cost median, {level}", f"n/a - {b['error']}")
+            row(f"1. frame of play, {level}", f"n/a - {b['error']}")
             continue
-        m = b["median_us"]
-        note = "" if b["in_play"] >= 0.999 else f" (thief could move in {b['in_play'] * 100:.0f}% of frames)"
-        row(f"1. frame cost median, {level}", fmt_us(m) + note, "<= 0.15 ms", met(m <= 150))
-    stress = {strip(n, "PlayStress/"): b for n, b in frame.items() if n.startswith("PlayStress/")}
-    base = stress.get("1x")
-    for k in ("1x", "2x", "5x", "10x"):
-        b = stress.get(k)
+        short = played(b)
+        value = spread(b) + f" ({b['play_frames']:.0f} frames, {b['levels_played']:.0f} levels ended)"
+        row(f"1. frame of play, {level}", value, "p50 <= 0.15 ms, p99 <= 1.5 ms",
+            "MISSED - " + short if short else met(b["p50_us"] <= 150 and b["p99_us"] <= 1500))
+    base = scale.get("1x")
+    for k in ("1x", "2x", "5x", "10x", "20x", "50x", "100x"):
+        b = scale.get(k)
         if b is None or "error" in b:
-            row(f"1. frame cost median, largest level {k}", "n/a - " + (b["error"] if b else "not run"))
+            row(f"7. frame of play, largest level {k}", "n/a - " + (b["error"] if b else "not run"))
             continue
-        m = b["median_us"]
-        figure = f"1. frame cost median, largest level {k} ({b['police']:.0f} police, {b['loot']:.0f} loot)"
-        if k == "10x":
-            row(figure, fmt_us(m), "<= 1.5 ms", met(m <= 1500))
+        short = played(b)
+        figure = f"7. frame of play, largest level {k} ({b['police']:.0f} police, {b['loot']:.0f} loot)"
+        if k == "100x":
+            row(figure, spread(b), "p99 <= 1.5 ms", "MISSED - " + short if short else met(b["p99_us"] <= 1500))
         else:
-            row(figure, fmt_us(m))
+            row(figure, spread(b), "-", "MISSED - " + short if short else "-")
         if base and "error" not in base and k != "1x":
             times = int(k[:-1])
-            ratio = m / base["median_us"]
-            row(f"1. growth {k} / 1x", f"{ratio:.2f}x for {times}x content", f"<= {times}x (linear)",
+            ratio = b["p50_us"] / base["p50_us"]
+            row(f"7. growth of the p50 {k} / 1x", f"{ratio:.2f}x for {times}x the house", f"<= {times}x (linear)",
                 met(ratio <= times))
     for name, b in frame.items():
         if "error" in b:
             continue
-        label = strip(name, "PlayLevel/") if name.startswith("PlayLevel/") else "largest level " + strip(name, "PlayStress/")
-        a = b.get("allocs_per_play_frame", b["allocs_per_frame"])
-        every = b["allocs_per_frame"]
-        note = "" if b["in_play"] >= 0.999 else f" (with the end of the level: {every:.2f})"
-        row(f"2. heap allocations per frame of play, {label}", f"{a:.3f}{note}", "0", met(a == 0))
+        label = strip(name, "Play/") if name.startswith("Play/") else "largest level " + strip(name, "Scale/")
+        n = b["play_frames"]
+        a = b["play_allocs"] / n if n else float("nan")
+        end = f"end-of-level flow: {b['end_allocs']:.0f} in {b['end_frames']:.0f} frames, p99 {fmt_us(b['end_p99_us'])}"
+        short = played(b)
+        row(f"2. heap allocations per frame of play, {label}", f"{a:.3f} ({b['play_allocs']:.0f} in {n:.0f}; {end})",
+            "0", "MISSED - " + short if short else met(b["play_allocs"] == 0))
 
 # 3: start-up
 def startup(key, label, budget_ms):
@@ -181,7 +194,14 @@ if n is None:
 else:
     for name, b in n.items():
         if name.startswith("NavPath/"):
-            row(f"8. path query, {strip(name, 'NavPath/')}", fmt_us(us(b)) + f" ({b['found_share'] * 100:.0f}% found)")
+            if "error" in b:
+                row(f"8. path query, {strip(name, 'NavPath/')}", f"n/a - {b['error']}")
+                continue
+            ok = b["p50_us"] <= 5 and b["p99_us"] <= 50 and b["found_share"] > 0.5
+            row(f"8. path query, {strip(name, 'NavPath/')}",
+                f"p50 {fmt_us(b['p50_us'])} / p99 {fmt_us(b['p99_us'])} / max {fmt_us(b['max_us'])} "
+                f"({b['pairs']:.0f} pairs, {b['found_share'] * 100:.0f}% found)",
+                "p50 <= 5 us, p99 <= 50 us", met(ok))
     for name, b in n.items():
         if name.startswith("NavBuild/"):
             row(f"8. navigation build, {strip(name, 'NavBuild/')}", fmt_us(us(b)))
