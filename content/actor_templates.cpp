@@ -19,6 +19,7 @@
 #include "platform/camera.h"
 #include "platform/line_renderer.h"
 #include "platform/mesh.h"
+#include "platform/model.h"
 #include "platform/navigation.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
@@ -57,6 +58,13 @@ GameObject* Shape(const std::string& _name, GameObject* _parent, PrimitiveType _
   go->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Primitive(_type, _size);
   go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::move(_material));
   return go;
+}
+
+// Draws the shape as a model from content/models when there is one; false keeps the primitive.
+bool Modelled(GameObject* _shape, const std::string& _model) {
+  if (!engine::Model::Exists(_model)) return false;
+  _shape->GetComponent<engine::MeshFilter>()->mesh.model = _model;
+  return true;
 }
 
 engine::BoxCollider* Box(GameObject* _on, const Vector3& _center, const Vector3& _size, bool _trigger) {
@@ -138,6 +146,7 @@ void EquipThief(GameObject* _root) {
   GameObject* box =
       Shape("CardBoard", _root, PrimitiveType::Box, {0.8f, 0.8f, 0.8f}, {0, 0, 0}, Paint("Cardboard", kCardboard));
   box->GetComponent<engine::MeshFilter>()->mesh.center = {0, 0.4f, 0};  // grows from the floor
+  Modelled(box, "box");
   box->transform()->localScale = {0, 0, 0};
 
   GameObject* sensor = Node("CarSensor", _root);
@@ -168,9 +177,13 @@ engine::PrefabRef BuildPolicemanTemplate() {
 
     GameObject* visual = Node("Visual", root);  // first child: the chase's car test looks along it
     const engine::MaterialPtr uniform = Paint("PoliceUniform", {0.12f, 0.2f, 0.55f});
-    Shape("Body", visual, PrimitiveType::Capsule, {0.75f, 1.15f, 0.75f}, {0, 0.78f, 0}, uniform);
-    Shape("Head", visual, PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, {0, 1.6f, 0}, Paint("PoliceSkin", kSkin));
-    Shape("Cap", visual, PrimitiveType::Cylinder, {0.55f, 0.15f, 0.55f}, {0, 1.85f, 0}, uniform);
+    if (!Modelled(Shape("Body", visual, PrimitiveType::Box, {0.7f, 1.7f, 0.5f}, {0, 0.85f, 0}, uniform), "police")) {
+      visual->transform()->GetChild(0)->gameObject()->GetComponent<engine::MeshFilter>()->mesh =
+          engine::Mesh::Primitive(PrimitiveType::Capsule, {0.75f, 1.15f, 0.75f});
+      visual->transform()->GetChild(0)->localPosition = {0, 0.78f, 0};
+      Shape("Head", visual, PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, {0, 1.6f, 0}, Paint("PoliceSkin", kSkin));
+      Shape("Cap", visual, PrimitiveType::Cylinder, {0.55f, 0.15f, 0.55f}, {0, 1.85f, 0}, uniform);
+    }
     GameObject* lamp = Node("Lamp", visual, {0.3f, 1.1f, 0.4f});
     GameObject* lampSprite = Node("LampSprite", lamp);
     auto* sprite = lampSprite->AddComponent<engine::SpriteRenderer>();
@@ -224,10 +237,18 @@ engine::PrefabRef BuildKeyTemplate() {
     Box(root, {0, 0.5f, 0}, {3, 3, 3}, true);
     const engine::MaterialPtr gold = Paint("KeyGold", kGold);
     GameObject* model = Node("Model", root, {0, 0.6f, 0});
-    GameObject* ring = Shape("Ring", model, PrimitiveType::Cylinder, {0.5f, 0.1f, 0.5f}, {0, 0.3f, 0}, gold);
-    ring->transform()->localRotation = engine::Euler(90, 0, 0);
-    Shape("Shaft", model, PrimitiveType::Box, {0.12f, 0.6f, 0.1f}, {0, -0.15f, 0}, gold);
-    Shape("Bit", model, PrimitiveType::Box, {0.2f, 0.1f, 0.1f}, {0.1f, -0.35f, 0}, gold);
+    // Drawn twice its size: the one key of a level must be seen across the house.
+    if (engine::Model::Exists("key")) {
+      GameObject* drawn = Shape("Key", model, PrimitiveType::Box, {0.45f, 0.75f, 0.12f}, {0, -0.35f, 0}, gold);
+      drawn->GetComponent<engine::MeshFilter>()->mesh.center = {0, 0.375f, 0};
+      drawn->transform()->localScale = {2, 2, 2};
+      Modelled(drawn, "key");
+    } else {
+      GameObject* ring = Shape("Ring", model, PrimitiveType::Cylinder, {0.5f, 0.1f, 0.5f}, {0, 0.3f, 0}, gold);
+      ring->transform()->localRotation = engine::Euler(90, 0, 0);
+      Shape("Shaft", model, PrimitiveType::Box, {0.12f, 0.6f, 0.1f}, {0, -0.15f, 0}, gold);
+      Shape("Bit", model, PrimitiveType::Box, {0.2f, 0.1f, 0.1f}, {0.1f, -0.35f, 0}, gold);
+    }
     root->AddComponent<KeyScript>();
     return root;
   });
@@ -319,6 +340,7 @@ void InstallActorTemplates(Manager_Main& _main, Manager_Generator& _generator, V
   _generator.key = BuildKeyTemplate();
   _generator.psGolden = BuildSparkleTemplate();
   _generator.goldenMat = Paint("GoldenLoot", kGold);
+  _generator.goldenMat->SetFloat("_ModelTint", 0.85f);  // a golden item's model turns gold
   _generator.normalColorText = Color::White();
   _generator.goldenColorText = {1, 0.84f, 0.1f, 1};
   _generator.specialColorText = {1, 0.35f, 0.9f, 1};

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "content/level_loader.h"
+#include "platform/model.h"
 #include "platform/world.h"
 
 namespace heist::content {
@@ -14,6 +15,7 @@ const AuthoredContent& Authored() {
   static const AuthoredContent content = [] {
     AuthoredContent c;
     const std::string dir = ContentDirectory();
+    engine::Model::SetDirectory(dir + "/models");
     c.levels = LoadCheckedContent(dir);
     ReadSkinCatalogues(dir + "/catalogues/skins.json", c.skins, c.levels.faults);
     ReadGameState(dir + "/catalogues/variables.json", c.state, c.levels.faults);

@@ -11,6 +11,7 @@
 #include "game/level/global_level.h"
 #include "platform/animation.h"
 #include "platform/mesh.h"
+#include "platform/model.h"
 #include "platform/path.h"
 #include "platform/physics.h"
 #include "platform/render_data.h"
@@ -31,6 +32,25 @@ engine::PrimitiveType Primitive(const std::string& mesh) {
   if (mesh == "cone") return engine::PrimitiveType::Cone;
   if (mesh == "quad") return engine::PrimitiveType::Quad;
   return engine::PrimitiveType::Box;
+}
+
+// The model a piece of loot is drawn with when its level names none: by what it is called.
+std::string LootModel(const LevelPiece& piece) {
+  if (!piece.model.empty()) return piece.model;
+  static const std::map<std::string, std::string> byName = {
+      {"TV", "loot_tv"},           {"Laptop", "loot_laptop"},         {"Vase", "loot_vase"},
+      {"Painting", "loot_painting"}, {"Gold bar", "loot_gold_bars"},  {"Cash bundle", "loot_cash"},
+      {"Game console", "loot_console"}, {"Guitar", "loot_guitar"},    {"Statue", "loot_statue"},
+      {"Gold watch", "loot_watch"},  {"Trophy", "loot_trophy"},       {"Diamond", "loot_diamond"},
+      {"Phone", "loot_phone"},       {"Headphones", "loot_headphones"}, {"Crown", "loot_crown"},
+      {"Books", "loot_books"},       {"Lamp", "loot_lamp"},           {"Radio", "loot_radio"},
+      {"Plates", "loot_plates"},     {"Clock", "loot_clock"},         {"Wine bottle", "loot_wine"},
+      {"Teddy bear", "loot_teddy"},  {"Cooking pot", "loot_pot"},     {"Chair", "furn_chair"},
+      {"Topaz", "loot_gem"},         {"Sapphire", "loot_gem"},        {"Ruby ring", "loot_ring"},
+      {"Pearl necklace", "loot_necklace"}, {"Pearl earrings", "loot_jewellery"},
+      {"Emerald brooch", "loot_jewellery"}, {"Cash register", "loot_cash_register"}, {"Jewellery", "loot_jewellery"}};
+  auto it = byName.find(piece.name);
+  return it == byName.end() ? std::string() : it->second;
 }
 
 class HouseBuilder {
@@ -64,7 +84,7 @@ class HouseBuilder {
       const ModelKind* kind = themes_ ? themes_->Furniture(f.model) : nullptr;
       pieces[i] = Shape(f.model, furniture, kind ? kind->mesh : "box", f.size,
                         {f.position.x, f.size.y / 2, f.position.z}, f.rotationY, kind ? kind->material : "Wood");
-      pieces[i]->tag = f.model;  // the model drawn in its place
+      if (engine::Model::Exists(f.model)) pieces[i]->GetComponent<engine::MeshFilter>()->mesh.model = f.model;
     }
     for (const LevelSolid& s : LevelSolids(level_)) {
       GameObject* piece = nullptr;
@@ -88,7 +108,8 @@ class HouseBuilder {
     auto loot = [&](const LevelPiece& p, GameObject* parent) {
       GameObject* item = Shape(p.name, parent, p.mesh, p.size, p.position, p.rotationY, p.material);
       item->layer = ActorLayers::kLoot;
-      if (!p.model.empty()) item->tag = p.model;  // the model drawn in its place
+      const std::string model = LootModel(p);
+      if (engine::Model::Exists(model)) item->GetComponent<engine::MeshFilter>()->mesh.model = model;
     };
     for (const LevelPiece& p : level_.loot) loot(p, global->propsParents);
     if (level_.specialLoot) {
@@ -118,7 +139,12 @@ class HouseBuilder {
       // The camera sweeps about its own pivot, so the mount keeps the authored placement.
       GameObject* cam = Node("Pivot", mount);
       cam->AddComponent<PoliceCameraScript>()->maxAngle = c.maxAngle;
-      Shape("Head", cam, "box", {0.3f, 0.25f, 0.5f}, {0, 0, 0}, 0, "Metal");
+      GameObject* head = Shape("Head", cam, "box", {0.3f, 0.25f, 0.5f}, {0, 0, 0}, 0, "Metal");
+      if (engine::Model::Exists("camera")) {
+        engine::MeshFilter* filter = head->GetComponent<engine::MeshFilter>();
+        filter->mesh.model = "camera";
+        filter->mesh.center = {0, 0.125f, 0};  // the bracket's mount on the pivot
+      }
       Shape("Beam", cam, "cylinder", {1.2f, 0.02f, 1.2f}, {0, 0.5f - c.position.y, 2.5f}, 0, "Glass");
       DressSecurityCamera(cam);
     }
@@ -128,9 +154,15 @@ class HouseBuilder {
                                                      engine::Euler(0, level_.policeVehicle.rotationY, 0));
     GameObject* body = Node("Model", police);
     body->AddComponent<engine::Animator>()->controller = "PoliceCar";  // "Police" drives it up at a bust
-    Shape("Body", body, "box", {1.8f, 0.8f, 3.6f}, {0, 0.6f, 0}, 0, "BluePlastic");
-    Shape("Cabin", body, "box", {1.6f, 0.6f, 1.8f}, {0, 1.3f, -0.2f}, 0, "Ceramic");
-    Shape("Siren", body, "box", {0.8f, 0.2f, 0.3f}, {0, 1.7f, -0.2f}, 0, "Plastic");
+    if (engine::Model::Exists("police_car")) {
+      Shape("Body", body, "box", {1.8f, 1.6f, 4.2f}, {0, 0.8f, 0}, 0, "BluePlastic")
+          ->GetComponent<engine::MeshFilter>()
+          ->mesh.model = "police_car";
+    } else {
+      Shape("Body", body, "box", {1.8f, 0.8f, 3.6f}, {0, 0.6f, 0}, 0, "BluePlastic");
+      Shape("Cabin", body, "box", {1.6f, 0.6f, 1.8f}, {0, 1.3f, -0.2f}, 0, "Ceramic");
+      Shape("Siren", body, "box", {0.8f, 0.2f, 0.3f}, {0, 1.7f, -0.2f}, 0, "Plastic");
+    }
     DressPoliceVehicle(police);
     global->policeVehicle = police;
 

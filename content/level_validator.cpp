@@ -10,6 +10,7 @@
 #include "content/level_navigation.h"
 #include "content/level_reachability.h"
 #include "game/level/level_rules.h"
+#include "platform/model.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -247,6 +248,9 @@ class LevelChecker {
             "unknown model \"" + piece.model + "\" (known: " + ThemeLibrary::Names(themes_.loot()) + ")");
     if (!IsPrimitiveMesh(piece.mesh))
       Fault(at + ".mesh", "unknown mesh \"" + piece.mesh + "\" (box, cylinder, sphere, capsule, cone or quad)");
+    if (!piece.model.empty() && !engine::Model::Exists(piece.model))
+      Fault(at + ".model", "no model \"" + piece.model + "\" in " + engine::Model::Directory() +
+                               " (its name without .glb, e.g. \"loot_tv\")");
     if (piece.size.x <= 0 || piece.size.y <= 0 || piece.size.z <= 0)
       Fault(at + ".size", "must be positive on every axis, got " + Point(piece.size));
     Material(at + ".material", piece.material);
@@ -357,6 +361,7 @@ void CheckLevelSet(const std::vector<LevelData>& levels, std::vector<ContentFaul
 
 CheckedContent LoadCheckedContent(const std::string& contentDir) {
   CheckedContent c;
+  engine::Model::SetDirectory(contentDir + "/models");
   ReadMaterialLibrary(contentDir + "/catalogues/materials.json", c.materials, c.faults);
   ReadThemeLibrary(contentDir + "/catalogues/themes.json", c.materials, c.themes, c.faults);
   const size_t readFaults = c.faults.size();

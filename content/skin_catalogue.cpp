@@ -11,6 +11,7 @@
 #include "platform/animation.h"
 #include "platform/json_text.h"
 #include "platform/mesh.h"
+#include "platform/model.h"
 #include "platform/physics.h"
 #include "platform/render_data.h"
 
@@ -77,9 +78,17 @@ GameObject* Node(const std::string& name, GameObject* parent, const Vector3& pos
 
 using P = engine::PrimitiveType;
 
+// A skin's look: the model `<kind>_<id>` from content/models, standing in a primitive box that
+// gives its bounds; false (and the primitive look instead) when there is no such model.
+bool Modelled(GameObject* part, const std::string& model) {
+  if (!engine::Model::Exists(model)) return false;
+  part->GetComponent<engine::MeshFilter>()->mesh.model = model;
+  return true;
+}
+
 // The thief: body and head under "MeshParent/Hips", the bag mount on his back, the camera mount
 // above and behind him, the tutorial arrow, and his detectable body on layer 12.
-GameObject* BuildThief(const std::string& name, const Color& body, const Color& accent) {
+GameObject* BuildThief(const std::string& name, const Color& body, const Color& accent, const std::string& model) {
   GameObject* root = GameObject::Create(name);
   root->layer = kThiefBodyLayer;
   root->AddComponent<engine::Animator>()->controller = "Thief";
@@ -91,9 +100,13 @@ GameObject* BuildThief(const std::string& name, const Color& body, const Color& 
 
   GameObject* visual = Node("MeshParent", root);
   GameObject* hips = Node("Hips", visual);
-  Part("Torso", hips, P::Capsule, {0.6f, 1.1f, 0.45f}, {0, 0.65f, 0}, body);
-  Part("Head", hips, P::Sphere, {0.45f, 0.45f, 0.45f}, {0, 1.4f, 0}, Color(0.95f, 0.78f, 0.62f));
-  Part("Mask", hips, P::Box, {0.47f, 0.12f, 0.2f}, {0, 1.45f, 0.14f}, accent);
+  if (engine::Model::Exists(model)) {
+    Modelled(Part("Figure", hips, P::Box, {0.6f, 1.6f, 0.45f}, {0, 0.8f, 0}, body), model);
+  } else {
+    Part("Torso", hips, P::Capsule, {0.6f, 1.1f, 0.45f}, {0, 0.65f, 0}, body);
+    Part("Head", hips, P::Sphere, {0.45f, 0.45f, 0.45f}, {0, 1.4f, 0}, Color(0.95f, 0.78f, 0.62f));
+    Part("Mask", hips, P::Box, {0.47f, 0.12f, 0.2f}, {0, 1.45f, 0.14f}, accent);
+  }
   control->selfBag = Node("BagMount", visual, {0, 0.9f, -0.35f});
   // Unturned, as the scene's mounts. He stands in the middle of the play area under the HUD's top
   // bar, so that the house he is in is centred; waiting by his car, he sees all of it ahead.
@@ -103,24 +116,34 @@ GameObject* BuildThief(const std::string& name, const Color& body, const Color& 
   return root;
 }
 
-GameObject* BuildBag(const std::string& name, const Color& body, const Color& accent) {
+GameObject* BuildBag(const std::string& name, const Color& body, const Color& accent, const std::string& model) {
   GameObject* root = GameObject::Create(name);
-  Part("Bag", root, P::Sphere, {0.6f, 0.7f, 0.5f}, {0, 0, 0}, body);
+  // The model hangs from the mount at its origin, so its box is centred there.
+  GameObject* bag = Part("Bag", root, P::Sphere, {0.6f, 0.7f, 0.5f}, {0, 0, 0}, body);
+  if (Modelled(bag, model)) {
+    bag->GetComponent<engine::MeshFilter>()->mesh.center = {0, 0.35f, -0.2f};
+    return root;
+  }
   Part("Knot", root, P::Cylinder, {0.15f, 0.2f, 0.15f}, {0, 0.4f, 0}, accent);
   return root;
 }
 
 // The car, with the sensor trigger on layer 15 that the thief walks into to leave.
-GameObject* BuildCar(const std::string& name, const Color& body, const Color& accent) {
+GameObject* BuildCar(const std::string& name, const Color& body, const Color& accent, const std::string& model) {
   GameObject* root = GameObject::Create(name);
   root->AddComponent<engine::Animator>()->controller = "Car";  // "Boing" and "Victory" as it leaves
-  Part("Body", root, P::Box, {2.0f, 0.8f, 3.8f}, {0, 0.65f, 0}, body);
-  Part("Cabin", root, P::Box, {1.8f, 0.6f, 2.0f}, {0, 1.35f, -0.3f}, accent);
-  for (float x : {-1.0f, 1.0f})
-    for (float z : {-1.2f, 1.2f}) {
-      GameObject* wheel = Part("Wheel", root, P::Cylinder, {0.6f, 0.3f, 0.6f}, {x, 0.3f, z}, Color(0.1f, 0.1f, 0.1f));
-      wheel->transform()->localRotation = engine::Euler(0, 0, 90);
-    }
+  GameObject* shell = Part("Body", root, P::Box, {2.0f, 1.6f, 3.8f}, {0, 0.8f, 0}, body);
+  if (!Modelled(shell, model)) {
+    shell->GetComponent<engine::MeshFilter>()->mesh = engine::Mesh::Primitive(P::Box, {2.0f, 0.8f, 3.8f});
+    shell->transform()->localPosition = {0, 0.65f, 0};
+    Part("Cabin", root, P::Box, {1.8f, 0.6f, 2.0f}, {0, 1.35f, -0.3f}, accent);
+    for (float x : {-1.0f, 1.0f})
+      for (float z : {-1.2f, 1.2f}) {
+        GameObject* wheel =
+            Part("Wheel", root, P::Cylinder, {0.6f, 0.3f, 0.6f}, {x, 0.3f, z}, Color(0.1f, 0.1f, 0.1f));
+        wheel->transform()->localRotation = engine::Euler(0, 0, 90);
+      }
+  }
   GameObject* sensor = Node("Sensor", root);
   sensor->layer = kCarTriggerLayer;
   auto* trigger = sensor->AddComponent<engine::BoxCollider>();
@@ -141,8 +164,8 @@ V* Var(const std::string& name, decltype(V::InitValue) init, std::vector<Variabl
   return raw;
 }
 
-Manager_Skin* Install(const SkinKind& kind, const char* asset, const char* choice,
-                      GameObject* (*build)(const std::string&, const Color&, const Color&),
+Manager_Skin* Install(const SkinKind& kind, const char* asset, const char* choice, const char* modelPrefix,
+                      GameObject* (*build)(const std::string&, const Color&, const Color&, const std::string&),
                       std::vector<Variables_Behaviour*>& made) {
   auto catalogue = std::make_unique<Manager_Skin>();
   catalogue->playerSkinChoice = Var<Variable_Int>(choice, 0, made);
@@ -151,10 +174,12 @@ Manager_Skin* Install(const SkinKind& kind, const char* asset, const char* choic
   for (size_t i = 0; i < kind.skins.size(); ++i) {
     const SkinEntry& s = kind.skins[i];
     Skin_Data d;
-    d.skin = engine::MakePrefab(s.name, [s, build] { return build(s.name, s.body, s.accent); });
+    const std::string model = modelPrefix + s.id;
+    d.skin = engine::MakePrefab(s.name, [s, build, model] { return build(s.name, s.body, s.accent, model); });
     if (s.hasFemale)
-      d.skinVariant = engine::MakePrefab(s.name + " (female)",
-                                         [s, build] { return build(s.name + " (female)", s.femaleBody, s.accent); });
+      d.skinVariant = engine::MakePrefab(s.name + " (female)", [s, build, model] {
+        return build(s.name + " (female)", s.femaleBody, s.accent, model);
+      });
     d.relatedVar = Var<Variable_Bool>("Skin_" + kind.kind + "_" + s.id, i == 0, made);
     d.currentCategory = s.category;
     d.cantBuyWithMoney = s.cantBuyWithMoney;
@@ -196,8 +221,8 @@ bool ReadSkinCatalogues(const std::string& path, SkinCatalogueData& out, std::ve
 
 SkinCatalogues InstallSkinCatalogues(const SkinCatalogueData& data) {
   SkinCatalogues c;
-  c.characters = Install(data.characters, "CharacterSkins", "CharacterSkin", BuildThief, c.variables);
-  c.bags = Install(data.bags, "BagSkins", "BagSkin", BuildBag, c.variables);
-  c.cars = Install(data.cars, "CarSkins", "CarSkin", BuildCar, c.variables);
+  c.characters = Install(data.characters, "CharacterSkins", "CharacterSkin", "character_", BuildThief, c.variables);
+  c.bags = Install(data.bags, "BagSkins", "BagSkin", "bag_", BuildBag, c.variables);
+  c.cars = Install(data.cars, "CarSkins", "CarSkin", "car_", BuildCar, c.variables);
   return c;
 }

@@ -30,9 +30,13 @@ struct Mesh {
   PrimitiveType primitive = PrimitiveType::Box;
   Vector3 size{1, 1, 1};  // a quad ignores z
   Vector3 center{0, 0, 0};
+  /// A model (platform/model.h) the renderer draws in the primitive's place, at the model's own
+  /// size with its origin on the middle of the box's bottom face. The primitive still gives the
+  /// bounds, the size rules read and the debug shape; empty draws the primitive.
+  std::string model;
 
   static Mesh Primitive(PrimitiveType type, const Vector3& size = {1, 1, 1}, const Vector3& center = {0, 0, 0}) {
-    return Mesh{PrimitiveName(type), type, size, center};
+    return Mesh{PrimitiveName(type), type, size, center, {}};
   }
   /// Local bounds: the box that holds the shape.
   Bounds bounds() const { return Bounds(center, primitive == PrimitiveType::Quad ? Vector3(size.x, size.y, 0) : size); }

@@ -45,13 +45,13 @@ if ((!usable)); then
   exit 1
 fi
 
-# glm, nlohmann-json and stb are header-only and come from Debian in /usr/include. Passing that whole
+# glm, nlohmann-json, stb and tinygltf are header-only and come from Debian in /usr/include. Passing that whole
 # directory would put glibc's headers in front of Emscripten's libc, so only these libraries are
 # exposed, through links in a directory of their own.
 inc=$out/include
 mkdir -p "$inc"
-for lib in glm nlohmann stb; do
-  if [[ -d /usr/include/$lib ]]; then
+for lib in glm nlohmann stb tiny_gltf.h; do
+  if [[ -e /usr/include/$lib ]]; then
     [[ $(readlink "$inc/$lib" 2>/dev/null) == "/usr/include/$lib" ]] || ln -sfn "/usr/include/$lib" "$inc/$lib"
   fi
 done

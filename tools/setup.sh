@@ -11,7 +11,7 @@ HEIST_BUILD_DIR=$(realpath -m "${HEIST_BUILD_DIR:-$HEIST_ROOT/build}")
 HEIST_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache clang
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev nlohmann-json3-dev libglm-dev libcurl4-openssl-dev libstb-dev
+  libsqlite3-dev nlohmann-json3-dev libglm-dev libcurl4-openssl-dev libstb-dev libtinygltf-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core
 )
 # Wanted, but the native build and tests do not depend on them: without Emscripten the

@@ -1,7 +1,9 @@
 // Simple posing of the people in the world from their animators: running (or walking) swings the
-// legs and arms and bobs the body, crouching lowers and squashes it. The figure is the animator's
-// first child, as the game turns that child to face where he goes; its first mesh is the body,
-// from which the limbs take their size and colour.
+// legs and arms and bobs the body, standing still breathes, crouching lowers and squashes it, a
+// policeman who spots the thief ("Nani") jumps with his arms up, a caught thief ("Hit") falls back.
+// The figure is the animator's first child, as the game turns that child to face where he goes;
+// its first mesh is the body. A body drawn from a model turns the model's limb nodes; a primitive
+// body gets capsule limbs that take their size and colour from it.
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,6 +13,7 @@
 #include "platform/frame_loop.h"
 #include "platform/game_object.h"
 #include "platform/material.h"
+#include "platform/model.h"
 #include "platform/render_data.h"
 
 namespace heist::render {
@@ -80,6 +83,16 @@ bool FrameRenderer::MakePose(const engine::Transform& model, const engine::Anima
   // Hiding: down on his heels, wider, under the box.
   if (crouching) pose = glm::scale(pose, Vector3(1.15f, 0.55f, 1.15f));
 
+  // One-shots, from the trigger consumed last and the time since.
+  const float since = animator.timeSinceTrigger();
+  if (animator.lastTrigger() == engine::Animator::StringToHash("Nani") && since < 0.8f)
+    out.surprise = 1.0f - since / 0.8f;
+  if (animator.lastTrigger() == engine::Animator::StringToHash("Hit")) out.fall = std::min(1.0f, since / 0.35f);
+  if (out.surprise > 0) pose = glm::translate(Matrix4(1), Vector3(0, 0.35f * std::sin(out.surprise * 3.14159f), 0)) * pose;
+  if (out.fall > 0) pose = pose * glm::rotate(Matrix4(1), glm::radians(-80.0f * out.fall), Vector3(1, 0, 0));
+  out.crouching = crouching;
+  out.breath = stride > 0 ? 0.0f : std::sin(engine::Time::time() * 2.6f + offset);
+
   out.model = &model;
   out.posedModel = toWorld * pose;
   out.restToPosed = out.posedModel * model.worldToLocalMatrix();
@@ -92,6 +105,10 @@ bool FrameRenderer::MakePose(const engine::Transform& model, const engine::Anima
   out.legSwing = legAmplitude * swing;
   out.armSwing = -armAmplitude * swing;
   out.limbs = !crouching;
+  if (!filter->mesh.model.empty() && engine::Model::Get(filter->mesh.model)) {
+    out.bodyRenderer = body;
+    out.limbs = false;
+  }
   const engine::Material* material = body->sharedMaterial().get();
   out.body = material ? material->color : Color(0.8f, 0.8f, 0.8f, 1);
   out.legs = Shade(out.body, 0.6f);
@@ -113,6 +130,27 @@ void FrameRenderer::DrawLimbs(const Pose& p) {
     limb(side * p.legX, p.hipY, legLength, p.legWidth, side * p.legSwing, p.legs);
     limb(side * p.armX, p.shoulderY, armLength, p.armWidth, side * p.armSwing, p.body);
   }
+}
+
+}  // namespace heist::render
+
+namespace heist::render {
+
+Matrix4 FrameRenderer::NodePose(const std::string& node, const Pose& p) {
+  const Vector3 x(1, 0, 0), z(0, 0, 1);
+  auto turn = [](float degrees, const Vector3& axis) { return glm::rotate(Matrix4(1), glm::radians(degrees), axis); };
+  const bool left = node.size() > 2 && node.compare(node.size() - 2, 2, "_l") == 0;
+  const float side = left ? 1.0f : -1.0f;
+  // Arms out to the sides: wide with surprise, up over the head when caught.
+  const float spread = 110.0f * p.surprise + 150.0f * p.fall + 4.0f * p.breath;
+  if (node == "leg_l" || node == "leg_r") {
+    if (p.crouching) return turn(-70.0f, x);
+    return turn(-side * p.legSwing, x);
+  }
+  if (node == "arm_l" || node == "arm_r") return turn(side * spread, z) * turn(-side * p.armSwing, x);
+  if (node == "torso") return glm::scale(Matrix4(1), Vector3(1, 1 + 0.02f * p.breath, 1));
+  if (node == "head") return turn(-6.0f * p.surprise + 4.0f * p.breath * 0.5f, x);
+  return Matrix4(1);
 }
 
 }  // namespace heist::render

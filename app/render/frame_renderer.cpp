@@ -13,6 +13,7 @@
 #include "platform/game_object.h"
 #include "platform/line_renderer.h"
 #include "platform/material.h"
+#include "platform/model.h"
 #include "platform/particles.h"
 #include "platform/render_data.h"
 #include "platform/text3d.h"
@@ -52,7 +53,17 @@ Matrix4 MeshMatrix(const engine::Mesh& mesh) {
 
 struct GpuVertex {
   Vector3 position, normal;
+  uint8_t color[4];
 };
+
+void Upload(const std::vector<GpuVertex>& vertices, GLuint& buffer) {
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
+               GL_STATIC_DRAW);
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
 class LineCollector final : public DebugDraw {
  public:
@@ -71,11 +82,14 @@ FrameRenderer::~FrameRenderer() {
     glDeleteBuffers(1, &m.vertexBuffer);
     glDeleteBuffers(1, &m.indexBuffer);
   }
+  for (auto& [name, model] : models_)
+    for (GpuMesh& m : model.nodes)
+      if (m.vertexBuffer) glDeleteBuffers(1, &m.vertexBuffer);
   if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
 }
 
 bool FrameRenderer::Init(std::string& error) {
-  if (!lit_.Build(shaders::kLitVertex, shaders::kLitFragment, {"aPosition", "aNormal"}, error)) return false;
+  if (!lit_.Build(shaders::kLitVertex, shaders::kLitFragment, {"aPosition", "aNormal", "aColor"}, error)) return false;
   if (!flat_.Build(shaders::kFlatVertex, shaders::kFlatFragment, {"aPosition", "aUv", "aColor", "aShape", "aParam"},
                    error))
     return false;
@@ -85,8 +99,7 @@ bool FrameRenderer::Init(std::string& error) {
            glGetUniformLocation(p, "uEmission"),       glGetUniformLocation(p, "uEye"),
            glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
            glGetUniformLocation(p, "uSkyColor"),       glGetUniformLocation(p, "uGroundColor"),
-           glGetUniformLocation(p, "uPointPosition"),  glGetUniformLocation(p, "uPointColor"),
-           glGetUniformLocation(p, "uPointCone")};
+           glGetUniformLocation(p, "uRim")};
   flatViewProjection_ = flat_.Uniform("uViewProjection");
   flatAtlas_ = flat_.Uniform("uAtlas");
 
@@ -116,20 +129,44 @@ const FrameRenderer::GpuMesh& FrameRenderer::MeshFor(const engine::Mesh& mesh) {
   const engine::MeshGeometry geometry =
       engine::Mesh::Primitive(mesh.primitive, Vector3(1, ratio, 1)).Geometry(kRoundSegments);
   std::vector<GpuVertex> vertices(geometry.positions.size());
-  for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = {geometry.positions[i], geometry.normals[i]};
+  for (size_t i = 0; i < vertices.size(); ++i)
+    vertices[i] = {geometry.positions[i], geometry.normals[i], {255, 255, 255, 255}};
   // 16-bit indices: ES 2 and WebGL 1 have no others without an extension.
   std::vector<uint16_t> indices(geometry.indices.begin(), geometry.indices.end());
   GpuMesh gpu;
-  glGenBuffers(1, &gpu.vertexBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
-               GL_STATIC_DRAW);
+  Upload(vertices, gpu.vertexBuffer);
   glGenBuffers(1, &gpu.indexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                GL_STATIC_DRAW);
   gpu.indexCount = static_cast<GLsizei>(indices.size());
   return meshes_.emplace(key, gpu).first->second;
+}
+
+const FrameRenderer::GpuModel* FrameRenderer::ModelFor(const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (auto it = models_.find(name); it != models_.end()) return it->second.model ? &it->second : nullptr;
+  GpuModel& gpu = models_[name];  // kept empty when the file is missing, so it is looked for once
+  gpu.model = engine::Model::Get(name);
+  if (!gpu.model) return nullptr;
+  gpu.rest = gpu.model->RestMatrices();
+  for (const engine::ModelNode& node : gpu.model->nodes) {
+    GpuMesh mesh;
+    if (!node.positions.empty()) {
+      std::vector<GpuVertex> vertices(node.positions.size());
+      for (size_t i = 0; i < vertices.size(); ++i) {
+        const Color& c = node.colors[i];
+        vertices[i] = {node.positions[i], node.normals[i], {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
+      }
+      Upload(vertices, mesh.vertexBuffer);
+      mesh.vertexCount = static_cast<GLsizei>(vertices.size());
+    }
+    gpu.nodes.push_back(mesh);
+  }
+  const engine::Bounds b = gpu.model->bounds();
+  gpu.standsOnOrigin = b.min().y > -0.05f;
+  gpu.footprint = std::max(b.extents.x, b.extents.z) * 1.1f;
+  return &gpu;
 }
 
 void FrameRenderer::Render(int width, int height) {
@@ -155,23 +192,11 @@ void FrameRenderer::Render(int width, int height) {
 FrameRenderer::Lighting FrameRenderer::SceneLighting() const {
   Lighting l;
   bool sun = false;
-  int points = 0;
   engine::Light::ForEachActive([&](engine::Light& light) {
-    const Vector3 color = Rgb(light.color) * light.intensity;
-    if (light.type == engine::LightType::Directional) {
-      if (sun) return;
-      sun = true;
-      l.direction = glm::normalize(light.transform()->forward());
-      l.color = color * 0.7f;
-    } else if (points < 4) {
-      l.pointPosition[points] = Vector4(light.transform()->position(), light.range);
-      l.pointColor[points] = color;
-      l.pointCone[points] =
-          light.type == engine::LightType::Spot
-              ? Vector4(glm::normalize(light.transform()->forward()), std::cos(glm::radians(light.spotAngle * 0.5f)))
-              : Vector4(0, 0, 1, -2);
-      ++points;
-    }
+    if (light.type != engine::LightType::Directional || sun) return;
+    sun = true;
+    l.direction = glm::normalize(light.transform()->forward());
+    l.color = Rgb(light.color) * light.intensity * 0.7f;
   });
   if (!sun) {
     l.direction = glm::normalize(Vector3(-0.3f, -1.0f, 0.45f));
@@ -179,11 +204,6 @@ FrameRenderer::Lighting FrameRenderer::SceneLighting() const {
   }
   l.sky = Rgb(palette::kSky) * 0.72f;
   l.ground = Rgb(palette::kGround) * 0.75f;
-  for (int i = points; i < 4; ++i) {
-    l.pointPosition[i] = Vector4(0, 0, 0, 1);
-    l.pointColor[i] = Vector3(0);
-    l.pointCone[i] = Vector4(0, 0, 1, -2);
-  }
   return l;
 }
 
@@ -195,9 +215,8 @@ void FrameRenderer::UseLit(const Matrix4& viewProjection, const Vector4& eye, co
   glUniform3fv(litU_.lightColor, 1, glm::value_ptr(l.color));
   glUniform3fv(litU_.sky, 1, glm::value_ptr(l.sky));
   glUniform3fv(litU_.ground, 1, glm::value_ptr(l.ground));
-  glUniform4fv(litU_.pointPosition, 4, glm::value_ptr(l.pointPosition[0]));
-  glUniform3fv(litU_.pointColor, 4, glm::value_ptr(l.pointColor[0]));
-  glUniform4fv(litU_.pointCone, 4, glm::value_ptr(l.pointCone[0]));
+  rim_ = Vector3(0);
+  glUniform3fv(litU_.rim, 1, glm::value_ptr(rim_));
 }
 
 void FrameRenderer::UseFlat(const Matrix4& viewProjection) {
@@ -216,29 +235,77 @@ void FrameRenderer::DrawMesh(const engine::MeshRenderer& renderer, const Matrix4
   const engine::Material* material = renderer.sharedMaterial().get();
   const Color color = material ? material->color : palette::kDefaultSurface;
   const Color glow = material ? material->emission() : Color(0, 0, 0, 1);
-  DrawShape(filter->mesh, model, color, glow);
+  const engine::Mesh& mesh = filter->mesh;
+  if (const GpuModel* drawn = ModelFor(mesh.model)) {
+    // The model stands on the bottom of the mesh's box, at its own size; the material tints it
+    // only as far as it asks (a golden item), and lends it its glow.
+    const float tintShare = material ? std::clamp(material->GetFloat("_ModelTint"), 0.0f, 1.0f) : 0.0f;
+    const Color tint(1 + (color.r - 1) * tintShare, 1 + (color.g - 1) * tintShare, 1 + (color.b - 1) * tintShare,
+                     color.a);
+    const Matrix4 base = glm::translate(model, mesh.center - Vector3(0, mesh.size.y * 0.5f, 0));
+    DrawModel(*drawn, base, pose && pose->bodyRenderer == &renderer ? pose : nullptr, tint, glow);
+    return;
+  }
+  DrawShape(mesh, model, color, glow);
+}
+
+void FrameRenderer::DrawModel(const GpuModel& model, const Matrix4& base, const Pose* pose, const Color& tint,
+                              const Color& glow) {
+  const std::vector<engine::ModelNode>& nodes = model.model->nodes;
+  // Figures and loot get a rim of light: they are what the player looks for.
+  const Vector3 rim = pose ? Vector3(0.55f, 0.6f, 0.75f) : Vector3(0.25f, 0.25f, 0.3f);
+  if (rim != rim_) {
+    rim_ = rim;
+    glUniform3fv(litU_.rim, 1, glm::value_ptr(rim_));
+  }
+  Matrix4 placed[64];
+  const size_t n = std::min<size_t>(nodes.size(), 64);
+  for (size_t i = 0; i < n; ++i) {
+    Matrix4 local = pose ? nodes[i].LocalMatrix() * NodePose(nodes[i].name, *pose) : nodes[i].LocalMatrix();
+    placed[i] = nodes[i].parent >= 0 ? placed[nodes[i].parent] * local : base * local;
+    if (model.nodes[i].vertexCount > 0) DrawGpu(model.nodes[i], placed[i], tint, glow);
+  }
+  if (collectBlobs_ && model.standsOnOrigin) {
+    const float scale = glm::length(Vector3(base[0]));
+    if (scale > 0.05f) blobs_.push_back({Vector3(base[3]), model.footprint * scale});
+  }
 }
 
 void FrameRenderer::DrawShape(const engine::Mesh& shape, const Matrix4& placed, const Color& color, const Color& glow) {
   const Matrix4 model = placed * MeshMatrix(shape);
+  if (rim_ != Vector3(0)) {
+    rim_ = Vector3(0);
+    glUniform3fv(litU_.rim, 1, glm::value_ptr(rim_));
+  }
+  DrawGpu(MeshFor(shape), model, color, glow);
+}
+
+void FrameRenderer::DrawGpu(const GpuMesh& mesh, const Matrix4& model, const Color& color, const Color& glow) {
   const glm::mat3 linear(model);
   if (std::abs(glm::determinant(linear)) < 1e-12f) return;  // squashed flat: nothing to see
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-  const GpuMesh& mesh = MeshFor(shape);
   glUniformMatrix4fv(litU_.model, 1, GL_FALSE, glm::value_ptr(model));
   glUniformMatrix3fv(litU_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
   glUniform4f(litU_.color, color.r, color.g, color.b, color.a);
   glUniform3f(litU_.emission, glow.r, glow.g, glow.b);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<const void*>(0));
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
                         reinterpret_cast<const void*>(offsetof(GpuVertex, normal)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, color)));
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
-  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+  glEnableVertexAttribArray(2);
+  if (mesh.indexCount > 0) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+  } else {
+    glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
+  }
   glDisableVertexAttribArray(0);
   glDisableVertexAttribArray(1);
+  glDisableVertexAttribArray(2);
 }
 
 void FrameRenderer::AddSprite(const engine::SpriteRenderer& sprite, const Vector3& cameraRight,
@@ -283,6 +350,8 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   glDisable(GL_BLEND);
   UseLit(viewProjection, eyeUniform, lighting);
   poses_.clear();
+  blobs_.clear();
+  collectBlobs_ = true;
 
   // Everything blended: translucent surfaces, sprites, lines, particles and texts in the world.
   enum class Kind { Mesh, Sprite, Line, Particles, Text };
@@ -302,6 +371,7 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
     else
       DrawMesh(r, Matrix4(1));
   });
+  collectBlobs_ = false;
   for (const Pose& pose : poses_)
     if (pose.limbs) DrawLimbs(pose);
   engine::SpriteRenderer::ForEachActive([&](engine::SpriteRenderer& s) {
@@ -327,6 +397,15 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   const Vector3 right = ct->right(), up = ct->up();
+  // Under everything blended: light added on the floor, then the shadows of what stands on it.
+  UseFlat(viewProjection);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  AddLightPools();
+  batch_.Flush();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  AddBlobs();
+  batch_.Flush();
+  UseLit(viewProjection, eyeUniform, lighting);
   bool litBound = true;
   for (const Translucent& t : translucent) {
     if (t.kind == Kind::Mesh) {

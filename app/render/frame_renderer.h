@@ -1,6 +1,7 @@
 #pragma once
 // Draws a frame of the current world: every camera's view of the scene, then the interface.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class Animator;
 class Camera;
 class LineRenderer;
 class MeshRenderer;
+class Model;
 class ParticleSystem;
 class TextMesh;
 class SpriteRenderer;
@@ -51,19 +53,28 @@ class FrameRenderer {
  private:
   struct GpuMesh {
     GLuint vertexBuffer = 0, indexBuffer = 0;
-    GLsizei indexCount = 0;
+    GLsizei indexCount = 0;  // indexed draws; 0 with vertexCount for plain triangle lists
+    GLsizei vertexCount = 0;
+  };
+  // A model's nodes on the GPU, in the model's node order.
+  struct GpuModel {
+    std::shared_ptr<const engine::Model> model;
+    std::vector<GpuMesh> nodes;
+    std::vector<engine::Matrix4> rest;
+    bool standsOnOrigin = false;  // casts a contact shadow (things that hang do not)
+    float footprint = 0;          // radius of that shadow
   };
   struct Lighting {
     engine::Vector3 direction{0, -1, 0};
     engine::Vector3 color{1, 1, 1};
     engine::Vector3 sky{0, 0, 0}, ground{0, 0, 0};
-    engine::Vector4 pointPosition[4];
-    engine::Vector3 pointColor[4];
-    engine::Vector4 pointCone[4];
   };
   struct LitUniforms {
-    GLint model, viewProjection, normalMatrix, color, emission, eye, lightDirection, lightColor, sky, ground,
-        pointPosition, pointColor, pointCone;
+    GLint model, viewProjection, normalMatrix, color, emission, eye, lightDirection, lightColor, sky, ground, rim;
+  };
+  struct Blob {
+    engine::Vector3 at;
+    float radius;
   };
 
   // A figure posed from its animator: the model node (the animator's first child) and the matrix
@@ -76,9 +87,25 @@ class FrameRenderer {
     float legSwing = 0, armSwing = 0;  // degrees, forward positive
     bool limbs = false;
     engine::Color body, legs;
+    // Figures drawn from a model move its nodes instead of drawing limbs.
+    const engine::MeshRenderer* bodyRenderer = nullptr;
+    bool crouching = false;
+    float breath = 0;    // -1..1, the idle rise and fall
+    float surprise = 0;  // 0..1 while the "Nani" jump lasts
+    float fall = 0;      // 0..1 once "Hit"
   };
 
   const GpuMesh& MeshFor(const engine::Mesh& mesh);
+  /// The model a mesh names, on the GPU; null when it names none or the file is missing.
+  const GpuModel* ModelFor(const std::string& name);
+  void DrawModel(const GpuModel& model, const engine::Matrix4& base, const Pose* pose, const engine::Color& tint,
+                 const engine::Color& glow);
+  /// A node's turn away from its rest pose for a posed figure.
+  static engine::Matrix4 NodePose(const std::string& node, const Pose& pose);
+  void DrawGpu(const GpuMesh& mesh, const engine::Matrix4& model, const engine::Color& color, const engine::Color& glow);
+  /// Soft round shadows under what stands on the floor, and pools of light under lamps.
+  void AddBlobs();
+  void AddLightPools();
   /// The pose the mesh's figure takes this frame, or null when no animator poses it.
   const Pose* PoseOf(const engine::MeshRenderer& renderer);
   bool MakePose(const engine::Transform& model, const engine::Animator& animator, Pose& out) const;
@@ -111,6 +138,10 @@ class FrameRenderer {
   FontAtlas font_;
   GLuint atlasTexture_ = 0;
   std::map<int, GpuMesh> meshes_;
+  std::map<std::string, GpuModel> models_;
+  std::vector<Blob> blobs_;  // this camera's, found as models are drawn
+  bool collectBlobs_ = false;
+  engine::Vector3 rim_{0, 0, 0};
   std::vector<Pose> poses_;  // this camera's, found as their meshes are drawn
   int framebufferWidth_ = 0, framebufferHeight_ = 0;
   float uiScaleX_ = 1, uiScaleY_ = 1;

@@ -3,21 +3,42 @@
 
 namespace heist::render::shaders {
 
-// Lit surfaces: a hemisphere ambient, one directional light and up to four point or spot lights, plus the
-// material's glow. Faces are lit from the side the eye sees, so open shapes (quads) and closed
-// ones need no particular winding.
+// Lit surfaces, lit per vertex: a hemisphere ambient, one directional light, a rim that lifts
+// silhouettes off the floor, and the material's glow. Models are low-poly with a normal per face,
+// so lighting each vertex looks the same as lighting each pixel at a fraction of the cost (the
+// software rasteriser of a phone-sized frame spends its time in the fragment shader). Faces are lit
+// from the side the eye sees, so open shapes (quads) and closed ones need no particular winding.
+// Point and spot lights are drawn as pools of light on the floor instead (FrameRenderer::AddLightPools).
 inline constexpr const char* kLitVertex = R"(
 attribute vec3 aPosition;
 attribute vec3 aNormal;
+attribute vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-varying vec3 vNormal;
-varying vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec4 uEye;            // xyz: the eye (w = 1) or the direction towards it (w = 0)
+uniform vec3 uLightDirection; // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uRim;
+varying vec4 vColor;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec3 toEye = normalize(uEye.w > 0.5 ? uEye.xyz - world.xyz : uEye.xyz);
+  float facing = dot(n, toEye);
+  if (facing < 0.0) {
+    n = -n;
+    facing = -facing;
+  }
+  vec3 light = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+  light += uLightColor * max(dot(n, -uLightDirection), 0.0);
+  float rim = 1.0 - facing;
+  vec4 base = uColor * aColor;
+  vColor = vec4(base.rgb * light + uRim * (rim * rim * rim) + uEmission, base.a);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -28,35 +49,9 @@ precision highp float;
 #else
 precision mediump float;
 #endif
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform vec4 uEye;            // xyz: the eye (w = 1) or the direction towards it (w = 0)
-uniform vec3 uLightDirection; // the way the light travels
-uniform vec3 uLightColor;
-uniform vec3 uSkyColor;
-uniform vec3 uGroundColor;
-uniform vec4 uPointPosition[4]; // xyz, range
-uniform vec3 uPointColor[4];
-uniform vec4 uPointCone[4];     // spot lights: xyz the way it shines, w the cosine of half its cone; w < -1 for a point light
-varying vec3 vNormal;
-varying vec3 vWorld;
+varying vec4 vColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 toEye = uEye.w > 0.5 ? uEye.xyz - vWorld : uEye.xyz;
-  if (dot(n, toEye) < 0.0) n = -n;
-  vec3 light = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-  light += uLightColor * max(dot(n, -uLightDirection), 0.0);
-  for (int i = 0; i < 4; ++i) {
-    vec3 l = uPointPosition[i].xyz - vWorld;
-    float d = length(l);
-    float fall = clamp(1.0 - d / max(uPointPosition[i].w, 0.001), 0.0, 1.0);
-    if (uPointCone[i].w > -1.5) {
-      float c = dot(-l / max(d, 0.0001), uPointCone[i].xyz);
-      fall *= smoothstep(uPointCone[i].w, mix(uPointCone[i].w, 1.0, 0.25), c);
-    }
-    light += uPointColor[i] * fall * fall * max(dot(n, l / max(d, 0.0001)), 0.0);
-  }
-  gl_FragColor = vec4(uColor.rgb * light + uEmission, uColor.a);
+  gl_FragColor = vColor;
 }
 )";
 

@@ -223,11 +223,6 @@ void FrameRenderer::DrawUiModel(const UiDrawItem& item) {
   l.color = Vector3(palette::kSun.r, palette::kSun.g, palette::kSun.b) * 0.65f;
   l.sky = Vector3(palette::kSky.r, palette::kSky.g, palette::kSky.b) * 0.85f;
   l.ground = Vector3(palette::kGround.r, palette::kGround.g, palette::kGround.b) * 0.85f;
-  for (int i = 0; i < 4; ++i) {
-    l.pointPosition[i] = Vector4(0, 0, 0, 1);
-    l.pointColor[i] = Vector3(0);
-    l.pointCone[i] = Vector4(0, 0, 1, -2);
-  }
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LEQUAL);

@@ -1,13 +1,15 @@
-// Flat things in the world, drawn blended with the translucent surfaces: line strips, particles
-// and 3-D texts.
+// Flat things in the world, drawn blended with the translucent surfaces: line strips, particles,
+// 3-D texts, the soft shadows under what stands on the floor and the pools of light under lamps.
 #include <algorithm>
 #include <cmath>
 
 #include "app/render/frame_renderer.h"
+#include "app/render/palette.h"
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/line_renderer.h"
 #include "platform/particles.h"
+#include "platform/render_data.h"
 #include "platform/text3d.h"
 
 namespace heist::render {
@@ -113,6 +115,46 @@ void FrameRenderer::AddTextMesh(const engine::TextMesh& text, const engine::Came
     const Vector2 uvs[4] = {{g.u0, g.v0}, {g.u1, g.v0}, {g.u1, g.v1}, {g.u0, g.v1}};
     batch_.Quad(corners, uvs, text.color, FlatKind::Text, softness);
   }
+}
+
+void FrameRenderer::AddBlobs() {
+  const Vector2 w = font_.whiteUv();
+  const Vector2 uvs[4] = {w, w, w, w};
+  for (const Blob& b : blobs_) {
+    // Lying on the floor just above it, a little wider across than deep, as a low sun makes it.
+    const Vector3 at = b.at + Vector3(0, 0.02f, 0);
+    const Vector3 r(b.radius * 1.1f, 0, 0), f(0, 0, b.radius * 0.9f);
+    const Vector3 corners[4] = {at - r - f, at + r - f, at + r + f, at - r + f};
+    batch_.Quad(corners, uvs, palette::kBlobShadow, FlatKind::SoftDot, 0, 1, 1);
+  }
+}
+
+void FrameRenderer::AddLightPools() {
+  const Vector2 w = font_.whiteUv();
+  const Vector2 uvs[4] = {w, w, w, w};
+  engine::Light::ForEachActive([&](engine::Light& light) {
+    if (light.type == engine::LightType::Directional || light.intensity <= 0 || light.range <= 0) return;
+    const engine::Transform* t = light.transform();
+    const Vector3 from = t->position();
+    const float height = from.y;  // the floor is the plane y = 0
+    if (height <= 0.01f || height >= light.range) return;
+    Vector3 centre(from.x, 0.025f, from.z);
+    float radius = std::sqrt(light.range * light.range - height * height) * 0.35f;
+    if (light.type == engine::LightType::Spot) {
+      const Vector3 dir = glm::normalize(t->forward());
+      if (dir.y > -0.05f) return;  // shining at the horizon or up: it reaches no floor
+      const float along = height / -dir.y;
+      if (along > light.range) return;
+      centre = from + dir * along;
+      centre.y = 0.025f;
+      radius = along * std::tan(glm::radians(std::clamp(light.spotAngle, 1.0f, 170.0f) * 0.5f));
+    }
+    const float strength = std::clamp(light.intensity * 0.35f, 0.0f, 1.0f);
+    const Color c(light.color.r, light.color.g, light.color.b, strength);
+    const Vector3 r(radius, 0, 0), f(0, 0, radius);
+    const Vector3 corners[4] = {centre - r - f, centre + r - f, centre + r + f, centre - r + f};
+    batch_.Quad(corners, uvs, c, FlatKind::SoftDot, 0, 1, 1);
+  });
 }
 
 }  // namespace heist::render

@@ -2,7 +2,7 @@
 # (SQLite, libcurl) and app/desktop/ (SDL), with platform/web/ and app/web/ in their place.
 # Included from the top CMakeLists.txt when configured through emcmake; tools/web_build.sh drives it.
 #
-# Header-only glm, nlohmann-json and stb come from Debian's /usr/include. Passing that whole folder
+# Header-only glm, nlohmann-json, stb and tinygltf come from Debian's /usr/include. Passing that whole folder
 # would put glibc's headers before Emscripten's libc, so only these are exposed, through links.
 # A phone downloads the code before it plays: optimised for size, the module is a quarter smaller
 # than at -O3 (480 KB against 364 KB with gzip), and a level's frame asks little of the processor.
@@ -10,7 +10,7 @@ string(REPLACE "-O3" "-Os" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 
 set(HEIST_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${HEIST_WEB_INCLUDE})
-foreach(lib glm nlohmann stb)
+foreach(lib glm nlohmann stb tiny_gltf.h)
   if(NOT EXISTS ${HEIST_WEB_INCLUDE}/${lib})
     file(CREATE_LINK /usr/include/${lib} ${HEIST_WEB_INCLUDE}/${lib} SYMBOLIC)
   endif()
@@ -52,7 +52,7 @@ target_link_libraries(heist_web PRIVATE heist_content heist_render heist_warning
 target_compile_definitions(heist_web PRIVATE HEIST_VERSION="${PROJECT_VERSION}")
 # The authored data only, not the builders' sources beside it.
 set(content_files)
-foreach(sub levels catalogues sdk)
+foreach(sub levels catalogues sdk models)
   if(EXISTS ${CMAKE_SOURCE_DIR}/content/${sub})
     list(APPEND content_files "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/${sub}@/content/${sub}")
     # An edited level is packed again.
