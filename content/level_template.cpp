@@ -84,7 +84,7 @@ class HouseBuilder {
       const ModelKind* kind = themes_ ? themes_->Furniture(f.model) : nullptr;
       pieces[i] = Shape(f.model, furniture, kind ? kind->mesh : "box", f.size,
                         {f.position.x, f.size.y / 2, f.position.z}, f.rotationY, kind ? kind->material : "Wood");
-      if (engine::Model::Exists(f.model)) pieces[i]->GetComponent<engine::MeshFilter>()->mesh.model = f.model;
+      pieces[i]->GetComponent<engine::MeshFilter>()->mesh.model = f.model;  // drawn in the box's place
     }
     for (const LevelSolid& s : LevelSolids(level_)) {
       GameObject* piece = nullptr;
@@ -108,8 +108,7 @@ class HouseBuilder {
     auto loot = [&](const LevelPiece& p, GameObject* parent) {
       GameObject* item = Shape(p.name, parent, p.mesh, p.size, p.position, p.rotationY, p.material);
       item->layer = ActorLayers::kLoot;
-      const std::string model = LootModel(p);
-      if (engine::Model::Exists(model)) item->GetComponent<engine::MeshFilter>()->mesh.model = model;
+      item->GetComponent<engine::MeshFilter>()->mesh.model = LootModel(p);
     };
     for (const LevelPiece& p : level_.loot) loot(p, global->propsParents);
     if (level_.specialLoot) {

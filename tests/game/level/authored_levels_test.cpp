@@ -66,7 +66,7 @@ TEST_F(AuthoredLevels, SolidFurnitureIsOneBoxForCollidersNavigationAndTheWalkGri
   ASSERT_EQ(pieces->childCount(), 2);
 
   GameObject* solid = pieces->GetChild(0)->gameObject();
-  EXPECT_EQ(solid->tag, "furn_sofa");
+  EXPECT_EQ(solid->GetComponent<MeshFilter>()->mesh.model, "furn_sofa");
   EXPECT_EQ(solid->layer, kLevelFurnitureLayer);
   auto* collider = solid->GetComponent<BoxCollider>();
   ASSERT_NE(collider, nullptr);
