@@ -220,6 +220,8 @@ void AutoplayBot::Play() {
   const Vector3 p = main->GetPlayer()->transform()->position();
   const double now = engine::Time::timeAsDouble();
   const int taken = main->GetCurrentItemCount(), total = main->totalItemCount;
+  current_.taken = taken;
+  current_.total = total;
   if (taken != lastTaken_) {
     lastPickup_ = now;
     lastTaken_ = taken;
@@ -373,10 +375,19 @@ std::string AutoplayBot::Summary() const {
     stars += r.stars;
     money += r.money;
   }
-  const size_t n = results_.size();
-  char line[200];
-  std::snprintf(line, sizeof line, "%zu level%s played: %d escaped, %d busted, %d stars, money %d", n,
-                n == 1 ? "" : "s", won, busted, stars, money);
+  // A run that stops mid-level (a timed demo) played that level too, unfinished.
+  const bool unfinished = inLevel_ && !resultBooked_;
+  const size_t n = results_.size() + (unfinished ? 1 : 0);
+  std::string rest;
+  if (unfinished) {
+    char part[200];
+    std::snprintf(part, sizeof part, ", 1 unfinished (level %d, %s: %d of %d items)", current_.levelNumber + 1,
+                  current_.levelName.c_str(), current_.taken, current_.total);
+    rest = part;
+  }
+  char line[400];
+  std::snprintf(line, sizeof line, "%zu level%s played: %d escaped, %d busted%s, %d stars, money %d", n,
+                n == 1 ? "" : "s", won, busted, rest.c_str(), stars, money);
   return line;
 }
 

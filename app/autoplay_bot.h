@@ -20,6 +20,7 @@ struct BotLevelResult {
   bool busted = false;
   bool won = false;    // left in the car with at least half of the loot
   double seconds = 0;  // from the thief's first step to the result
+  int taken = 0, total = 0;  // loot items in the bag, of the level's
 };
 
 /// Walks to the nearest loot (and the key) only while no policeman's cone or camera beam would
@@ -42,6 +43,9 @@ class AutoplayBot {
   /// "level 6 (City Bank): 3 stars, money 52, escaped, 41.2 s", one per finished level.
   const std::vector<std::string>& Lines() const { return lines_; }
   const std::vector<BotLevelResult>& Results() const { return results_; }
+  /// "3 levels played: 2 escaped, 1 busted, 5 stars, money 120"; a level the run stopped in
+  /// counts as played and is told apart ("1 level played: 0 escaped, 0 busted, 1 unfinished
+  /// (level 1, Tutorial House: 2 of 5 items), 0 stars, money 0").
   std::string Summary() const;
 
   /// What the bot keeps of one level while it plays it (surfaces, patrol and sweep trackers).

@@ -117,7 +117,8 @@ std::string HelpText() {
          "  --debug-draw        draw colliders, vision cones and the safe area (window: F3)\n"
          "  --data-dir DIR      where prefs and the outbox live (default $XDG_DATA_HOME/heist)\n"
          "  --services FILE     outcomes of the outside-service stand-ins\n"
-         "  --log FILE          write the log to FILE\n"
+         "  --log FILE          write the log to FILE (default DIR/heist.log of --data-dir)\n"
+         "  --verbose           every log line on the terminal too (default: warnings and errors)\n"
          "  --scene NAME        start in the named scene: Boot (the game, the default), Game\n"
          "                      (the game without the SDK's start-up), SDKSample (the SDK's bench)\n"
          "  --screen NAME       start on one screen with a plausible player, for review (headless:\n"
@@ -171,6 +172,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--debug-draw") {
       o.debugDraw = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--size") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
@@ -339,7 +342,8 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "heist: the content has faults; run heist validate-levels after mending them\n");
     return 2;
   }
-  engine::Log::SetStderr(true);
+  // The whole log goes to the data folder's heist.log; the terminal keeps to what needs a look.
+  engine::Log::SetStderr(true, options->verbose ? engine::LogSeverity::Info : engine::LogSeverity::Warning);
   if (options->levels && !options->autoplay) {
     std::fprintf(stderr, "heist: --levels goes with --autoplay\n");
     return 2;

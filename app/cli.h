@@ -20,7 +20,8 @@ struct Options {
   std::string screenshot;
   std::string dataDir;
   std::string services;
-  std::string logFile;
+  std::string logFile;    // empty: heist.log in the data directory
+  bool noLogFile = false;  // no log file at all (the difficulty report's many short runs)
   std::string scene;
   std::string screen;        // --screen NAME: start on that screen (app/studio/screen_preview.h)
   std::string uiDump;        // --ui-dump FILE: the visible widgets as JSON Lines
@@ -32,6 +33,7 @@ struct Options {
   /// --size WxH: the screen in pixels (0: the default for the front end).
   int width = 0, height = 0;
   bool debugDraw = false;
+  bool verbose = false;  // every log line on the terminal, not only warnings and errors
   std::string command;  // a studio subcommand, e.g. "validate-levels"
   std::vector<std::string> commandArgs;
 };

@@ -441,6 +441,7 @@ bool PlayOnce(const LevelToPlay& level, uint64_t seed, const DifficultyOptions& 
   run.seed = seed;
   run.services = o.services;
   run.dataDir = scratch;
+  run.noLogFile = true;
   AutoplayBot bot(1, false);
   RunHooks hooks;
   hooks.configureWorld = [&level](engine::WorldOptions& wo) {

@@ -70,8 +70,9 @@ int RunHeadless(const Options& options, const RunHooks& hooks) {
     return Fail("the content has faults; run 'heist validate-levels' for the full list");
   }
 
-  if (!options.logFile.empty() && !engine::Log::OpenFileSink(options.logFile))
-    return Fail("log file '" + options.logFile + "' cannot be written");
+  const std::string logFile =
+      options.logFile.empty() ? (std::filesystem::path(dataDir) / "heist.log").string() : options.logFile;
+  if (!options.noLogFile && !engine::Log::OpenFileSink(logFile)) return Fail("log file '" + logFile + "' cannot be written");
   engine::Outbox::SetDirectory(dataDir);
 
   engine::WorldOptions wo;

@@ -14,6 +14,7 @@ struct LogState {
   int nextId = 1;
   FILE* file = nullptr;
   bool toStderr = false;
+  LogSeverity stderrLeast = LogSeverity::Info;
   std::function<std::string()> prefix;
 };
 
@@ -47,7 +48,7 @@ void Log::Write(LogSeverity severity, std::string_view text) {
       std::fprintf(s.file, "%s%s %s\n", prefix.c_str(), Tag(severity), line.text.c_str());
       std::fflush(s.file);
     }
-    if (s.toStderr) std::fprintf(stderr, "%s%s %s\n", prefix.c_str(), Tag(severity), line.text.c_str());
+    if (s.toStderr && severity >= s.stderrLeast) std::fprintf(stderr, "%s%s %s\n", prefix.c_str(), Tag(severity), line.text.c_str());
   }
   for (auto& [id, sink] : s.sinks) sink(line);
 }
@@ -82,10 +83,11 @@ void Log::CloseFileSink() {
   s.file = nullptr;
 }
 
-void Log::SetStderr(bool on) {
+void Log::SetStderr(bool on, LogSeverity least) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   s.toStderr = on;
+  s.stderrLeast = least;
 }
 
 void Log::SetLinePrefix(std::function<std::string()> prefix) {

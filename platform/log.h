@@ -30,8 +30,8 @@ class Log {
   /// Opens (appends to) a file that receives every line; returns false when it cannot be opened.
   static bool OpenFileSink(const std::string& path);
   static void CloseFileSink();
-  /// Lines to stderr; on by default for the program, off in tests.
-  static void SetStderr(bool on);
+  /// Lines to stderr, those of at least `least` severity; on by default for the program, off in tests.
+  static void SetStderr(bool on, LogSeverity least = LogSeverity::Info);
   /// A prefix source (e.g. the simulated time) put before each line in the file and stderr sinks.
   static void SetLinePrefix(std::function<std::string()> prefix);
 };

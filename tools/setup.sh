@@ -53,8 +53,13 @@ heist_as_root() {
   fi
 }
 
+# HEIST_APT_LOG: a file that takes apt-get's output instead of the terminal (./run keeps quiet).
 heist_apt_get() {
-  heist_as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=600 "$@"
+  if [[ -n ${HEIST_APT_LOG:-} ]]; then
+    heist_as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=600 "$@" >>"$HEIST_APT_LOG" 2>&1
+  else
+    heist_as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=600 "$@"
+  fi
 }
 
 # Installs whatever is missing; does nothing (and needs no network or root) when all is there.
@@ -147,7 +152,8 @@ heist_configure() {
   local -a args=(--preset "$preset" -B "$dir" "$@")
   # The benchmarks are compiled with everything else, so they keep building; run them from a
   # release tree.
-  [[ -f $HEIST_ROOT/benchmarks/CMakeLists.txt ]] && args+=(-DHEIST_BENCH=ON)
+  # The game alone (./run) has neither.
+  [[ $preset != game && -f $HEIST_ROOT/benchmarks/CMakeLists.txt ]] && args+=(-DHEIST_BENCH=ON)
 
   local stamp=$dir/.heist-configured
   local want
@@ -174,4 +180,53 @@ heist_build() {
   (($# > 0)) && targets=(--target "$@")
   heist_log "building in $dir"
   cmake --build "$dir" "${targets[@]}"
+}
+
+# heist_quiet_build BUILD_DIR PRESET LOG TARGET...
+# Configures and builds like heist_configure and heist_build, with one line of progress on the
+# terminal (rewritten in place when it is one) and the whole output in LOG, which is shown when a
+# step fails.
+heist_quiet_build() {
+  local dir=$1 preset=$2 log=$3
+  shift 3
+  mkdir -p "$(dirname "$log")"
+  : >"$log"
+  local tty=0
+  [[ -t 2 ]] && tty=1
+  heist_progress() { ((tty)) && printf '\r\033[K==> %s' "$*" >&2; }
+  heist_failed() {
+    ((tty)) && printf '\n' >&2
+    printf 'error: %s; its output (also in %s):\n' "$1" "$log" >&2
+    if (($(wc -l <"$log") > 200)); then
+      printf '... (%d lines before these)\n' "$(($(wc -l <"$log") - 200))" >&2
+      tail -n 200 "$log" >&2
+    else
+      cat "$log" >&2
+    fi
+    return 1
+  }
+  ((tty)) || printf '==> building the game in %s (output in %s)\n' "$dir" "$log" >&2
+  heist_progress "configuring $dir"
+  heist_configure "$dir" "$preset" >>"$log" 2>&1 || {
+    heist_failed "configuring $dir failed"
+    return 1
+  }
+  local line status
+  heist_progress "building the game"
+  # Ninja's own progress ([done/total]) becomes the one line; everything goes to the log.
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$log"
+    [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] && heist_progress "building the game: ${BASH_REMATCH[1]} of ${BASH_REMATCH[2]} steps"
+  done < <(
+    NINJA_STATUS='[%f/%t] ' cmake --build "$dir" --target "$@" 2>&1
+    echo "heist-build-status $?"
+  )
+  status=$(sed -n 's/^heist-build-status //p' "$log" | tail -n 1)
+  sed -i '/^heist-build-status /d' "$log"
+  [[ $status == 0 ]] || {
+    heist_failed "building the game failed"
+    return 1
+  }
+  ((tty)) && printf '\r\033[K' >&2
+  return 0
 }

@@ -1,7 +1,10 @@
 #include "app/desktop/sdl_audio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
+
 
 namespace heist::desktop {
 
@@ -48,11 +51,28 @@ class QueueBackend final : public engine::AudioBackend {
   int rate_;
 };
 
+// ALSA's library writes its own lines to stderr while SDL looks for a sound card (eight of them
+// when there is none); the line Open writes says it once. SDL loads the library by this name, so
+// the handler set on it here is the one SDL's calls meet.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  static void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+}
+
+void NoSound(const char* what) {
+  std::fprintf(stderr, "heist: no sound device, the game plays silently (%s: %s)\n", what, SDL_GetError());
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open() {
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "heist: no sound (%s)\n", SDL_GetError());
+    NoSound("SDL audio cannot start");
     return nullptr;
   }
   auto audio = std::unique_ptr<SdlAudio>(new SdlAudio());
@@ -66,7 +86,7 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
   SDL_AudioSpec got{};
   audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (audio->device_ == 0) {
-    std::fprintf(stderr, "heist: no sound device (%s)\n", SDL_GetError());
+    NoSound("none opens");
     return nullptr;
   }
   audio->rate_ = got.freq;
