@@ -16,6 +16,7 @@
 #include "app/studio/screen_preview.h"
 #include "app/studio/ui_dump.h"
 #include "content/content.h"
+#include "content/house_generator.h"
 #include "content/level_loader.h"
 #include "content/level_validator.h"
 #include "platform/log.h"
@@ -136,6 +137,11 @@ std::string HelpText() {
          "  validate-levels [DIR]\n"
          "                      check every authored level (of the content in DIR) and exit:\n"
          "                      0 when all are valid, 2 with each fault's file, level and field\n"
+         "  generate-level --theme T --seed N [--size small|medium|large]\n"
+         "                 [--layout open|corridor|wing|hall] [--kind regular|boss] --out FILE\n"
+         "                      draft a house in the level format that passes validate-levels:\n"
+         "                      rooms, doors, furniture, loot, key spots, patrols, cameras and\n"
+         "                      the yard, in the theme's furniture and palette\n"
          "  report [--data-dir DIR] [--png FILE]\n"
          "                      what the outbox holds: events per service and name with their\n"
          "                      parameters, consent switches, user properties, all calls; a table\n"
@@ -276,6 +282,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The studio's drafting tool takes options of its own.
+  if (!args.empty() && args[0] == "generate-level")
+    return RunGenerateLevel(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
   std::string error;
   auto options = ParseOptions(args, error);
   if (!options) {
