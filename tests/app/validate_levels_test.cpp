@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -205,8 +206,11 @@ TEST(LevelSet, TheAuthoredContentIsValid) {
   int counts[3] = {};
   for (const LevelData& l : content.levels) ++counts[static_cast<int>(l.kind)];
   EXPECT_EQ(counts[0], 1);
-  EXPECT_GE(counts[1], 7);
-  EXPECT_GE(counts[2], 2);
+  EXPECT_GE(counts[1], 24);
+  EXPECT_GE(counts[2], 5);
+  std::set<std::string> themes;
+  for (const LevelData& l : content.levels) themes.insert(l.theme);
+  EXPECT_GE(themes.size(), 6u);
   for (const LevelData& l : content.levels) {
     EXPECT_GE(l.loot.size(), 6u) << l.file;
     if (l.kind != LevelKind::Tutorial) {

@@ -28,9 +28,11 @@ class AuthoredLevels : public GameSceneTest {
 
 TEST_F(AuthoredLevels, EveryHouseSetsUpWithAllItsParts) {
   ASSERT_TRUE(content.ok());
-  // Levels 0 to 14 play the tutorial, every regular house and both boss houses.
+  // Two rounds of the lists play the tutorial, every regular house (also those a boss level skips
+  // the first time round) and every boss house.
   std::set<std::string> played;
-  for (int n = 0; n <= 14; ++n) {
+  const int last = static_cast<int>(2 * content.levels.size());
+  for (int n = 0; n <= last && played.size() < content.levels.size(); ++n) {
     level->runtimeValue = n;
     StartLevelAndWait();
     const LevelData* data = Data(CurrentLevelName());
