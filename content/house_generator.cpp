@@ -12,6 +12,7 @@
 #include "content/level_navigation.h"
 #include "content/level_reachability.h"
 #include "content/level_validator.h"
+#include "platform/model.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -724,6 +725,7 @@ int RunGenerateLevel(const std::vector<std::string>& args, std::ostream& out, st
     return 2;
   }
   const std::string dir = ContentDirectory();
+  engine::Model::SetDirectory(dir + "/models");  // the draft's loot models are looked for there
   std::vector<ContentFault> faults;
   MaterialLibrary materials;
   ThemeLibrary themes;

@@ -11,6 +11,7 @@
 
 #include "content/house_generator.h"
 #include "content/level_validator.h"
+#include "platform/model.h"
 #include "tests/support/run_command.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +22,7 @@ struct Libraries {
   MaterialLibrary materials;
   ThemeLibrary themes;
   Libraries() {
+    engine::Model::SetDirectory(ContentDirectory() + "/models");
     std::vector<ContentFault> faults;
     EXPECT_TRUE(ReadMaterialLibrary(ContentDirectory() + "/catalogues/materials.json", materials, faults));
     EXPECT_TRUE(ReadThemeLibrary(ContentDirectory() + "/catalogues/themes.json", materials, themes, faults));
