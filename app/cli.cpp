@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/chaos.h"
 #include "app/desktop/desktop.h"
 #include "app/game_hooks.h"
 #include "app/render/offscreen.h"
-#include "app/report.h"
 #include "app/runner.h"
+#include "app/studio/chaos.h"
+#include "app/studio/difficulty_report.h"
+#include "app/studio/outbox_report.h"
 #include "app/studio/screen_preview.h"
 #include "app/studio/ui_dump.h"
 #include "content/content.h"

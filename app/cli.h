@@ -12,7 +12,7 @@ struct Options {
   bool headless = false;
   bool autoplay = false;
   std::optional<uint64_t> seed;
-  std::optional<uint64_t> chaos;  // seed of the random disturbances (app/chaos.h)
+  std::optional<uint64_t> chaos;  // seed of the random disturbances (app/studio/chaos.h)
   std::optional<int> frames;
   std::optional<int> levels;  // with --autoplay: stop after this many levels
   std::optional<double> seconds;

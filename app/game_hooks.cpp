@@ -4,8 +4,8 @@
 
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/ironsource.h"
-#include "platform/ratebox.h"
+#include "platform/services/ironsource.h"
+#include "platform/services/ratebox.h"
 #include "platform/ui/selectable.h"
 
 namespace heist::app {

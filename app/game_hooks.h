@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay_bot.h"
 #include "app/runner.h"
 #include "app/script.h"
+#include "app/studio/autoplay_bot.h"
 
 namespace heist::app {
 

@@ -11,7 +11,7 @@
 #include "content/content.h"
 #include "platform/engine.h"
 #include "platform/private_files.h"
-#include "platform/services.h"
+#include "platform/services/services.h"
 
 namespace heist::app {
 

@@ -11,7 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/services.h"
+#include "platform/services/services.h"
 #include "sdk/analytics/velto_analytics_manager.h"
 #include "sdk/core/velto_sdk_settings.h"
 #include "sdk/privacy/velto_privacy_manager.h"

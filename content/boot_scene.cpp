@@ -1,6 +1,5 @@
 #include "content/scenes.h"
-#include "content/sdk/sdk_templates.h"
-
+#include "content/sdk_templates.h"
 #include "platform/engine.h"
 #include "sdk/abtest/velto_ab_test_manager.h"
 #include "sdk/ads/velto_ads_manager.h"

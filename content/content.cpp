@@ -3,7 +3,7 @@
 #include "content/authored.h"
 #include "content/level_loader.h"
 #include "content/scenes.h"
-#include "content/sdk/sdk_content.h"
+#include "content/sdk_content.h"
 #include "platform/scene.h"
 
 namespace heist::content {

@@ -31,20 +31,20 @@ GameObject* Node(const char* name, const Vector3& position, const Vector3& euler
 void BindActorSounds(const screens::GameSounds& sounds) {
   const screens::GameSounds s = sounds;
   // A reloaded scene binds afresh rather than twice.
-  ActorSounds::onLoot->Clear();
-  ActorSounds::onKey->Clear();
-  ActorSounds::onCarDeparture->Clear();
-  ActorSounds::onBust->Clear();
-  ActorSounds::onLoot->Add([s](bool golden) {
+  ActorSounds::onLoot->RemoveAllListeners();
+  ActorSounds::onKey->RemoveAllListeners();
+  ActorSounds::onCarDeparture->RemoveAllListeners();
+  ActorSounds::onBust->RemoveAllListeners();
+  ActorSounds::onLoot->AddListener([s](bool golden) {
     if (Holder_Audio* clip = golden && s.goldenPickup ? s.goldenPickup : s.pickup) clip->PlayClip();
   });
-  ActorSounds::onKey->Add([s] {
+  ActorSounds::onKey->AddListener([s] {
     if (s.key) s.key->PlayClip();
   });
-  ActorSounds::onCarDeparture->Add([s] {
+  ActorSounds::onCarDeparture->AddListener([s] {
     if (s.car) s.car->PlayClip();
   });
-  ActorSounds::onBust->Add([s] {
+  ActorSounds::onBust->AddListener([s] {
     if (s.bust) s.bust->PlayClip();
   });
 }

@@ -18,7 +18,7 @@
 #include "game/state/variables.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
-#include "platform/services.h"
+#include "platform/services/services.h"
 
 namespace heist::fuzz {
 

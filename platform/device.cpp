@@ -1,29 +1,21 @@
 #include "platform/device.h"
 
+#include "platform/http.h"
 #include "platform/log.h"
-#include "platform/services.h"
-#include "platform/web.h"
 #include "platform/world.h"
 
 namespace engine {
 namespace {
 
 WorldStatic<std::optional<NetworkReachability>> g_override;
+const Device::Simulation* g_simulation = nullptr;
 
 }  // namespace
 
 NetworkReachability Device::InternetReachability() {
   if (const auto& o = *g_override) return *o;
-  const nlohmann::json network = Services::Section("network");
-  if (auto it = network.find("reachability"); it != network.end()) {
-    const std::string text = it->is_string() ? it->get<std::string>() : it->dump();
-    NetworkReachability r;
-    if (ParseReachability(text, r)) return r;
-    Log::Warning("network.reachability \"" + text +
-                 "\" is unknown (use NotReachable, ReachableViaCarrierDataNetwork or ReachableViaLocalAreaNetwork); "
-                 "the network reads as reachable via a local area network");
-    return NetworkReachability::ReachableViaLocalAreaNetwork;
-  }
+  NetworkReachability configured;
+  if (g_simulation && g_simulation->reachability && g_simulation->reachability(configured)) return configured;
   if (World::Exists() && World::Current().options().deterministic)
     return NetworkReachability::ReachableViaLocalAreaNetwork;
   return detail::MachineHasNetworkInterface() ? NetworkReachability::ReachableViaLocalAreaNetwork
@@ -66,7 +58,7 @@ bool Device::OpenURL(const std::string& url) {
     return false;
   }
   Log::Info("OpenURL : " + url);
-  Outbox::Append("device", {{"call", "OpenURL"}, {"url", url}});
+  if (g_simulation && g_simulation->recordOpenURL) g_simulation->recordOpenURL(url);
   if (g_openURLBackend) g_openURLBackend(url);
   return true;
 }
@@ -74,7 +66,12 @@ bool Device::OpenURL(const std::string& url) {
 void Device::SetOpenURLBackend(OpenURLBackend backend) { g_openURLBackend = backend; }
 
 std::string Device::ApplicationIdentifier() {
-  return Services::Get<std::string>("device", "applicationIdentifier", "com.velto.heist");
+  std::string identifier;
+  if (g_simulation && g_simulation->applicationIdentifier && g_simulation->applicationIdentifier(identifier))
+    return identifier;
+  return "com.velto.heist";
 }
+
+void Device::SetSimulation(const Simulation* simulation) { g_simulation = simulation; }
 
 }  // namespace engine

@@ -35,6 +35,19 @@ class Device {
   /// The application's identifier (store package name): the services file's
   /// "device.applicationIdentifier", else "com.velto.heist".
   static std::string ApplicationIdentifier();
+
+  /// What the outside world says in place of the machine: the services stand-ins install one
+  /// (the services file's "network" and "device" sections, the outbox). Each hook may be null.
+  struct Simulation {
+    /// True with a configured reachability written to `reachability`.
+    bool (*reachability)(NetworkReachability& reachability);
+    /// True with a configured identifier written to `identifier`.
+    bool (*applicationIdentifier)(std::string& identifier);
+    /// Records an opened address.
+    void (*recordOpenURL)(const std::string& url);
+  };
+  /// Process-wide; null: the machine alone (nothing configured, nothing recorded).
+  static void SetSimulation(const Simulation* simulation);
 };
 
 namespace detail {

@@ -1,9 +1,9 @@
 #pragma once
 // Events: editor-bound callback lists set up with a scene, and class-wide events with listeners
 // that can be removed.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -55,15 +55,18 @@ class Event {
   using Listener = std::function<void(Args...)>;
   using Id = uint64_t;
 
-  Id Add(Listener listener) {
+  /// Adds a listener; the id removes it again.
+  Id AddListener(Listener listener) {
     const Id id = nextId_++;
     listeners_.push_back({id, std::make_shared<Listener>(std::move(listener))});
     return id;
   }
-  void Remove(Id id) { std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; }); }
-  void Clear() { listeners_.clear(); }
+  void RemoveListener(Id id) {
+    std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+  }
+  void RemoveAllListeners() { listeners_.clear(); }
   bool HasListeners() const { return !listeners_.empty(); }
-  int Count() const { return static_cast<int>(listeners_.size()); }
+  int GetListenerCount() const { return static_cast<int>(listeners_.size()); }
 
   void Invoke(Args... args) {
     const std::vector<Entry> snapshot = listeners_;

@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class Prefab;
+
 struct WorldOptions {
   /// Fixed frame time (headless, tests) or measured real time (window, browser).
   bool deterministic = true;
@@ -95,16 +97,42 @@ class World {
   const std::vector<Transform*>& roots() const { return roots_; }
   size_t objectCount() const { return objects_.size(); }
 
-  // --- Used by the engine's own classes. ---
+  /// The clocks of the current frame (read-only; Time is the game's view of them).
   struct TimeState {
     double time = 0, unscaledTime = 0, fixedTime = 0;
     float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
     int frameCount = 0, targetFrameRate = -1;
     bool inFixedStep = false;
   };
-  TimeState& timeState() { return time_; }
+  const TimeState& timeState() const { return time_; }
+  /// The wall clock: real, or in deterministic mode the start date plus unscaled time.
   WallClock::time_point Now() const;
+  /// The scene last loaded ("" before the first).
+  const std::string& activeScene() const { return activeScene_; }
 
+ private:
+  // The engine's own classes reach the world's insides; game, SDK and app code go through them.
+  friend class Object;
+  friend class GameObject;
+  friend class Transform;
+  friend class Component;
+  friend class Behaviour;
+  friend class Routine;  // and its promise type
+  friend struct RoutineHandle;
+  friend class Resources;
+  friend class SceneManager;
+  friend class Time;
+  friend void Destroy(Object* object, float delaySeconds);
+  friend void DontDestroyOnLoad(GameObject* root);
+  friend void BuildHierarchy(const std::function<void()>& build);
+  friend GameObject* Instantiate(const Prefab& prefab, Transform* parent);
+  friend GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
+                                 Transform* parent);
+
+  TimeState& mutableTime() { return time_; }
+
+  // Objects: creation, attachment, activation, deferred destruction. Only between BeginBuild and
+  // EndBuild are life-cycle calls held back (templates and scene builders).
   GameObject* NewGameObject(const std::string& name, Transform* parent);
   void OnAttach(Component* component);
   void OnReparent(Transform* t, Transform* oldParent);
@@ -115,25 +143,23 @@ class World {
   void EndBuild();
   bool building() const { return buildDepth_ > 0; }
 
+  // Routines and named timers of behaviours.
   RoutineHandle StartRoutine(Behaviour* host, Routine routine);
   RoutineHandle StartRoutineHandle(Behaviour* host, Routine::Handle handle);
   void StopRoutine(RoutineHandle handle);
   void StopRoutinesOf(const Behaviour* host);
   bool IsRoutineRunning(RoutineHandle handle) const;
   detail::RoutineState* FindRoutine(uint64_t id) const;
-
   void AddTimer(Behaviour* host, const std::string& name, float seconds, std::function<void()> action);
   void CancelTimers(const Behaviour* host, const std::string* name);
   bool HasTimer(const Behaviour* host, const std::string& name) const;
 
+  // Scenes and data assets.
   void RequestSceneLoad(const std::string& name);
   void LoadSceneNow(const std::string& name);
-  const std::string& activeScene() const { return activeScene_; }
-
   DataAsset* LoadAsset(const std::string& name);
   void AddAsset(const std::string& name, std::unique_ptr<DataAsset> asset);
 
- private:
   void RunStarts();
   void RunFixedSteps();
   void RunPass(uint32_t flag);
@@ -224,5 +250,11 @@ class WorldStatic {
   T value_{};
   uint64_t generation_ = 0;
 };
+
+/// The live holder of a class-wide `instance` slot (a WorldStatic<Ref<T>>), or null.
+template <class T>
+T* Instance() {
+  return T::instance->get();
+}
 
 }  // namespace engine

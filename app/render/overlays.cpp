@@ -1,10 +1,10 @@
 #include "app/render/overlays.h"
 
-#include "platform/game_service.h"
 #include "platform/input.h"
-#include "platform/ironsource.h"
 #include "platform/log.h"
-#include "platform/ratebox.h"
+#include "platform/services/game_service.h"
+#include "platform/services/ironsource.h"
+#include "platform/services/ratebox.h"
 #include "platform/world.h"
 
 namespace heist::render {

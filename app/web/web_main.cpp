@@ -20,7 +20,7 @@
 #include "platform/engine.h"
 #include "platform/haptics.h"
 #include "platform/input.h"
-#include "platform/services.h"
+#include "platform/services/services.h"
 #include "platform/web/browser.h"
 
 namespace {

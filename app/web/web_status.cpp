@@ -105,7 +105,7 @@ json Status() {
   s["screens"] = json::array();
   for (const auto& screen : *UI_SubCanvas::currentlyActiveSub)
     if (screen) s["screens"].push_back(screen->canvasName);
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   s["level"] = main && main->playerLevel ? json(main->playerLevel->runtimeValue) : json();
   s["money"] = main && main->playerMoney ? json(main->playerMoney->runtimeValue) : json();
   s["bagMoney"] = main ? main->GetTmpMoneyCount() : 0;

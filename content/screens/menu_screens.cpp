@@ -135,7 +135,7 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
       if (_var) _var->runtimeValue = _on;
       if (_music) _music->InvertMusicState();
       Click(sounds);
-      if (Manager_Main* main = Manager_Main::instance->get(); main && main->savable) main->savable->Save();
+      if (Manager_Main* main = engine::Instance<Manager_Main>(); main && main->savable) main->savable->Save();
     });
   };
   switchRow("SoundToggle", "SOUND", -400, _ui.soundOn, nullptr);

@@ -3,7 +3,7 @@
 #include "game/level/manager_main.h"
 
 void ArrowTutoScript::Awake() {
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   selfTransform = transform();
   child = selfTransform->childCount() > 0 ? selfTransform->GetChild(0) : nullptr;
   if (main) {

@@ -30,7 +30,7 @@ engine::Routine Explode::Blow() {
   StartRoutine(Tumble());
   if (auto* collider = GetComponent<engine::Collider>()) collider->SetEnabled(false);
   engine::Transform* self = transform();
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   engine::GameObject* thief = main ? main->GetPlayer() : nullptr;
   const engine::Vector3 direction = self->position() - (thief ? thief->transform()->position() : self->position());
   routineRunning = true;

@@ -89,7 +89,7 @@ engine::Vector3 Manager_PlayerInput::DeltaOn360Clamped() {
 bool Manager_PlayerInput::IsPointerOverUIObject() {
   // The controller's event system when it names one, else whichever is current.
   engine::EventSystem* events = nullptr;
-  if (Manager_Main* main = Manager_Main::instance->get(); main && main->eventSyst)
+  if (Manager_Main* main = engine::Instance<Manager_Main>(); main && main->eventSyst)
     events = main->eventSyst->GetComponent<engine::EventSystem>();
   if (!events) events = engine::EventSystem::current();
   if (!events) return false;

@@ -14,10 +14,8 @@ namespace {
 
 constexpr int kCarTriggerLayer = 15;
 
-Manager_Main* Main() { return Manager_Main::instance->get(); }
-
 bool CanMove() {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   return main && main->playerCanMove && main->playerCanMove->runtimeValue;
 }
 
@@ -74,9 +72,9 @@ engine::Routine Player_Control::IntroMovement() {
   }
   selfTransform->localScale = {1, 1, 1};
   selfTransform->SetPosition(target);
-  if (CameraScript* rig = CameraScript::instance->get()) rig->SetTargetTransform(cameraTransform);
+  if (CameraScript* rig = engine::Instance<CameraScript>()) rig->SetTargetTransform(cameraTransform);
   if (selfAnim) selfAnim->SetTrigger("Stop");
-  if (UI_MainScene* menu = UI_MainScene::instance->get()) {
+  if (UI_MainScene* menu = engine::Instance<UI_MainScene>()) {
     menu->CallTutoMove();
     menu->EnableButtons();
   }
@@ -94,7 +92,8 @@ void Player_Control::Update() {
   if (down && Manager_PlayerInput::IsPointerOverUIObject()) notEnabled = true;
   if (!hasOpenedCanvas && (down || held) && !notEnabled) {
     hasOpenedCanvas = true;
-    if (Manager_Main* main = Main(); main && main->inGameScene) main->inGameScene->OpenScene();
+    if (Manager_Main* main = engine::Instance<Manager_Main>(); main && main->inGameScene)
+      main->inGameScene->OpenScene();
   }
   if (!notEnabled) {
     ConstantMove(pointer, down, held);
@@ -185,14 +184,14 @@ engine::Routine Player_Control::CardBoardScaleDown() {
 
 void Player_Control::ManualTriggerEnter(engine::Collider* _col) {
   if (!_col || _col->gameObject()->layer != kCarTriggerLayer) return;
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   if (main && main->tmpItemCount > 0) ManualCarDeparture();
 }
 
 void Player_Control::ManualCarDeparture() {
   selfTransform->SetPosition(initPos);
   ActorSounds::onCarDeparture->Invoke();
-  if (Manager_Main* main = Main()) main->StartRoutine(main->CarDepartureRoutine());
+  if (Manager_Main* main = engine::Instance<Manager_Main>()) main->StartRoutine(main->CarDepartureRoutine());
 }
 
 void Player_Control::CallBagExplode() {
@@ -208,8 +207,8 @@ engine::Routine Player_Control::BagExplode() {
   if (model) model->localScale = bodyScale;
   ActorHaptics::Trigger(engine::HapticType::Failure);
   isGameOver = true;
-  Manager_Main* main = Main();
-  if (UI_InGame* hud = UI_InGame::instance->get()) hud->CallEndText(true);
+  Manager_Main* main = engine::Instance<Manager_Main>();
+  if (UI_InGame* hud = engine::Instance<UI_InGame>()) hud->CallEndText(true);
   if (main && main->playerCanMove) main->playerCanMove->runtimeValue = false;
   if (selfBag) {
     if (bagExplodePS) engine::Instantiate(bagExplodePS, selfBag->transform()->position(), engine::IdentityRotation());
@@ -223,9 +222,9 @@ engine::Routine Player_Control::BagExplode() {
 }
 
 engine::Routine Player_Control::DelayedGameOver() {
-  Manager_Main* main = Main();
-  if (CameraScript* rig = CameraScript::instance->get(); rig && main)
+  Manager_Main* main = engine::Instance<Manager_Main>();
+  if (CameraScript* rig = engine::Instance<CameraScript>(); rig && main)
     rig->SetTargetTransform(main->cameraTransformBase.get());
   co_await engine::WaitSeconds{1.5f};
-  if (Manager_Main* m = Main()) m->CallGameOver(true);
+  if (Manager_Main* m = engine::Instance<Manager_Main>()) m->CallGameOver(true);
 }

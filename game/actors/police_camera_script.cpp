@@ -65,7 +65,7 @@ void PoliceCameraScript::CallTheCops() {
   focusPlayer = true;
   if (auto* sprite = GetComponentInChildren<engine::SpriteRenderer>(true)) sprite->color = engine::Color(1, 0, 0, 1);
   if (auto* light = GetComponentInChildren<engine::Light>(true)) light->color = engine::Color(1, 0, 0, 1);
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   if (!main) return;
   for (const auto& officer : main->GetPoliceList())
     if (officer)
@@ -80,7 +80,7 @@ void PoliceCameraScript::Update() {
 }
 
 void PoliceCameraScript::FocusPlayer() {
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   engine::GameObject* thief = main ? main->GetPlayer() : nullptr;
   if (!thief) return;
   const engine::Vector3 target = thief->transform()->position();

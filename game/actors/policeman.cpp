@@ -37,7 +37,7 @@ void Policeman::Awake() {
 void Policeman::InitPoliceman(int _splineIndex) {
   splineIndex = _splineIndex;
   StopAllRoutines();
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   if (!main || _splineIndex < 0 || _splineIndex >= static_cast<int>(main->currentSplines.size())) return;
   const engine::Path& path = *main->currentSplines[static_cast<size_t>(_splineIndex)];
 
@@ -57,7 +57,7 @@ void Policeman::InitPoliceman(int _splineIndex) {
     lineRenderer->SetPositions(line);
     engine::Transform* lineNode = lineRenderer->transform();
     // The start and end markers stay on the floor of the house while he walks.
-    Manager_Generator* generator = Manager_Generator::instance->get();
+    Manager_Generator* generator = engine::Instance<Manager_Generator>();
     engine::GameObject* level = generator ? generator->GetCurrentLevel() : nullptr;
     const int markers = std::min(2, lineNode->childCount());
     std::vector<engine::Transform*> ends;
@@ -126,7 +126,7 @@ engine::Routine Policeman::Nani() {
 
   if (selfAgent) selfAgent->Resume();
   if (selfAnimator) selfAnimator->SetBool("Run", true);
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   const engine::Ref<engine::GameObject> thief = main ? main->playerInstance : nullptr;
   for (;;) {
     if (*isBusted) {

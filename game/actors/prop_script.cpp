@@ -15,12 +15,11 @@
 #include "platform/random.h"
 
 namespace {
-Manager_Main* Main() { return Manager_Main::instance->get(); }
 
 // Loot is taken by the thief only: neighbouring items' triggers, cones and beams overlap it too,
 // and a scene whose layer matrix lets them meet must not book anything for them.
 bool IsThief(const engine::Collider* _other) {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   engine::GameObject* thief = main ? main->GetPlayer() : nullptr;
   return _other && thief && _other->transform()->IsChildOf(thief->transform());
 }
@@ -45,7 +44,7 @@ void PropScript::InitFunction(bool _isSpecial) {
   }
   initScale = selfTransform->lossyScale();
 
-  Manager_Generator* generator = Manager_Generator::instance->get();
+  Manager_Generator* generator = engine::Instance<Manager_Generator>();
   const float r = engine::Random::Value();
   if (r < kGoldenChance && !_isSpecial) {
     isGold = true;
@@ -107,7 +106,7 @@ engine::Routine PropScript::ScaleUpRoutine() {
 void PropScript::OnTriggerEnter(engine::Collider* other) {
   if (!selfcollider || !selfcollider->enabled() || !IsThief(other)) return;
   selfcollider->SetEnabled(false);
-  if (Manager_Main* main = Main()) {
+  if (Manager_Main* main = engine::Instance<Manager_Main>()) {
     main->Loot(value, isGold);
     main->PopUpScore(value, isSpecial || isGold, selfTransform->position(), refColor);
   }
@@ -130,7 +129,7 @@ engine::Routine PropScript::RotationRoutine(float _x, float _y, float _z) {
 }
 
 engine::Routine JumpIntoBag(engine::Transform* _item) {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   const engine::Ref<engine::GameObject> thief = main ? main->playerInstance : nullptr;
   const engine::Vector3 start = _item->position();
   const engine::Vector3 aim = thief ? thief->transform()->position() : start;
@@ -155,7 +154,7 @@ void KeyScript::Awake() {
 void KeyScript::OnTriggerEnter(engine::Collider* other) {
   if (!selfCollider || !selfCollider->enabled() || !IsThief(other)) return;
   selfCollider->SetEnabled(false);
-  if (Manager_Main* main = Main()) {
+  if (Manager_Main* main = engine::Instance<Manager_Main>()) {
     main->LootKey();
     main->PopUpKeyText(selfTransform->position());
   }

@@ -25,7 +25,7 @@ engine::WorldStatic<engine::Ref<Manager_Generator>> Manager_Generator::instance;
 namespace {
 
 Manager_Main& Main() {
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   assert(main && "the level generator needs the game controller in the scene");
   return *main;
 }
@@ -167,7 +167,7 @@ void Manager_Generator::KeyGeneration() {
       placed = engine::Instantiate(key, level->keyTransform[static_cast<size_t>(spot)]) != nullptr;
     }
   }
-  if (UI_InGame* hud = UI_InGame::instance->get()) hud->AdaptKey(placed);
+  if (UI_InGame* hud = engine::Instance<UI_InGame>()) hud->AdaptKey(placed);
 }
 
 engine::Routine Manager_Generator::ActivateLevel() {

@@ -24,14 +24,14 @@ engine::WorldStatic<engine::Ref<Manager_Main>> Manager_Main::instance;
 namespace {
 
 void SendCameraTo(engine::Transform* _mount) {
-  if (CameraScript* rig = CameraScript::instance->get()) rig->SetTargetTransform(_mount);
+  if (CameraScript* rig = engine::Instance<CameraScript>()) rig->SetTargetTransform(_mount);
 }
 
 void DetachCamera() {
-  if (CameraScript* rig = CameraScript::instance->get()) rig->transform()->SetParent(nullptr, true);
+  if (CameraScript* rig = engine::Instance<CameraScript>()) rig->transform()->SetParent(nullptr, true);
 }
 
-UI_InGame* InGame() { return UI_InGame::instance->get(); }
+UI_InGame* InGame() { return engine::Instance<UI_InGame>(); }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void Manager_Main::Start() { SendCameraTo(cameraTransformBase.get()); }
 
 void Manager_Main::StartLevel() {
   ResetGameVariables();
-  if (Manager_Generator* generator = Manager_Generator::instance->get()) generator->GenerationSetup();
+  if (Manager_Generator* generator = engine::Instance<Manager_Generator>()) generator->GenerationSetup();
   if (mainGameScene) mainGameScene->OpenScene();
   CallGameStart();
 }
@@ -60,7 +60,7 @@ void Manager_Main::CallGameStart() {
   // The floating texts and sparkles of pick-ups come from pools; filled now, not in play.
   constexpr size_t kPickUpEffects = 6;
   Manager_Storage::Prewarm(scoreObjectInGame, kPickUpEffects);
-  if (Manager_Generator* generator = Manager_Generator::instance->get())
+  if (Manager_Generator* generator = engine::Instance<Manager_Generator>())
     Manager_Storage::Prewarm(generator->psGolden, kPickUpEffects);
   engine::Haptics::ReserveHistory();  // a pick-up's feedback is recorded
   LevelLinks::NotifyGameStart(playerLevel->runtimeValue);
@@ -68,7 +68,7 @@ void Manager_Main::CallGameStart() {
 }
 
 engine::Routine Manager_Main::LevelGenerationRoutine() {
-  if (Manager_Generator* generator = Manager_Generator::instance->get()) {
+  if (Manager_Generator* generator = engine::Instance<Manager_Generator>()) {
     const engine::RoutineHandle activation = generator->StartRoutine(generator->ActivateLevel());
     if (activation.IsRunning()) co_await activation;
   }
@@ -126,7 +126,7 @@ void Manager_Main::CallPoliceCar() { LevelLinks::SetAnimatorTrigger(policeCar.ge
 void Manager_Main::CallGameOver(bool _isBusted) {
   LevelLinks::NotifyInterstitialOpportunity();
   if (gameOverScene) gameOverScene->OpenScene();
-  if (UI_GameOver* screen = UI_GameOver::instance->get()) screen->UpdateInterfaceOnOpen(_isBusted);
+  if (UI_GameOver* screen = engine::Instance<UI_GameOver>()) screen->UpdateInterfaceOnOpen(_isBusted);
 }
 
 void Manager_Main::CallEndGameOrChest() {
@@ -139,17 +139,17 @@ void Manager_Main::CallEndGameOrChest() {
 }
 
 void Manager_Main::CallResetPlayerIntro() {
-  if (UI_MainScene* menu = UI_MainScene::instance->get()) menu->DisableButtons();
+  if (UI_MainScene* menu = engine::Instance<UI_MainScene>()) menu->DisableButtons();
   DetachCamera();
   if (playerInstance) engine::Destroy(playerInstance.get());
-  if (Manager_Generator* generator = Manager_Generator::instance->get())
+  if (Manager_Generator* generator = engine::Instance<Manager_Generator>())
     generator->StartRoutine(generator->PlayerAndCarGen());
 }
 
 void Manager_Main::CallRefreshPlayer() {
   DetachCamera();
   if (playerInstance) engine::Destroy(playerInstance.get());
-  if (Manager_Generator* generator = Manager_Generator::instance->get()) generator->PlayerGeneration();
+  if (Manager_Generator* generator = engine::Instance<Manager_Generator>()) generator->PlayerGeneration();
 }
 
 void Manager_Main::CheckTutorial() { playerCanMove->runtimeValue = true; }
@@ -292,20 +292,20 @@ engine::Routine Manager_Main::LastItemsGlow() {
   bool rising = true;
   for (;;) {
     StepGlow(c, rising);
-    if (Manager_Generator* generator = Manager_Generator::instance->get())
+    if (Manager_Generator* generator = engine::Instance<Manager_Generator>())
       for (const engine::MaterialPtr& m : generator->listOfNewMat) m->SetColor("_EmissionColor", {c, c, c, 1});
     co_await engine::NextFrame{};
   }
 }
 
 engine::Routine Manager_Main::SpecialItemGlow() {
-  Manager_Generator* generator = Manager_Generator::instance->get();
+  Manager_Generator* generator = engine::Instance<Manager_Generator>();
   if (!generator || generator->listOfShinyMat.empty()) co_return;
   float c = 0;
   bool rising = true;
   for (;;) {
     StepGlow(c, rising);
-    if (Manager_Generator* g = Manager_Generator::instance->get())
+    if (Manager_Generator* g = engine::Instance<Manager_Generator>())
       for (const engine::MaterialPtr& m : g->listOfShinyMat) m->SetColor("_EmissionColor", {c, c, 0, 1});
     co_await engine::NextFrame{};
   }

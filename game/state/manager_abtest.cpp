@@ -14,7 +14,7 @@ void Manager_ABTest::Awake() {
 
 namespace {
 bool On(Variable_Bool* Manager_ABTest::*field) {
-  Manager_ABTest* m = Manager_ABTest::instance->get();
+  Manager_ABTest* m = engine::Instance<Manager_ABTest>();
   return m && m->*field && (m->*field)->runtimeValue;
 }
 }  // namespace

@@ -6,7 +6,7 @@
 engine::PrefabRef Skin_Data::Skin() const {
   if (!skinVariant) return skin;
   // Without a controller (a shop preview, a test) the gender choice reads as male.
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   const bool isMale = !main || !main->isMale || main->isMale->runtimeValue;
   if (isMale) {
     engine::Log::Info("ISMALE");

@@ -18,7 +18,7 @@ engine::WorldStatic<Ref<HapticFeedbackService>> HapticFeedbackService::current;
 namespace {
 engine::Transform* Listener() {
   if (engine::GameObject* camera = engine::GameObject::Find("Main Camera")) return camera->transform();
-  if (CameraScript* rig = CameraScript::instance->get()) return rig->transform();
+  if (CameraScript* rig = engine::Instance<CameraScript>()) return rig->transform();
   return nullptr;
 }
 }  // namespace

@@ -76,7 +76,7 @@ void UI_ChestScene::Reset() {
 }
 
 void UI_ChestScene::SelectNextSkin() {
-  UI_CharShop* chars = UI_CharShop::instance->get();
+  UI_CharShop* chars = engine::Instance<UI_CharShop>();
   relatedSkinData = chars ? chars->GetNextSkin() : nullptr;
   if (!relatedSkinData) {
     SetActive(goldSpecialPrize, true);
@@ -100,7 +100,7 @@ engine::PrefabRef UI_ChestScene::ButtonFunction(int& _Money) {
   rewardList.erase(rewardList.begin() + index);
   if (amount == 0 && relatedSkinData) {
     if (relatedSkinData->relatedVar) relatedSkinData->relatedVar->runtimeValue = true;
-    if (UI_CharShop* chars = UI_CharShop::instance->get(); chars && chars->relatedShop)
+    if (UI_CharShop* chars = engine::Instance<UI_CharShop>(); chars && chars->relatedShop)
       chars->relatedShop->SelectSkin(relatedSkinData, false);
     return relatedSkinData->Skin();
   }
@@ -111,7 +111,7 @@ engine::PrefabRef UI_ChestScene::ButtonFunction(int& _Money) {
 }
 
 void UI_ChestScene::UpdateMoney(int _money) {
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   if (main) main->AddMoney(_money);
   if (goldCount && main && main->playerMoney) goldCount->text = std::to_string(main->playerMoney->runtimeValue);
 }
@@ -160,7 +160,7 @@ void UI_ChestScene::OnClickNext() {
     if (b) b->gameObject()->SetActive(false);
   if (turning_) StopRoutine(turning_);
   turning_ = {};
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   if (main && main->endGameScene) main->endGameScene->OpenScene();
 }
 
@@ -189,7 +189,7 @@ void UI_ChestButton::Init() {
 }
 
 void UI_ChestButton::OnClickFunction() {
-  UI_ChestScene* screen = UI_ChestScene::instance->get();
+  UI_ChestScene* screen = engine::Instance<UI_ChestScene>();
   if (!screen || !screen->CanOpenChest()) return;
   int amount = 0;
   const engine::PrefabRef prize = screen->ButtonFunction(amount);

@@ -18,8 +18,6 @@ engine::WorldStatic<engine::Ref<UI_GameOver>> UI_GameOver::instance;
 
 namespace {
 
-Manager_Main* Main() { return Manager_Main::instance->get(); }
-
 void SetActive(const engine::Ref<engine::GameObject>& _go, bool _active) {
   if (_go) _go->SetActive(_active);
 }
@@ -29,12 +27,12 @@ void SetText(const engine::Ref<engine::Text>& _text, const std::string& _value) 
 }
 
 int Level() {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   return main && main->playerLevel ? main->playerLevel->runtimeValue : 0;
 }
 
 void Save() {
-  if (Manager_Main* main = Main(); main && main->savable) main->savable->Save();
+  if (Manager_Main* main = engine::Instance<Manager_Main>(); main && main->savable) main->savable->Save();
 }
 
 // An ad's result arrives seconds after it was asked for; by then the player may have left the
@@ -56,7 +54,7 @@ void UI_EndGame::UpdateInterfaceOnOpen() {
 }
 
 void UI_EndGame::UpdateInterface() {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   if (!main) return;
   const int s = main->GetStarCount();
   const bool boss = main->IsBossLevel();
@@ -66,7 +64,7 @@ void UI_EndGame::UpdateInterface() {
   SetActive(rewardConfirmParent, false);
   SetActive(buttonParents, true);
 
-  UI_BagShop* bagShop = UI_BagShop::instance->get();
+  UI_BagShop* bagShop = engine::Instance<UI_BagShop>();
   const Skin_Data* nextBag = bagShop ? bagShop->GetNextBag() : nullptr;
   engine::GameObject* progressWidget =
       fillImage && fillImage->transform()->parent() ? fillImage->transform()->parent()->gameObject() : nullptr;
@@ -126,12 +124,12 @@ void UI_EndGame::BossRewardCheck(bool _rewardAvail) {
 }
 
 void UI_EndGame::OnContinue() {
-  if (Manager_Main* main = Main()) main->EndLevelFunction();
+  if (Manager_Main* main = engine::Instance<Manager_Main>()) main->EndLevelFunction();
   Save();
 }
 
 void UI_EndGame::PlayAgain() {
-  if (Manager_Main* main = Main()) main->PlayAgainFunction();
+  if (Manager_Main* main = engine::Instance<Manager_Main>()) main->PlayAgainFunction();
   Save();
 }
 
@@ -153,7 +151,7 @@ void UI_EndGame::ShowRewardBoss() {
 }
 
 void UI_EndGame::CloseRewardMenu() {
-  if (Manager_Main* main = Main()) main->UpdateProgress(true);
+  if (Manager_Main* main = engine::Instance<Manager_Main>()) main->UpdateProgress(true);
   SetActive(rewardParent, false);
   SetActive(buttonParents, true);
 }
@@ -174,7 +172,7 @@ void UI_EndGame::OnBossRewardedEnd(bool _state) {
 }
 
 void UI_EndGame::UnlockBag() {
-  UI_BagShop* bagShop = UI_BagShop::instance->get();
+  UI_BagShop* bagShop = engine::Instance<UI_BagShop>();
   const Skin_Data* bag = bagShop ? bagShop->GetNextBag() : nullptr;
   if (!bag) return;
   if (bagShop->relatedShop) bagShop->relatedShop->SelectSkin(bag, false);
@@ -187,7 +185,8 @@ void UI_EndGame::GetBossReward() {
 }
 
 engine::Routine UI_EndGame::BossRewardRoutine() {
-  if (Manager_Main* main = Main()) SetText(totalValue, "+" + std::to_string(main->CalcTotalValue(true)));
+  if (Manager_Main* main = engine::Instance<Manager_Main>())
+    SetText(totalValue, "+" + std::to_string(main->CalcTotalValue(true)));
   for (float e = 0; e < 0.16f; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
     if (coinObjectToScale) coinObjectToScale->localScale = engine::Vector3(1 + 0.2f * std::min(e / 0.16f, 1.0f));
@@ -197,7 +196,7 @@ engine::Routine UI_EndGame::BossRewardRoutine() {
     if (coinObjectToScale) coinObjectToScale->localScale = engine::Vector3(1.2f - 0.2f * std::min(e / 0.08f, 1.0f));
   }
   co_await engine::WaitSeconds{0.5f};
-  if (Manager_Main* main = Main()) main->EndLevelBossRewardFunction();
+  if (Manager_Main* main = engine::Instance<Manager_Main>()) main->EndLevelBossRewardFunction();
 }
 
 // --- UI_GameOver ---
@@ -212,7 +211,7 @@ void UI_GameOver::UpdateInterfaceOnOpen(bool _isBusted) {
   wasBusted = _isBusted;
   if (continueButton) continueButton->interactable = false;
   UpdateTexts(_isBusted);
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   Velto::VeltoSDK::NotifyGameEnd(main ? main->GetTmpMoneyCount() : 0, false, Level());
   Velto::VeltoSDK::NotifyRewardedOpportunity([self = engine::Ref<UI_GameOver>(this)](bool _avail) {
     if (self) self->GameOverRewardCheck(_avail);
@@ -221,7 +220,7 @@ void UI_GameOver::UpdateInterfaceOnOpen(bool _isBusted) {
 
 void UI_GameOver::UpdateTexts(bool _isBusted) {
   SetText(gameOverText, _isBusted ? "You got caught!" : "You need to get more loot!");
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   int money = main ? main->GetTmpMoneyCount() : 0;
   if (main && main->GetCompletionRate() >= 1.0f) money *= 2;
   SetText(continueButtonText, "SKIP\n& GET " + std::to_string(money) + "$");
@@ -246,16 +245,16 @@ void UI_GameOver::OnRewardedEnd(bool _state) {
 }
 
 void UI_GameOver::SkipLevel() {
-  if (Manager_Main* main = Main()) main->CallEndGameOrChest();
+  if (Manager_Main* main = engine::Instance<Manager_Main>()) main->CallEndGameOrChest();
 }
 
 void UI_GameOver::TryAgain() {
   CheckResetKey();
-  if (Manager_Main* main = Main()) main->RetryFunction();
+  if (Manager_Main* main = engine::Instance<Manager_Main>()) main->RetryFunction();
 }
 
 void UI_GameOver::CheckResetKey() {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   if (!main || !main->lastKeyLevel || !main->keyCount || !main->playerLevel) return;
   if (main->lastKeyLevel->runtimeValue == main->playerLevel->runtimeValue) {
     main->lastKeyLevel->runtimeValue = SaturatingAdd(main->lastKeyLevel->runtimeValue, -1);

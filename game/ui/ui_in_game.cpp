@@ -12,8 +12,6 @@ engine::WorldStatic<engine::Ref<UI_InGame>> UI_InGame::instance;
 
 namespace {
 
-Manager_Main* Main() { return Manager_Main::instance->get(); }
-
 void ShowFirst(const std::vector<engine::Ref<engine::GameObject>>& _objects, int _count) {
   for (size_t i = 0; i < _objects.size(); ++i)
     if (_objects[i]) _objects[i]->SetActive(static_cast<int>(i) < _count);
@@ -28,7 +26,7 @@ void UI_InGame::Awake() {
 }
 
 void UI_InGame::AdaptUIOnOpen() {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   if (levelText && main && main->playerLevel)
     levelText->text = "LEVEL " + std::to_string(int64_t{main->playerLevel->runtimeValue} + 1);
   UpdateTmpMoney();
@@ -45,13 +43,14 @@ void UI_InGame::AdaptUIOnOpen() {
 void UI_InGame::UpdateTmpMoney() {
   ++moneyRefreshes;
   if (bagGoldText)
-    if (Manager_Main* main = Main()) bagGoldText->text = std::to_string(main->GetTmpMoneyCount());
+    if (Manager_Main* main = engine::Instance<Manager_Main>())
+      bagGoldText->text = std::to_string(main->GetTmpMoneyCount());
   if (bagAnimatorWooble) bagAnimatorWooble->SetTrigger(woobleHash);
 }
 
 void UI_InGame::UpdateKey() {
   ++keyRefreshes;
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   ShowFirst(keys, main && main->keyCount ? main->keyCount->runtimeValue : 0);
 }
 
@@ -61,7 +60,7 @@ void UI_InGame::AdaptKey(bool _bool) {
 }
 
 void UI_InGame::UpdateStars() {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   ShowFirst(stars, main ? main->GetStarCount() : 0);
 }
 
@@ -91,7 +90,7 @@ void UI_InGame::CallFillBarRoutine() {
 engine::Routine UI_InGame::FillBarRoutine() {
   if (psProgress && !psProgress->activeSelf()) psProgress->SetActive(true);
   const float start = fillImage ? fillImage->fillAmount() : 0;
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   const float target = main ? main->GetCompletionRate() : 0;
   constexpr float kDuration = 0.3f;
   for (float elapsed = 0; elapsed < kDuration; co_await engine::NextFrame{}) {
@@ -107,7 +106,7 @@ void UI_InGame::CallEndText(bool _isBusted) {
   ++endTextCalls;
   endTextBusted = _isBusted;
   if (!endGameText) return;
-  const int s = Main() ? Main()->GetStarCount() : 0;
+  const int s = engine::Instance<Manager_Main>() ? engine::Instance<Manager_Main>()->GetStarCount() : 0;
   const char* text = _isBusted ? "BUSTED!" : s == 0 ? "MISS!" : s == 1 ? "NICE!" : s == 2 ? "AWESOME!" : "PERFECT!";
   const size_t colour = _isBusted || s == 0 ? 2 : s == 3 ? 0 : 1;
   endGameText->text = text;
@@ -126,7 +125,8 @@ void UI_InGame::CallTutoRelease() {
 
 void UI_InGame::CallDisableTutoRelease() {
   if (tutoObjectRelease) tutoObjectRelease->SetActive(false);
-  if (Manager_Main* main = Main(); main && main->playerCanMove) main->playerCanMove->runtimeValue = true;
+  if (Manager_Main* main = engine::Instance<Manager_Main>(); main && main->playerCanMove)
+    main->playerCanMove->runtimeValue = true;
 }
 
 void UI_InGame::CallTutoCar() {

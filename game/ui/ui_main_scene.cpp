@@ -4,13 +4,12 @@
 
 #include "game/level/manager_main.h"
 #include "game/ui/holder_audio.h"
-#include "platform/game_service.h"
+#include "platform/services/game_service.h"
 
 engine::WorldStatic<engine::Ref<UI_MainScene>> UI_MainScene::instance;
 engine::WorldStatic<std::string> GameCenterScript::rankingID;
 
 namespace {
-Manager_Main* Main() { return Manager_Main::instance->get(); }
 void SetActive(const engine::Ref<engine::GameObject>& _go, bool _active) {
   if (_go) _go->SetActive(_active);
 }
@@ -28,7 +27,7 @@ void UI_MainScene::OnCanvaOpen() {
 }
 
 void UI_MainScene::RefreshUI() {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   if (totalGoldText && main && main->playerMoney) totalGoldText->text = std::to_string(main->playerMoney->runtimeValue);
   SetActive(optParent, false);
   SetActive(bonusLevelObject, main && main->IsBossLevel());
@@ -37,7 +36,7 @@ void UI_MainScene::RefreshUI() {
 }
 
 void UI_MainScene::DisplayShopsButton() {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   const bool show = main && main->playerLevel && main->playerLevel->runtimeValue > 0;
   SetActive(bagSkinButton, show);
   SetActive(charSkinButton, show);
@@ -49,7 +48,7 @@ void UI_MainScene::OnMainMenu() { SetActive(optParent, false); }
 void UI_MainScene::InverseHaptic() {
   if (hapticVar) hapticVar->runtimeValue = !hapticVar->runtimeValue;
   RefreshHaptic();
-  if (Manager_Main* main = Main(); main && main->savable) main->savable->Save();
+  if (Manager_Main* main = engine::Instance<Manager_Main>(); main && main->savable) main->savable->Save();
 }
 
 void UI_MainScene::RefreshHaptic() {

@@ -19,8 +19,6 @@ engine::WorldStatic<bool> UI_CarShop::hasChangedCar;
 
 namespace {
 
-Manager_Main* Main() { return Manager_Main::instance->get(); }
-
 void SetActive(const Ref<engine::GameObject>& _go, bool _active) {
   if (_go) _go->SetActive(_active);
 }
@@ -28,7 +26,7 @@ void SetActive(const Ref<engine::GameObject>& _go, bool _active) {
 bool Unlocked(const Skin_Data& _skin) { return _skin.relatedVar && _skin.relatedVar->runtimeValue; }
 
 void Save() {
-  if (Manager_Main* main = Main(); main && main->savable) main->savable->Save();
+  if (Manager_Main* main = engine::Instance<Manager_Main>(); main && main->savable) main->savable->Save();
 }
 
 }  // namespace
@@ -109,7 +107,7 @@ void UI_Shop_SkinButton::SetSelected() {
 void UI_Shop_SkinButton::OnClickAction() {
   if (!relatedSkinData || !relatedShop) return;
   if (!Unlocked(*relatedSkinData) && relatedSkinData->cantBuyWithMoney) {
-    if (UI_CharShop* chars = UI_CharShop::instance->get()) chars->InstagramButton();
+    if (UI_CharShop* chars = engine::Instance<UI_CharShop>()) chars->InstagramButton();
     return;
   }
   relatedShop->SelectSkin(relatedSkinData, true);
@@ -138,7 +136,7 @@ engine::Routine UI_Shop_SkinButton::AnimOnClick() {
 // --- UI_Shop_Functions ---
 
 int UI_Shop_Functions::PlayerMoney() const {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   return main && main->playerMoney ? main->playerMoney->runtimeValue : 0;
 }
 
@@ -162,7 +160,7 @@ void UI_Shop_Functions::OnOpenShopMenu() {
 }
 
 void UI_Shop_Functions::OnFirstOpen() {
-  if (UI_CharShop* chars = UI_CharShop::instance->get()) {
+  if (UI_CharShop* chars = engine::Instance<UI_CharShop>()) {
     chars->CheckIfInstaUnlocked();
     chars->RefreshGenderButt();
   }
@@ -272,7 +270,7 @@ void UI_Shop_Functions::PlaceSubMenu() {
 void UI_Shop_Functions::UpdatePlayerRes() {
   if (textPlayerRes) textPlayerRes->text = std::to_string(PlayerMoney());
   if (textMoneyBonus) {
-    const float bonus = Main() ? Main()->GetBagMoneyBonus() : 0;
+    const float bonus = engine::Instance<Manager_Main>() ? engine::Instance<Manager_Main>()->GetBagMoneyBonus() : 0;
     textMoneyBonus->text =
         "Current Bonus :\n     +" + std::to_string(static_cast<int>(std::nearbyint(bonus * 100))) + "%";
   }
@@ -326,7 +324,7 @@ void UI_Shop_Functions::DisplayCategoryRandomButton() {
 
 void UI_Shop_Functions::OnClickRandomButton() {
   UI_Shop_SkinCategory* page = CurrentPage();
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   if (!page || !main || !main->playerMoney) return;
   const int price = GetCategoryPrice(page->categoryName);
   if (main->playerMoney->runtimeValue < price) return;
@@ -396,14 +394,14 @@ void UI_Shop_Functions::AdaptPlayerSkinChoice(const Skin_Data* _requested) {
 }
 
 void UI_Shop_Functions::SelectSkin(const Skin_Data* _requested, bool _refreshUI) {
-  UI_CarShop* cars = UI_CarShop::instance->get();
-  UI_BagShop* bags = UI_BagShop::instance->get();
-  UI_CharShop* chars = UI_CharShop::instance->get();
+  UI_CarShop* cars = engine::Instance<UI_CarShop>();
+  UI_BagShop* bags = engine::Instance<UI_BagShop>();
+  UI_CharShop* chars = engine::Instance<UI_CharShop>();
   if (cars && cars->relatedShop == this) *UI_CarShop::hasChangedCar = true;
   AdaptPlayerSkinChoice(_requested);
   if (_refreshUI) RefreshAllGraphics();
   if (bags && bags->relatedShop == this)
-    if (Manager_Generator* generator = Manager_Generator::instance->get()) generator->RefreshBag();
+    if (Manager_Generator* generator = engine::Instance<Manager_Generator>()) generator->RefreshBag();
   if (chars && chars->relatedShop == this) *UI_CharShop::hasChangedChar = true;
 }
 
@@ -417,7 +415,7 @@ void UI_Shop_Functions::DisplayMeshes(bool _display) {
 void UI_Shop_Functions::OnClickBackButton() {
   canMoveShop = false;
   DisplayMeshes(false);
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   if (main && main->mainGameScene) main->mainGameScene->OpenScene();
   if (*UI_CarShop::hasChangedCar) {
     *UI_CarShop::hasChangedCar = false;
@@ -461,7 +459,7 @@ void UI_CharShop::CheckIfInstaUnlocked() {
 }
 
 void UI_CharShop::SwapGender() {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   if (main && main->isMale) main->isMale->runtimeValue = !main->isMale->runtimeValue;
   *hasChangedChar = true;
   if (relatedShop) relatedShop->RefreshSkinVariant();
@@ -469,7 +467,7 @@ void UI_CharShop::SwapGender() {
 }
 
 void UI_CharShop::RefreshGenderButt() {
-  Manager_Main* main = Main();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   const bool male = main && main->isMale && main->isMale->runtimeValue;
   if (genderButts.size() >= 1 && genderButts[0]) genderButts[0]->SetActive(!male);
   if (genderButts.size() >= 2 && genderButts[1]) genderButts[1]->SetActive(male);

@@ -1,8 +1,8 @@
-#include <emscripten/fetch.h>
-
 #include <cstring>
 
-#include "platform/web.h"
+#include <emscripten/fetch.h>
+
+#include "platform/http.h"
 
 namespace engine::detail {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/firebase.h"
+#include "platform/services/firebase.h"
 #include "sdk/abtest/html_color.h"
 #include "sdk/abtest/velto_ab_test_manager.h"
 #include "sdk/analytics/firebase_utility.h"

@@ -43,8 +43,8 @@ float IronSourceManager::WholeSecondsSince(engine::WallClock::time_point then) {
 
 template <class... Args, class Handler>
 void IronSourceManager::Subscribe(engine::Event<Args...>& event, Handler handler) {
-  const auto id = event.Add([this, handler](Args... args) { (this->*handler)(args...); });
-  unsubscribe_.push_back([&event, id] { event.Remove(id); });
+  const auto id = event.AddListener([this, handler](Args... args) { (this->*handler)(args...); });
+  unsubscribe_.push_back([&event, id] { event.RemoveListener(id); });
 }
 
 void IronSourceManager::Awake() { VeltoUtility::CreateSubManager<is::EventReceiver>(transform()); }

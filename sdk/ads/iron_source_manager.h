@@ -7,7 +7,7 @@
 
 #include "platform/events.h"
 #include "platform/frame_loop.h"
-#include "platform/ironsource.h"
+#include "platform/services/ironsource.h"
 #include "sdk/ads/ads_manager_base.h"
 #include "sdk/core/velto_sdk_settings.h"
 

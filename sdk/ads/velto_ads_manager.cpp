@@ -56,7 +56,7 @@ void VeltoAdsManager::Awake() {
 
 void VeltoAdsManager::OnDestroy() {
   // The settings event outlives this object; a stale listener would call into freed memory.
-  if (listeningToSettings_) VeltoSDKSettings::onSettingsChange_AdsAdvancedSettings().Remove(settingsListener_);
+  if (listeningToSettings_) VeltoSDKSettings::onSettingsChange_AdsAdvancedSettings().RemoveListener(settingsListener_);
   listeningToSettings_ = false;
   ReleaseSingleton(*g_instance, this);
   ReleaseCurrent();
@@ -96,7 +96,7 @@ void VeltoAdsManager::Initialize() {
     NotifyInterstitialLaunchOpportunity(s.launchInterstitialDelay);
   } else {
     interstitialAtLaunchUsualOpportunityTime = engine::Time::Now();
-    settingsListener_ = VeltoSDKSettings::onSettingsChange_AdsAdvancedSettings().Add(
+    settingsListener_ = VeltoSDKSettings::onSettingsChange_AdsAdvancedSettings().AddListener(
         [this] { OnSettingsChange_InterstitialAtLaunch(); });
     listeningToSettings_ = true;
   }

@@ -1,7 +1,7 @@
 #include "sdk/analytics/facebook_sdk_manager.h"
 
-#include "platform/facebook.h"
 #include "platform/object.h"
+#include "platform/services/facebook.h"
 #include "sdk/core/velto_sdk_log.h"
 #include "sdk/privacy/velto_privacy_manager.h"
 

@@ -1,6 +1,6 @@
 #include "sdk/analytics/firebase_analytics_manager.h"
 
-#include "platform/firebase.h"
+#include "platform/services/firebase.h"
 #include "sdk/analytics/cohort_variant.h"
 #include "sdk/analytics/firebase_utility.h"
 #include "sdk/core/velto_sdk_log.h"

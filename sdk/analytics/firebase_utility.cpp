@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/async_work.h"
-#include "platform/firebase.h"
 #include "platform/log.h"
+#include "platform/services/async_work.h"
+#include "platform/services/firebase.h"
 #include "platform/world.h"
 #include "sdk/analytics/event_property.h"
 #include "sdk/core/velto_sdk.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/services.h"
-#include "platform/tenjin.h"
+#include "platform/services/services.h"
+#include "platform/services/tenjin.h"
 #include "sdk/analytics/cohort_variant.h"
 #include "sdk/core/velto_sdk_log.h"
 #include "sdk/privacy/velto_privacy_manager.h"

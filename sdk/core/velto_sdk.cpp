@@ -181,25 +181,25 @@ void VeltoSDK::ShowPrivacySettings() {
 }
 
 VeltoSDK::ListenerId VeltoSDK::AddSelectToManagePrivacyListener(std::function<void(bool)> listener) {
-  const ListenerId id = VeltoInternal::VeltoPrivacyManager::onSelectToManagePrivacy().Add(listener);
+  const ListenerId id = VeltoInternal::VeltoPrivacyManager::onSelectToManagePrivacy().AddListener(listener);
   if (VeltoInternal::VeltoPrivacyManager::HasSelectedIfManagePrivacy())
     listener(VeltoInternal::VeltoPrivacyManager::ManagePrivacy());
   return id;
 }
 
 void VeltoSDK::RemoveSelectToManagePrivacyListener(ListenerId listener) {
-  VeltoInternal::VeltoPrivacyManager::onSelectToManagePrivacy().Remove(listener);
+  VeltoInternal::VeltoPrivacyManager::onSelectToManagePrivacy().RemoveListener(listener);
 }
 
 VeltoSDK::ListenerId VeltoSDK::AddSetCohortListener(std::function<void(const Cohort&)> listener) {
-  const ListenerId id = VeltoInternal::ABTestManagerHooks::onCohortSet().Add(listener);
+  const ListenerId id = VeltoInternal::ABTestManagerHooks::onCohortSet().AddListener(listener);
   if (auto* abTest = ABTestManager())
     if (const Cohort* cohort = abTest->CurrentCohort()) listener(*cohort);
   return id;
 }
 
 void VeltoSDK::RemoveSetCohortListener(ListenerId listener) {
-  VeltoInternal::ABTestManagerHooks::onCohortSet().Remove(listener);
+  VeltoInternal::ABTestManagerHooks::onCohortSet().RemoveListener(listener);
 }
 
 }  // namespace Velto

@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
+#include "platform/http.h"
 #include "platform/json_record.h"
-#include "platform/services.h"
-#include "platform/web.h"
+#include "platform/services/services.h"
 #include "platform/world.h"
 #include "sdk/core/velto_sdk_log.h"
 

@@ -1,7 +1,7 @@
 #include "sdk/rating/velto_rating_manager.h"
 
 #include "platform/device.h"
-#include "platform/ratebox.h"
+#include "platform/services/ratebox.h"
 #include "platform/world.h"
 #include "sdk/core/velto_sdk.h"
 #include "sdk/core/velto_singleton.h"

@@ -15,7 +15,7 @@
 #include "content/level_loader.h"
 #include "content/skin_catalogue.h"
 #include "content/theme_library.h"
-#include "platform/services.h"
+#include "platform/services/services.h"
 #include "sdk/core/velto_sdk_settings.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "app/render/overlays.h"
 #include "platform/engine.h"
-#include "platform/game_service.h"
-#include "platform/ironsource.h"
-#include "platform/ratebox.h"
-#include "platform/services.h"
+#include "platform/services/game_service.h"
+#include "platform/services/ironsource.h"
+#include "platform/services/ratebox.h"
+#include "platform/services/services.h"
 
 namespace heist::render::testing {
 

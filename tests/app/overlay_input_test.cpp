@@ -100,9 +100,9 @@ TEST_F(OverlayInputTest, AnAdClosesByItsButtonOnceItHasRunAndOnlyARewardedOneEar
     SCOPED_TRACE(kind == AdKind::Rewarded ? "rewarded" : "interstitial");
     NewWorld();
     int rewards = 0, closes = 0;
-    Agent::events().rewardedVideoRewarded.Add([&](const ironsource::Placement&) { ++rewards; });
-    Agent::events().rewardedVideoClosed.Add([&] { ++closes; });
-    Agent::events().interstitialClosed.Add([&] { ++closes; });
+    Agent::events().rewardedVideoRewarded.AddListener([&](const ironsource::Placement&) { ++rewards; });
+    Agent::events().rewardedVideoClosed.AddListener([&] { ++closes; });
+    Agent::events().interstitialClosed.AddListener([&] { ++closes; });
     ASSERT_NO_FATAL_FAILURE(ShowAd(kind));
     const Vector2 close = CloseButtonOnceRun();
 

@@ -110,7 +110,7 @@ class Director {
 
   void BeforeFrame() {
     const double now = Time::timeAsDouble();
-    Manager_Main* main = Manager_Main::instance->get();
+    Manager_Main* main = engine::Instance<Manager_Main>();
     if (!main) return;
     GameObject* thief = main->GetPlayer();
     const bool playing = main->playerCanMove && main->playerCanMove->runtimeValue && thief &&
@@ -376,8 +376,8 @@ Framing Frame(int width, int height, bool inside) {
   hooks.afterRun = [&](World& world) {
     if (!director.Settled()) return true;
     GameObject* bar = Under(PanelOf(Shown::Hud), "Bag");
-    Manager_Main* main = Manager_Main::instance->get();
-    Manager_Generator* generator = Manager_Generator::instance->get();
+    Manager_Main* main = engine::Instance<Manager_Main>();
+    Manager_Generator* generator = engine::Instance<Manager_Generator>();
     Camera* camera = Camera::main();
     GameObject* level = generator ? generator->GetCurrentLevel() : nullptr;
     GameObject* thief = main ? main->GetPlayer() : nullptr;

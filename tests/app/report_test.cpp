@@ -1,7 +1,5 @@
 // heist report on a small fixture outbox: events per service and name with their parameters,
 // switches and properties as last set, bad lines named by file and line, and the chart file.
-#include "app/report.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,7 +12,9 @@
 #include <stb/stb_image.h>
 #include <sys/wait.h>
 
-#include "platform/services.h"
+#include "app/studio/difficulty_report.h"
+#include "app/studio/outbox_report.h"
+#include "platform/services/services.h"
 #include "tests/support/run_command.h"
 
 using namespace heist::app;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
-#include "platform/services.h"
+#include "platform/services/services.h"
 #include "platform/world.h"
 
 using namespace engine;
@@ -116,7 +116,6 @@ TEST(DeviceNames, ReachabilityNamesReadBack) {
     EXPECT_EQ(back, r);
   }
 }
-
 
 // A front end that can open addresses (the browser's new tab) gets the accepted ones only.
 std::vector<std::string> g_opened;

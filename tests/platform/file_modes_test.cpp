@@ -13,7 +13,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/private_files.h"
-#include "platform/services.h"
+#include "platform/services/services.h"
 
 namespace fs = std::filesystem;
 using namespace engine;

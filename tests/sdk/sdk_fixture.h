@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
-#include "platform/services.h"
+#include "platform/services/services.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "sdk/abtest/cohort.h"

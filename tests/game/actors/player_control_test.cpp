@@ -21,8 +21,8 @@ TEST_F(Thief, EntranceWalksOutOfTheCarWithHisBodyOff) {
   world.RunFor(0.5);
   EXPECT_EQ(Pos(), Vector3(2, 0, -1.5f));
   EXPECT_EQ(thief->transform()->localScale, Vector3(1, 1, 1));
-  EXPECT_EQ(CameraScript::instance->get()->transformToGo.get(), thief->cameraTransform);
-  EXPECT_EQ(UI_MainScene::instance->get()->tutoMoveCalls, 1);
+  EXPECT_EQ(engine::Instance<CameraScript>()->transformToGo.get(), thief->cameraTransform);
+  EXPECT_EQ(engine::Instance<UI_MainScene>()->tutoMoveCalls, 1);
   EXPECT_FALSE(thief->selfCollider->enabled()) << "he waits unseen for the first touch";
 }
 

@@ -171,7 +171,7 @@ TEST_F(Controller, DepartureEndsInTheResultTheLootEarned) {
     EXPECT_FALSE(thief->activeSelf());
     EXPECT_EQ(hud->endTextCalls, 1);
     EXPECT_FALSE(hud->endTextBusted);
-    EXPECT_EQ(CameraScript::instance->get()->transformToGo, main->cameraTransformBase.get());
+    EXPECT_EQ(engine::Instance<CameraScript>()->transformToGo, main->cameraTransformBase.get());
     EXPECT_TRUE(car->WasTriggered("Boing"));
     world.RunFor(0.45);
     EXPECT_FALSE(car->WasTriggered("Victory"));
@@ -280,7 +280,7 @@ TEST_F(Controller, TheLevelStartsWithTheSdkNotifiedAndThePlayerFreeToMove) {
   UseLevels(1, 1, 6);
   level->runtimeValue = 1;
   std::vector<int> started;
-  Velto::VeltoSDK::onGameStart().Add([&](int32_t n) { started.push_back(n); });
+  Velto::VeltoSDK::onGameStart().AddListener([&](int32_t n) { started.push_back(n); });
   main->InitFunctionOnGameLaunch();
   EXPECT_EQ(started, std::vector<int>{1});
   EXPECT_FALSE(canMove->runtimeValue);
@@ -343,7 +343,7 @@ TEST_F(Controller, RebuildingAfterTheShopReplacesTheThief) {
   EXPECT_EQ(main->GetPlayerCar(), car);
 
   main->CallResetPlayerIntro();
-  EXPECT_FALSE(UI_MainScene::instance->get()->buttonsEnabled);
+  EXPECT_FALSE(engine::Instance<UI_MainScene>()->buttonsEnabled);
   world.Step();
   EXPECT_NE(main->GetPlayerCar(), car);
   EXPECT_EQ(main->GetPlayer(), nullptr);

@@ -27,7 +27,7 @@ TEST(FeatureSwitches, TheFirstManagerStaysAndALaterOneRemovesItself) {
   second->AddComponent<Manager_ABTest>();
   world.Step();
   EXPECT_FALSE(second);
-  EXPECT_EQ(Manager_ABTest::instance->get()->gameObject(), first);
+  EXPECT_EQ(engine::Instance<Manager_ABTest>()->gameObject(), first);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(GameSceneScreens, FromTheCurtainToTheMenuTheHudAndBackAfterACapture) {
   EXPECT_EQ(UI_SubCanvas::globalSubCanvasDict->size(), 8u);
   ASSERT_TRUE(world.StepUntil([&] { return !curtain->activeSelf(); }, 300)) << "the curtain lifts";
   EXPECT_EQ(OpenScreens(), (std::vector<std::string>{names::kMainMenu}));
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(world.StepUntil([&] { return main->playerCanMove->runtimeValue; }, 600));
   world.RunFor(1.0);
@@ -51,12 +51,12 @@ TEST(GameSceneScreens, FromTheCurtainToTheMenuTheHudAndBackAfterACapture) {
   InputFeed::PointerUp(540, 900);
   world.Steps(2);
   EXPECT_EQ(OpenScreens(), (std::vector<std::string>{names::kInGame}));
-  EXPECT_EQ(UI_InGame::instance->get()->levelText->text, "LEVEL 1");
+  EXPECT_EQ(engine::Instance<UI_InGame>()->levelText->text, "LEVEL 1");
 
   main->CallGameOver(true);
   world.RunFor(1.0);
   EXPECT_EQ(OpenScreens(), (std::vector<std::string>{names::kGameOver}));
-  EXPECT_EQ(UI_GameOver::instance->get()->gameOverText->text, "You got caught!");
+  EXPECT_EQ(engine::Instance<UI_GameOver>()->gameOverText->text, "You got caught!");
   TapObject(world, "TryAgainButton");
   EXPECT_EQ(OpenScreens(), (std::vector<std::string>{names::kMainMenu}));
 }

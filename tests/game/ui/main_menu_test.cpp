@@ -1,6 +1,5 @@
 // The main screen: money, the boss badge, the shop buttons, the options with the switches, the
 // leaderboard button.
-#include "platform/game_service.h"
 #include "platform/haptics.h"
 #include "tests/support/game_scene_test.h"
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
-#include "platform/services.h"
+#include "platform/services/services.h"
 #include "sdk/abtest/cohort.h"
 #include "sdk/abtest/firebase_remote_config_manager.h"
 #include "sdk/abtest/velto_ab_test_manager.h"

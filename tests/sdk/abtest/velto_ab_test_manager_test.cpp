@@ -244,7 +244,8 @@ TEST_F(ABTestManagerTest,
   settings->defaultCohort = all;
 
   std::vector<std::string> order;
-  VeltoInternal::VeltoSDKSettings::onSettingsChange_AdsAdvancedSettings().Add([&] { order.push_back("settings"); });
+  VeltoInternal::VeltoSDKSettings::onSettingsChange_AdsAdvancedSettings().AddListener(
+      [&] { order.push_back("settings"); });
   VeltoSDK::AddSetCohortListener([&](const Velto::Cohort&) { order.push_back("cohort"); });
   Launch();
   ASSERT_TRUE(RunUntilCohortSet());

@@ -185,7 +185,7 @@ TEST_F(AdsTest, RewardIsDecidedWhateverTheOrderOfNoticeAndClose) {
     Initialize();
     RunUntil([&] { return policy->RewardedAvailable(); });
     double closedAt = -1;
-    is::Agent::events().rewardedVideoClosed.Add([&] { closedAt = Now(); });
+    is::Agent::events().rewardedVideoClosed.AddListener([&] { closedAt = Now(); });
     std::vector<std::pair<bool, double>> ends;
     policy->ShowRewarded([&](bool success) { ends.push_back({success, Now()}); });
     RunFor(20);

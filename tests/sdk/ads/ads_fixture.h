@@ -13,8 +13,8 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/ironsource.h"
-#include "platform/services.h"
+#include "platform/services/ironsource.h"
+#include "platform/services/services.h"
 #include "sdk/ads/iron_source_manager.h"
 #include "sdk/ads/velto_ads_manager.h"
 #include "sdk/analytics/event_property.h"

@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "analytics_fixture.h"
-#include "platform/async_work.h"
-#include "platform/facebook.h"
-#include "platform/firebase.h"
+#include "platform/services/async_work.h"
+#include "platform/services/facebook.h"
+#include "platform/services/firebase.h"
 #include "sdk/analytics/engine_analytics_manager.h"
 #include "sdk/analytics/facebook_sdk_manager.h"
 #include "sdk/analytics/firebase_analytics_manager.h"
