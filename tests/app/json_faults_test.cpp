@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/report.h"
+#include "app/studio/outbox_report.h"
 #include "content/game_state.h"
 #include "content/level_loader.h"
 #include "content/skin_catalogue.h"
