@@ -9,9 +9,9 @@
 #include "game/ui/ui_main_scene.h"
 #include "game/ui/ui_sub_canvas.h"
 #include "platform/engine.h"
-#include "platform/game_service.h"
-#include "platform/ironsource.h"
-#include "platform/ratebox.h"
+#include "platform/services/game_service.h"
+#include "platform/services/ironsource.h"
+#include "platform/services/ratebox.h"
 #include "platform/world.h"
 #include "sdk/core/velto_sdk.h"
 #include "sdk/privacy/privacy_settings_pop_up.h"
@@ -25,7 +25,6 @@ constexpr int kPreviewLevel = 4;  // shown as LEVEL 5
 constexpr int kPreviewMoney = 2450;
 constexpr int kPreviewBagProgress = 20;
 
-Manager_Main* Main() { return Manager_Main::instance->get(); }
 
 bool MenuOpen() {
   for (const auto& sub : *UI_SubCanvas::currentlyActiveSub)
@@ -50,7 +49,7 @@ struct Preview {
   double Now() const { return engine::Time::timeAsDouble(); }
 
   void Step() {
-    Manager_Main* main = Main();
+    Manager_Main* main = engine::Instance<Manager_Main>();
     switch (stage) {
       case Stage::WaitForLaunch:
         if (!main || !MenuOpen()) return;
@@ -89,7 +88,7 @@ struct Preview {
     }
     if (name == "menu") return true;
     if (name == "options") {
-      if (UI_MainScene* menu = UI_MainScene::instance->get()) menu->OnOptionMenu();
+      if (UI_MainScene* menu = engine::Instance<UI_MainScene>()) menu->OnOptionMenu();
       return true;
     }
     if (name == "hud") {

@@ -47,7 +47,7 @@ const UI_SubCanvas* ScreenOf(const engine::GameObject* go) {
 
 // The thief's silhouette on screen: his renderers' boxes seen by the main camera.
 json ThiefRect() {
-  Manager_Main* main = Manager_Main::instance->get();
+  Manager_Main* main = engine::Instance<Manager_Main>();
   engine::GameObject* thief = main ? main->GetPlayer() : nullptr;
   engine::Camera* camera = engine::Camera::main();
   if (!thief || !thief->activeInHierarchy() || !camera) return nullptr;
