@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/autoplay_bot.h"
+#include "app/studio/autoplay_bot.h"
 #include "benchmarks/alloc_count.h"
 #include "game/level/manager_main.h"
 #include "platform/engine.h"

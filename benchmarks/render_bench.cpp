@@ -6,7 +6,7 @@
 #include "app/render/frame_renderer.h"
 #include "app/render/gpu.h"
 #include "app/render/offscreen.h"
-#include "app/autoplay_bot.h"
+#include "app/studio/autoplay_bot.h"
 #include "tests/support/game_scene_fixture.h"
 #include "platform/log.h"
 

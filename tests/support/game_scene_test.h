@@ -77,7 +77,7 @@ class GameSceneTest : public testing::Test {
       : scene(world, Options(ads, authoredThief, authoredCar)), ui(scene.ui) {
     if (ads == SceneAds::Fake) {
       fakeAds = engine::GameObject::Create("VeltoAdsManager")->AddComponent<FakeAdsManager>();
-      Velto::VeltoSDK::onGameEnd().Add([this](int s, bool ok, int l) { gameEnds.push_back({s, ok, l}); });
+      Velto::VeltoSDK::onGameEnd().AddListener([this](int s, bool ok, int l) { gameEnds.push_back({s, ok, l}); });
     }
     // The launcher lifts the curtain in the game.
     if (!loadingCurtain && ui.loading) ui.loading->gameObject()->SetActive(false);

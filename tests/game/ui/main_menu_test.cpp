@@ -1,6 +1,7 @@
 // The main screen: money, the boss badge, the shop buttons, the options with the switches, the
 // leaderboard button.
 #include "platform/haptics.h"
+#include "platform/services/game_service.h"
 #include "tests/support/game_scene_test.h"
 
 using namespace engine;
