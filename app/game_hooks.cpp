@@ -31,8 +31,8 @@ T* FindActiveNamed(const std::string& name) {
 }
 
 bool TryPress(const std::string& name) {
-  if (auto* button = FindActiveNamed<engine::Button>(name); button && button->IsInteractable()) return button->Press();
-  if (auto* toggle = FindActiveNamed<engine::Toggle>(name); toggle && toggle->IsInteractable()) return toggle->Press();
+  if (auto* button = FindActiveNamed<engine::Button>(name); button && button->isInteractable()) return button->Press();
+  if (auto* toggle = FindActiveNamed<engine::Toggle>(name); toggle && toggle->isInteractable()) return toggle->Press();
   return false;
 }
 
@@ -41,9 +41,9 @@ bool TryPress(const std::string& name) {
 bool PressIfPresent(const std::string& name) { return TryPress(name); }
 
 bool CanPress(const std::string& name) {
-  if (auto* button = FindActiveNamed<engine::Button>(name); button && button->IsInteractable()) return true;
+  if (auto* button = FindActiveNamed<engine::Button>(name); button && button->isInteractable()) return true;
   auto* toggle = FindActiveNamed<engine::Toggle>(name);
-  return toggle && toggle->IsInteractable();
+  return toggle && toggle->isInteractable();
 }
 
 bool PressByName(const std::string& name) {

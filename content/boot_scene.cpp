@@ -1,7 +1,7 @@
 #include "content/scenes.h"
 #include "content/sdk_templates.h"
 #include "platform/engine.h"
-#include "sdk/abtest/velto_ab_test_manager.h"
+#include "sdk/ab_test/velto_ab_test_manager.h"
 #include "sdk/ads/velto_ads_manager.h"
 #include "sdk/analytics/velto_analytics_manager.h"
 #include "sdk/core/velto_sdk_manager.h"

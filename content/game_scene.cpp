@@ -11,7 +11,7 @@
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
 #include "game/state/cohort_feature_switches.h"
-#include "game/state/manager_abtest.h"
+#include "game/state/manager_ab_test.h"
 #include "platform/engine.h"
 
 namespace heist::content {

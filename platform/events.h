@@ -65,7 +65,7 @@ class Event {
     std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
   }
   void RemoveAllListeners() { listeners_.clear(); }
-  bool HasListeners() const { return !listeners_.empty(); }
+  bool hasListeners() const { return !listeners_.empty(); }
   int GetListenerCount() const { return static_cast<int>(listeners_.size()); }
 
   void Invoke(Args... args) {

@@ -13,7 +13,7 @@ namespace engine {
 Transform* Component::transform() const { return gameObject_->transform(); }
 
 bool Component::isActiveAndEnabled() const {
-  return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && IsAlive();
+  return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && isAlive();
 }
 
 void Component::SetEnabled(bool value) {
@@ -62,7 +62,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
 namespace {
 GameObject* FindIn(Transform* t, const std::string& name) {
   GameObject* go = t->gameObject();
-  if (!go->activeInHierarchy() || !go->IsAlive()) return nullptr;
+  if (!go->activeInHierarchy() || !go->isAlive()) return nullptr;
   if (go->name == name) return go;
   for (Transform* child : t->children())
     if (GameObject* found = FindIn(child, name)) return found;

@@ -104,14 +104,14 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = detail::ComponentCast<T>::Of(c.get()); t && t->IsAlive()) return t;
+      if (auto* t = detail::ComponentCast<T>::Of(c.get()); t && t->isAlive()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = detail::ComponentCast<T>::Of(c.get()); t && t->IsAlive()) out.push_back(t);
+      if (auto* t = detail::ComponentCast<T>::Of(c.get()); t && t->isAlive()) out.push_back(t);
     return out;
   }
   /// Depth-first, this object first; inactive objects only when asked.
@@ -147,7 +147,7 @@ class GameObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = detail::ComponentCast<T>::Of(c.get()); t && t->IsAlive()) out.push_back(t);
+      if (auto* t = detail::ComponentCast<T>::Of(c.get()); t && t->isAlive()) out.push_back(t);
     for (Transform* child : transform_->children()) child->gameObject()->CollectInChildren(out, includeInactive);
   }
 

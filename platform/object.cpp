@@ -58,7 +58,7 @@ void World::OnAttach(Component* c) {
       pendingStart_.push_back(c);
     }
     c->Awake();
-    if (c->IsAlive() && c->enabled_ && go->activeInHierarchy_ && !c->enableCalled_) {
+    if (c->isAlive() && c->enabled_ && go->activeInHierarchy_ && !c->enableCalled_) {
       c->enableCalled_ = true;
       c->OnEnable();
     }
@@ -101,7 +101,7 @@ void World::Activate(GameObject* go, bool active) {
     // Index loop: Awake may add components.
     for (size_t i = 0; i < go->components_.size() && self; ++i) {
       Component* c = go->components_[i].get();
-      if (!c->IsAlive()) continue;
+      if (!c->isAlive()) continue;
       if (!c->awoken_) {
         c->awoken_ = true;
         if (dynamic_cast<Behaviour*>(c) && !c->started_ && !c->pendingStart_) {
@@ -110,7 +110,7 @@ void World::Activate(GameObject* go, bool active) {
         }
         c->Awake();
       }
-      if (self && go->activeInHierarchy_ && c->IsAlive() && c->enabled_ && !c->enableCalled_) {
+      if (self && go->activeInHierarchy_ && c->isAlive() && c->enabled_ && !c->enableCalled_) {
         c->enableCalled_ = true;
         c->OnEnable();
       }

@@ -26,7 +26,7 @@ class Object {
 
   uint64_t GetInstanceID() const { return id_; }
   /// False once Destroy has been called on it (it lives on until the end of the frame).
-  bool IsAlive() const { return !destroyRequested_; }
+  bool isAlive() const { return !destroyRequested_; }
   const std::shared_ptr<detail::ObjectControl>& Control() const { return control_; }
 
  private:

@@ -65,7 +65,7 @@ namespace {
 template <class Visit>
 void ForEachSystemBelow(const Transform* t, const ParticleSystem* self, Visit&& visit) {
   for (const auto& c : t->gameObject()->components())
-    if (auto* s = detail::ComponentCast<ParticleSystem>::Of(c.get()); s && s->IsAlive() && s != self) visit(*s);
+    if (auto* s = detail::ComponentCast<ParticleSystem>::Of(c.get()); s && s->isAlive() && s != self) visit(*s);
   for (const Transform* child : t->children()) ForEachSystemBelow(child, self, visit);
 }
 }  // namespace

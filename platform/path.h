@@ -61,7 +61,7 @@ class Path {
   /// The point `metres` along the curve (clamped, or wrapped on a loop).
   OrientedPoint GetPointAtDistance(float metres) const;
 
-  bool IsLoop() const { return loop_; }
+  bool isLoop() const { return loop_; }
   /// Arc length in metres, closing segment included on a loop.
   float length() const { return length_; }
   /// The spacing actually used between computed points.

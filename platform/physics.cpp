@@ -459,14 +459,14 @@ void PhysicsScene::Deliver(const Event& e) {
   auto send = [&](Collider* self, Collider* other) {
     if (!self || !other) return;
     GameObject* go = self->gameObject();
-    if (!go || !go->IsAlive() || !go->activeInHierarchy()) return;
+    if (!go || !go->isAlive() || !go->activeInHierarchy()) return;
     // Handles, not pointers: a callback may destroy a behaviour of the object.
     std::vector<Ref<Behaviour>>& targets = deliverTargets;
     targets.clear();
     for (const auto& c : go->components())
-      if (auto* b = detail::ComponentCast<Behaviour>::Of(c.get()); b && b->IsAlive()) targets.emplace_back(b);
+      if (auto* b = detail::ComponentCast<Behaviour>::Of(c.get()); b && b->isAlive()) targets.emplace_back(b);
     for (auto& b : targets) {
-      if (!b || !b->IsAlive() || !e.a || !e.b) continue;
+      if (!b || !b->isAlive() || !e.a || !e.b) continue;
       if (e.enter)
         b->OnTriggerEnter(other);
       else

@@ -42,7 +42,7 @@ class PrefsStore {
   /// Commits pending writes; false (with an error line) when the backend failed, in which case
   /// the writes stay pending for the next Save.
   bool Save();
-  bool HasPendingWrites() const { return !pending_.empty(); }
+  bool hasPendingWrites() const { return !pending_.empty(); }
 
  private:
   std::unique_ptr<PrefsBackend> backend_;

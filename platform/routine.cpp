@@ -11,7 +11,7 @@ RoutineHandle World::StartRoutine(Behaviour* host, Routine routine) {
 
 RoutineHandle World::StartRoutineHandle(Behaviour* host, Routine::Handle handle) {
   if (!handle) return {};
-  if (!host || !host->IsAlive() || !host->gameObject()->activeInHierarchy()) {
+  if (!host || !host->isAlive() || !host->gameObject()->activeInHierarchy()) {
     Log::Warning("Coroutine couldn't be started because the game object '" +
                  (host ? host->gameObject()->name : std::string("null")) + "' is inactive!");
     handle.destroy();
@@ -156,7 +156,7 @@ void World::RunTimers() {
 
 // ---------------------------------------------------------------- routine awaitables
 
-bool RoutineHandle::IsRunning() const { return World::Exists() && World::Current().IsRoutineRunning(*this); }
+bool RoutineHandle::isRunning() const { return World::Exists() && World::Current().IsRoutineRunning(*this); }
 
 namespace {
 detail::Awaiter Suspend(detail::RoutineState* s, detail::RoutineState::Wait wait) {

@@ -22,7 +22,7 @@ struct RoutineHandle {
   explicit operator bool() const { return id != 0; }
   friend bool operator==(RoutineHandle, RoutineHandle) = default;
   /// True while the routine has not ended or been stopped.
-  bool IsRunning() const;
+  bool isRunning() const;
 };
 
 /// co_await NextFrame{}: resume in the routine pass of the next frame.

@@ -34,7 +34,7 @@ check platform '^platform/services/' '^platform/(ui|native|web|detail)/|^platfor
   'the engine core includes only itself, and no stand-in'
 check platform/services '' '^platform/' 'the stand-ins stand on the engine only'
 check sdk '' '^(platform|sdk)/' 'the SDK stands on the engine only'
-check game '' '^(platform|game)/|^sdk/core/velto_sdk\.h$|^sdk/abtest/cohort_behaviour\.h$' \
+check game '' '^(platform|game)/|^sdk/core/velto_sdk\.h$|^sdk/ab_test/cohort_behaviour\.h$' \
   'the game reaches the SDK through its facade and the cohort listener types'
 check content '' '^(platform|game|sdk|content)/' 'content stands on the game, the SDK and the engine'
 check app '' '^(platform|game|sdk|content|app)/' 'the program includes no tests or benchmarks'

@@ -34,7 +34,7 @@ engine::Button* OfferedRewardedButton() {
     if (!go->activeInHierarchy()) return nullptr;
     for (const char* name : kRewardedButtons)
       if (go->name == name)
-        if (auto* b = go->GetComponent<engine::Button>(); b && b->isActiveAndEnabled() && b->IsInteractable()) return b;
+        if (auto* b = go->GetComponent<engine::Button>(); b && b->isActiveAndEnabled() && b->isInteractable()) return b;
     for (engine::Transform* child : t->children())
       if (engine::Button* found = visit(child)) return found;
     return nullptr;

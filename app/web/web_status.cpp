@@ -59,7 +59,7 @@ json TappableButtons(bool overlayUp) {
   std::unordered_set<const engine::GameObject*> seen;
   for (const engine::detail::UiNode& node : g_nodes) {
     auto* button = node.object->GetComponent<engine::Button>();
-    if (!button || !button->IsInteractable() || !seen.insert(node.object).second) continue;
+    if (!button || !button->isInteractable() || !seen.insert(node.object).second) continue;
     if (node.clipped && !node.clip.Contains(node.rect.center())) continue;
     out.push_back(PageRect("name", node.object->name, node.rect));
   }

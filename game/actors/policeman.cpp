@@ -45,7 +45,7 @@ void Policeman::InitPoliceman(int _splineIndex) {
   // Without a surface he still stands at his start, facing along the path.
   if (!selfAgent || !selfAgent->Warp(start.position)) selfTransform->SetPosition(start.position);
   selfTransform->SetRotation(start.rotation);
-  loop = path.IsLoop();
+  loop = path.isLoop();
   if (selfAnimator) selfAnimator->SetBool(hashWalk, true);
   if (nani) nani->transform()->localScale = {0, 0, 0};
   *isBusted = false;

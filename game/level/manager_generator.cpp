@@ -9,7 +9,7 @@
 #include "game/actors/wall_roof_disappear.h"
 #include "game/level/level_rules.h"
 #include "game/level/manager_main.h"
-#include "game/state/manager_abtest.h"
+#include "game/state/manager_ab_test.h"
 #include "game/ui/ui_in_game.h"
 #include "game/ui/ui_shops.h"
 #include "platform/log.h"

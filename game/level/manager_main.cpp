@@ -7,7 +7,7 @@
 #include "game/level/level_links.h"
 #include "game/level/level_rules.h"
 #include "game/level/manager_generator.h"
-#include "game/state/manager_abtest.h"
+#include "game/state/manager_ab_test.h"
 #include "game/state/storage.h"
 #include "game/ui/ui_game_over.h"
 #include "game/ui/ui_in_game.h"
@@ -70,7 +70,7 @@ void Manager_Main::CallGameStart() {
 engine::Routine Manager_Main::LevelGenerationRoutine() {
   if (Manager_Generator* generator = engine::Instance<Manager_Generator>()) {
     const engine::RoutineHandle activation = generator->StartRoutine(generator->ActivateLevel());
-    if (activation.IsRunning()) co_await activation;
+    if (activation.isRunning()) co_await activation;
   }
   specialItemShining_ = StartRoutine(SpecialItemGlow());
   CheckTutorial();
@@ -181,7 +181,7 @@ void Manager_Main::Loot(int _itemValue, bool _isGold) {
   tmpMoneyCount = SaturatingAdd(tmpMoneyCount, _itemValue);
   if (UI_InGame* hud = InGame()) hud->UpdateTmpMoney();
   levelCompletionRate = Rate();
-  if (levelCompletionRate > 0.9f && !isLastItemShining.IsRunning()) isLastItemShining = StartRoutine(LastItemsGlow());
+  if (levelCompletionRate > 0.9f && !isLastItemShining.isRunning()) isLastItemShining = StartRoutine(LastItemsGlow());
   if (UI_InGame* hud = InGame()) hud->CallFillBarRoutine();
   if (playerLevel->runtimeValue == 0 && levelCompletionRate >= 0.5f) {
     if (UI_InGame* hud = InGame()) hud->CallTutoCar();

@@ -1,6 +1,6 @@
 #pragma once
 // Scene wiring of the feature switches to the cohort: one Cohort_ScriptableBool per switch.
-#include "game/state/manager_abtest.h"
+#include "game/state/manager_ab_test.h"
 #include "platform/game_object.h"
 
 class Cohort_ScriptableBool;

@@ -5,7 +5,7 @@
 
 #include "game/state/game_events.h"
 #include "game/state/variables.h"
-#include "sdk/abtest/cohort_behaviour.h"
+#include "sdk/ab_test/cohort_behaviour.h"
 
 class Cohort_ScriptableInt : public Velto::CohortBehaviour {
  public:

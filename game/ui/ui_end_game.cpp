@@ -6,7 +6,7 @@
 
 #include "game/level/level_rules.h"
 #include "game/level/manager_main.h"
-#include "game/state/manager_abtest.h"
+#include "game/state/manager_ab_test.h"
 #include "game/ui/ui_shops.h"
 #include "game/ui/ui_sub_canvas.h"
 #include "platform/animation.h"

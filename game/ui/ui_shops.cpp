@@ -156,7 +156,7 @@ void UI_Shop_Functions::OnOpenShopMenu() {
   PlaceSubMenu();
   DisplayMeshes(true);
   canMoveShop = true;
-  if (!frames_.IsRunning()) frames_ = StartRoutine(OpenFrames());
+  if (!frames_.isRunning()) frames_ = StartRoutine(OpenFrames());
 }
 
 void UI_Shop_Functions::OnFirstOpen() {

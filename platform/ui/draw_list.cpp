@@ -58,7 +58,7 @@ const Selectable* TintingSelectable(const GameObject* go, const Graphic* g) {
     for (const auto& c : t->gameObject()->components()) {
       // Every selectable of the object, in the order added, without a list of them.
       const Selectable* sel = detail::ComponentCast<Selectable>::Of(c.get());
-      if (!sel || !sel->IsAlive()) continue;
+      if (!sel || !sel->isAlive()) continue;
       const Graphic* target = sel->targetGraphic.get();
       if (target == g || (!target && t == go->transform() && sel->gameObject()->GetComponent<Graphic>() == g))
         return sel;
@@ -83,7 +83,7 @@ void AddWidget(DrawState& s, const detail::UiNode& n) {
   if (!n.drawSelf) return;
   const Graphic* g = n.graphic;
   Color color = g->color;
-  if (const Selectable* sel = TintingSelectable(n.object, g); sel && !sel->IsInteractable())
+  if (const Selectable* sel = TintingSelectable(n.object, g); sel && !sel->isInteractable())
     color = Multiply(color, sel->disabledColor);
   color.a *= n.group.alpha;
   if (const auto* image = dynamic_cast<const Image*>(g)) {
@@ -132,7 +132,7 @@ void Build() {
   const std::vector<GuiBehaviour*> guis = s.guis;
   for (GuiBehaviour* gui : guis) {
     if (std::find(g_draw->guis.begin(), g_draw->guis.end(), gui) == g_draw->guis.end()) continue;
-    if (gui->IsAlive() && gui->isActiveAndEnabled()) gui->OnGUI();
+    if (gui->isAlive() && gui->isActiveAndEnabled()) gui->OnGUI();
   }
   const float screenH = static_cast<float>(Screen::height());
   for (const PendingLabel& label : s.labels) {

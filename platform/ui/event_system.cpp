@@ -41,7 +41,7 @@ void EventSystem::OnDisable() {
 
 EventSystem* EventSystem::current() {
   for (EventSystem* es : g_events->all)
-    if (es->IsAlive() && es->isActiveAndEnabled()) return es;
+    if (es->isAlive() && es->isActiveAndEnabled()) return es;
   return nullptr;
 }
 
@@ -62,7 +62,7 @@ bool EventSystem::IsPointerOverUIObject(const Vector2& p) const {
   return !hits_.empty();
 }
 
-bool EventSystem::IsPointerOverGameObject() const {
+bool EventSystem::isPointerOverGameObject() const {
   const Vector3 m = Input::mousePosition();
   return IsPointerOverUIObject({m.x, m.y});
 }
@@ -81,13 +81,13 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 Selectable* EventSystem::FindHandler(GameObject* hit) {
   for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
     for (const auto& c : t->gameObject()->components())
-      if (Selectable* s = detail::ComponentCast<Selectable>::Of(c.get()); s && s->IsAlive() && s->isActiveAndEnabled())
+      if (Selectable* s = detail::ComponentCast<Selectable>::Of(c.get()); s && s->isAlive() && s->isActiveAndEnabled())
         return s;
   return nullptr;
 }
 
 void EventSystem::Process() {
-  if (!IsAlive() || !isActiveAndEnabled() || current() != this) return;
+  if (!isAlive() || !isActiveAndEnabled() || current() != this) return;
   Ref<EventSystem> self(this);
   const int count = Input::touchCount();
   for (int i = 0; i < count && self; ++i) {
@@ -110,7 +110,7 @@ void EventSystem::Process() {
       if (press == presses_.end()) continue;
       const Ref<Selectable> target = press->target;
       presses_.erase(press);
-      if (target && target.get() == handler && target->IsInteractable()) target->OnPointerClick();
+      if (target && target.get() == handler && target->isInteractable()) target->OnPointerClick();
     }
   }
   if (!self) return;

@@ -41,7 +41,7 @@ class EventSystem final : public Behaviour {
   /// True when the point hits at least one widget.
   bool IsPointerOverUIObject(const Vector2& screenPosition) const;
   /// True when pointer 0 (mouse or first touch) is over a widget now.
-  bool IsPointerOverGameObject() const;
+  bool isPointerOverGameObject() const;
 
   GameObject* currentSelectedGameObject() const;
   /// Selects a widget (null clears), sending OnDeselect/OnSelect when it changes.

@@ -66,7 +66,7 @@ void InputField::SetTextWithoutNotify(const std::string& value) {
 }
 
 void InputField::ActivateInputField() {
-  if (!IsInteractable()) return;
+  if (!isInteractable()) return;
   focused_ = true;
 }
 
@@ -78,7 +78,7 @@ void InputField::DeactivateInputField() {
 
 void InputField::ProcessKeyboard() {
   if (!focused_) return;
-  if (!IsInteractable()) {
+  if (!isInteractable()) {
     DeactivateInputField();
     return;
   }

@@ -10,12 +10,12 @@ void Selectable::Awake() {
   if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
-bool Selectable::IsInteractable() const {
-  return interactable && IsAlive() && isActiveAndEnabled() && CanvasGroup::Resolve(gameObject()).interactable;
+bool Selectable::isInteractable() const {
+  return interactable && isAlive() && isActiveAndEnabled() && CanvasGroup::Resolve(gameObject()).interactable;
 }
 
 bool Button::Press() {
-  if (!IsInteractable()) return false;
+  if (!isInteractable()) return false;
   onClick.Invoke();
   return true;
 }
@@ -33,7 +33,7 @@ void Toggle::SetIsOnWithoutNotify(bool value) {
 }
 
 bool Toggle::Press() {
-  if (!IsInteractable()) return false;
+  if (!isInteractable()) return false;
   SetIsOn(!isOn_);
   return true;
 }

@@ -8,7 +8,7 @@ namespace engine {
 
 class Graphic;
 
-/// Something the event system can press and select. It reacts only while IsInteractable(); a
+/// Something the event system can press and select. It reacts only while isInteractable(); a
 /// non-interactable one still catches the pointer (nothing under it reacts either).
 class Selectable : public Behaviour {
  public:
@@ -20,7 +20,7 @@ class Selectable : public Behaviour {
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
   /// Interactable, active and enabled, and every interaction group above allows it.
-  bool IsInteractable() const;
+  bool isInteractable() const;
 
   // Called by the event system.
   /// A press and a release on this widget (the caller checks IsInteractable).

@@ -57,7 +57,7 @@ struct WalkContext {
 
 void Visit(const Transform* t, WalkContext ctx, std::vector<UiNode>& out) {
   GameObject* go = t->gameObject();
-  if (!go->activeInHierarchy() || !go->IsAlive()) return;
+  if (!go->activeInHierarchy() || !go->isAlive()) return;
   if (const auto* g = go->GetComponent<CanvasGroup>()) ctx.group = g->Apply(ctx.group);
   const RectTransform* rt = go->GetComponent<RectTransform>();
   if (const Canvas* canvas = go->GetComponent<Canvas>()) {
@@ -117,10 +117,10 @@ void CollectUi(std::vector<UiNode>& out) {
   s.starts.clear();
   for (Canvas* canvas : s.canvases) {
     const GameObject* go = canvas->gameObject();
-    if (!go->activeInHierarchy() || !go->IsAlive() || !canvas->IsAlive()) continue;
+    if (!go->activeInHierarchy() || !go->isAlive() || !canvas->isAlive()) continue;
     bool top = true;
     for (const Transform* t = go->transform()->parent(); t && top; t = t->parent())
-      top = t->gameObject()->IsAlive() && !t->gameObject()->GetComponent<Canvas>();
+      top = t->gameObject()->isAlive() && !t->gameObject()->GetComponent<Canvas>();
     if (top) s.starts.push_back(canvas);
   }
   if (s.starts.size() > 1)

@@ -2,7 +2,7 @@
 // The A/B variant number that analytics stamps on events and user properties.
 #include <cstdint>
 
-#include "sdk/abtest/cohort.h"
+#include "sdk/ab_test/cohort.h"
 #include "sdk/core/manager_hooks.h"
 
 namespace VeltoInternal {

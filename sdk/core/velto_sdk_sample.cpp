@@ -10,7 +10,7 @@
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "sdk/abtest/cohort.h"
+#include "sdk/ab_test/cohort.h"
 
 namespace VeltoSDKSample {
 

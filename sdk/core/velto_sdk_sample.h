@@ -10,7 +10,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/selectable.h"
-#include "sdk/abtest/cohort_behaviour.h"
+#include "sdk/ab_test/cohort_behaviour.h"
 #include "sdk/core/velto_sdk.h"
 
 namespace VeltoSDKSample {

@@ -27,7 +27,7 @@ VeltoSDKSettings::VeltoSDKSettings() : ironSourceTestPlacements(DefaultTestPlace
 void VeltoSDKSettings::SetAdsAdvancedSettings(const VeltoInternal::AdsAdvancedSettings& value) {
   adsAdvancedSettings = value;
   engine::Event<>& changed = onSettingsChange_AdsAdvancedSettings();
-  if (changed.HasListeners()) changed.Invoke();
+  if (changed.hasListeners()) changed.Invoke();
 }
 
 const IronSourcePlacementSettings& VeltoSDKSettings::SelectedIronSourceTestPlacement() {

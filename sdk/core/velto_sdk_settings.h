@@ -10,7 +10,7 @@
 
 #include "platform/events.h"
 #include "platform/resources.h"
-#include "sdk/abtest/cohort.h"
+#include "sdk/ab_test/cohort.h"
 
 namespace VeltoInternal {
 

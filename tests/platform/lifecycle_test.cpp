@@ -249,7 +249,7 @@ TEST_F(LifeCycle, ApplicationPauseReachesEveryBehaviourAndSavesPrefs) {
   world.SetApplicationPause(false);
   EXPECT_EQ(a->seen, (std::vector<bool>{true, false}));
   EXPECT_EQ(b->seen, (std::vector<bool>{true, false}));
-  EXPECT_FALSE(world.prefs().HasPendingWrites());
+  EXPECT_FALSE(world.prefs().hasPendingWrites());
 }
 
 TEST(Ref, ReadsNullOnceTheTargetIsDestroyed) {

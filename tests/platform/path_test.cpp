@@ -97,7 +97,7 @@ TEST(Path, LoopWrapsIndexAndParameter) {
   Path path(Square(), true);
   path.ComputePoints(0.1f, 1);
   const int n = path.NumPoints();
-  EXPECT_TRUE(path.IsLoop());
+  EXPECT_TRUE(path.isLoop());
   ExpectNear(path.GetPointAtIndex(n).position, path.GetPointAtIndex(0).position);
   ExpectNear(path.GetPointAtIndex(-1).position, path.GetPointAtIndex(n - 1).position);
   ExpectNear(path.GetPointAtIndex(2 * n + 3).position, path.GetPointAtIndex(3).position);
@@ -116,7 +116,7 @@ TEST(Path, LoopWrapsIndexAndParameter) {
   EXPECT_NEAR(again.length(), path.length(), 1e-4f);
 
   Path open(Square(), false);
-  EXPECT_FALSE(open.IsLoop());
+  EXPECT_FALSE(open.isLoop());
   ExpectNear(open.GetPoint(1.0f).position, {0, 0, 4});
 }
 

@@ -125,7 +125,7 @@ TEST(PrefsStore, WritesReachTheBackendAsOneChangeSetOnSave) {
   store.SetString("brief", "x");
   store.DeleteKey("brief");
 
-  EXPECT_TRUE(store.HasPendingWrites());
+  EXPECT_TRUE(store.hasPendingWrites());
   EXPECT_TRUE(backend.commits.empty());
   EXPECT_FALSE(store.HasKey("drop"));
   EXPECT_EQ(store.GetInt("retype", -1), -1);
@@ -138,7 +138,7 @@ TEST(PrefsStore, WritesReachTheBackendAsOneChangeSetOnSave) {
                             {"drop", std::nullopt},
                             {"brief", std::nullopt}};
   EXPECT_EQ(backend.commits[0], expected);
-  EXPECT_FALSE(store.HasPendingWrites());
+  EXPECT_FALSE(store.hasPendingWrites());
   EXPECT_EQ(backend.committed, (Entries{{"keep", 1}, {"new", 11}, {"retype", std::string("now text")}}));
 
   // Nothing pending: a pause or quit costs no commit.
@@ -167,7 +167,7 @@ TEST(PrefsStore, FailedSaveLogsAndKeepsWritesForTheNextSave) {
   store.SetInt("a", 1);
   EXPECT_FALSE(store.Save());
   EXPECT_EQ(ErrorLines(log).size(), 1u);
-  EXPECT_TRUE(store.HasPendingWrites());
+  EXPECT_TRUE(store.hasPendingWrites());
   EXPECT_EQ(store.GetInt("a"), 1);  // the game keeps seeing its own write
 
   store.SetString("b", "two");
@@ -175,7 +175,7 @@ TEST(PrefsStore, FailedSaveLogsAndKeepsWritesForTheNextSave) {
   ASSERT_TRUE(store.Save());
   EXPECT_EQ(backend.commits.back(), (Changes{{"a", PrefsValue(1)}, {"b", PrefsValue(std::string("two"))}}));
   EXPECT_EQ(backend.committed, (Entries{{"a", 1}, {"b", std::string("two")}}));
-  EXPECT_FALSE(store.HasPendingWrites());
+  EXPECT_FALSE(store.hasPendingWrites());
 }
 
 TEST(MemoryPrefsBackend, AppliesWritesAndDeletions) {
@@ -360,7 +360,7 @@ TEST_F(SqlitePrefs, AFailedCommitAppliesNothingAndCanBeRetried) {
   LogCapture log;
   EXPECT_FALSE(store.Save());
   EXPECT_TRUE(AnyErrorContains(log, {path, "refused"})) << "no error line names the file and the cause";
-  EXPECT_TRUE(store.HasPendingWrites());
+  EXPECT_TRUE(store.hasPendingWrites());
   EXPECT_EQ(Load(path), (Entries{{"before", 1}}));
 
   Sql(path, "DROP TRIGGER refuse");

@@ -58,10 +58,10 @@ using Log_ = std::vector<std::string>;
 TEST_F(Routines, FirstSegmentRunsAtOnceThenOneSegmentPerFrame) {
   RoutineHandle h = host->StartRoutine(host->Frames(2));
   EXPECT_EQ(host->log, (Log_{"begin"}));
-  EXPECT_TRUE(h.IsRunning());
+  EXPECT_TRUE(h.isRunning());
   world.Steps(2);
   EXPECT_EQ(host->log, (Log_{"begin", "frame 1", "frame 2", "end"}));
-  EXPECT_FALSE(h.IsRunning());
+  EXPECT_FALSE(h.isRunning());
 }
 
 TEST_F(Routines, SecondsResumeAtTheFirstFrameAtOrAfterTheTime) {
@@ -107,13 +107,13 @@ TEST_F(Routines, DeactivationStopsButDisablingDoesNot) {
   RoutineHandle kept = host->StartRoutine(host->Frames(3));
   host->SetEnabled(false);
   world.Steps(3);
-  EXPECT_FALSE(kept.IsRunning());
+  EXPECT_FALSE(kept.isRunning());
   EXPECT_EQ(host->log.back(), "end");
 
   host->log.clear();
   RoutineHandle stopped = host->StartRoutine(host->Frames(3));
   go->SetActive(false);
-  EXPECT_FALSE(stopped.IsRunning());
+  EXPECT_FALSE(stopped.isRunning());
   go->SetActive(true);
   world.Steps(3);
   EXPECT_EQ(host->log, (Log_{"begin"}));

@@ -249,7 +249,7 @@ TEST_F(UiInput, DisabledCanvasesAndNonBlockingGroupsLetThePointerThrough) {
   // Not interactable but blocking: the popup swallows the tap and nothing clicks.
   group->blocksRaycasts = true;
   group->interactable = false;
-  EXPECT_FALSE(over->IsInteractable());
+  EXPECT_FALSE(over->isInteractable());
   Tap(p, p);
   EXPECT_EQ(popupClicks, 1);
   EXPECT_EQ(baseClicks, 2);
@@ -257,10 +257,10 @@ TEST_F(UiInput, DisabledCanvasesAndNonBlockingGroupsLetThePointerThrough) {
 
   // A disabled group has no effect; a child group that ignores its parents is its own master.
   group->SetEnabled(false);
-  EXPECT_TRUE(over->IsInteractable());
+  EXPECT_TRUE(over->isInteractable());
   group->SetEnabled(true);
   over->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
-  EXPECT_TRUE(over->IsInteractable());
+  EXPECT_TRUE(over->isInteractable());
 }
 
 TEST_F(UiInput, AClickIsAPressAndAReleaseOnTheSameInteractableButton) {

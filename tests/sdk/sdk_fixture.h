@@ -13,7 +13,7 @@
 #include "platform/services/services.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
-#include "sdk/abtest/cohort.h"
+#include "sdk/ab_test/cohort.h"
 #include "sdk/core/manager_hooks.h"
 #include "sdk/core/velto_sdk.h"
 #include "sdk/core/velto_sdk_manager.h"

@@ -20,7 +20,7 @@
 #include "game/actors/wall_roof_disappear.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
-#include "game/state/manager_abtest.h"
+#include "game/state/manager_ab_test.h"
 #include "game/state/manager_skin.h"
 #include "game/ui/ui_game_over.h"
 #include "game/ui/ui_in_game.h"

@@ -125,7 +125,7 @@ class ActorScene : public GameSceneTest {
   static int CountObjects(const std::string& name) {
     int n = 0;
     std::function<void(engine::Transform*)> visit = [&](engine::Transform* t) {
-      n += t->gameObject()->name == name && !t->gameObject()->IsAlive() ? 0 : t->gameObject()->name == name;
+      n += t->gameObject()->name == name && !t->gameObject()->isAlive() ? 0 : t->gameObject()->name == name;
       for (engine::Transform* c : t->children()) visit(c);
     };
     for (engine::Transform* root : engine::World::Current().roots()) visit(root);

@@ -86,9 +86,9 @@ TEST_F(Controller, LastItemsGlowStartsOncePastNinetyPercent) {
   StartLevelAndWait();
   for (int i = 0; i < 18; ++i) main->Loot(1, false);
   EXPECT_FLOAT_EQ(main->levelCompletionRate, 0.9f);
-  EXPECT_FALSE(main->isLastItemShining.IsRunning()) << "exactly 0.9 starts no glow";
+  EXPECT_FALSE(main->isLastItemShining.isRunning()) << "exactly 0.9 starts no glow";
   main->Loot(1, false);
-  EXPECT_TRUE(main->isLastItemShining.IsRunning());
+  EXPECT_TRUE(main->isLastItemShining.isRunning());
   const RoutineHandle glow = main->isLastItemShining;
   main->Loot(1, false);
   EXPECT_EQ(main->isLastItemShining, glow) << "a second glow started";
@@ -102,7 +102,7 @@ TEST_F(Controller, LastItemsGlowStartsOncePastNinetyPercent) {
   EXPECT_NEAR(copy->GetColor("_EmissionColor").r, 0.5f, 0.05f);
 
   main->ResetGameVariables();
-  EXPECT_FALSE(glow.IsRunning());
+  EXPECT_FALSE(glow.isRunning());
   EXPECT_FALSE(main->isLastItemShining);
 }
 

@@ -56,7 +56,7 @@ TEST_F(SaveString, BuildsSectionsAndKeepsEmptyPieces) {
   savable->Save();
   EXPECT_EQ(Stored(), "Player>Level:12|Money:3450|Male:t|[Extra>Music:f[Empty>");
   ASSERT_EQ(capture.Texts(), (std::vector<std::string>{Stored(), "SAVED"}));
-  EXPECT_FALSE(world.prefs().HasPendingWrites());  // flushed
+  EXPECT_FALSE(world.prefs().hasPendingWrites());  // flushed
 }
 
 TEST_F(SaveString, FloatBetweenIntegersRoundTrips) {

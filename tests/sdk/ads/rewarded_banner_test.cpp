@@ -174,7 +174,7 @@ namespace {
 
 TEST_F(AdsTest, ASecondPolicyDestroysItsOwnObjectSilently) {
   auto* second = engine::GameObject::Create("SecondAds")->AddComponent<VeltoInternal::VeltoAdsManager>();
-  EXPECT_FALSE(second->gameObject()->IsAlive());
+  EXPECT_FALSE(second->gameObject()->isAlive());
   world->Step();
   EXPECT_EQ(VeltoInternal::VeltoAdsManager::Instance(), policy);
   EXPECT_EQ(VeltoInternal::AdsManagerHooks::Current(), policy);

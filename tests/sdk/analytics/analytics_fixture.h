@@ -11,7 +11,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/services/services.h"
-#include "sdk/abtest/cohort.h"
+#include "sdk/ab_test/cohort.h"
 #include "sdk/analytics/velto_analytics_manager.h"
 #include "sdk/core/manager_hooks.h"
 #include "sdk/core/velto_sdk_settings.h"

@@ -61,8 +61,8 @@ TEST_F(BootstrapTest, WarningManagersLogWhenDuplicatedAndClearTheirSlotWhenDestr
   auto* extraPrivacy = engine::GameObject::Create("ExtraPrivacy")->AddComponent<VeltoInternal::VeltoPrivacyManager>();
   auto* extraRating = engine::GameObject::Create("ExtraRating")->AddComponent<VeltoInternal::VeltoRatingManager>();
   EXPECT_EQ(log.Count(VeltoInternal::kSingletonWarning), 2);
-  EXPECT_FALSE(extraPrivacy->gameObject()->IsAlive());
-  EXPECT_FALSE(extraRating->gameObject()->IsAlive());
+  EXPECT_FALSE(extraPrivacy->gameObject()->isAlive());
+  EXPECT_FALSE(extraRating->gameObject()->isAlive());
   world().Step();
   EXPECT_EQ(VeltoSDK::VeltoPrivacyManager(), privacy);
   EXPECT_EQ(VeltoSDK::RatingManager(), rating);

@@ -76,19 +76,19 @@ TEST_F(SampleSceneTest, RewardedButtonIsClickableOnlyAfterAYes) {
   Load();
   engine::Button* showRewarded = ButtonNamed("Button_ShowRewarded");
   ASSERT_NE(showRewarded, nullptr);
-  EXPECT_FALSE(showRewarded->IsInteractable());
+  EXPECT_FALSE(showRewarded->isInteractable());
   EXPECT_FALSE(showRewarded->Press());
 
   // The answer decides; ask once before a video is loaded (when there is such a moment) and once after.
   if (!engine::ironsource::Agent::IsRewardedVideoAvailable()) {
     ASSERT_TRUE(Press("Button_NotifyRewardedOpportunity"));
     EXPECT_TRUE(log.Contains("Button_NotifyRewardedOpportunity : OnRewardedCanBeCalled : canBeCalled = False"));
-    EXPECT_FALSE(showRewarded->IsInteractable());
+    EXPECT_FALSE(showRewarded->isInteractable());
   }
   ASSERT_TRUE(world.StepUntil(engine::ironsource::Agent::IsRewardedVideoAvailable, 6000));
   ASSERT_TRUE(Press("Button_NotifyRewardedOpportunity"));
   EXPECT_TRUE(log.Contains("Button_NotifyRewardedOpportunity : OnRewardedCanBeCalled : canBeCalled = True"));
-  EXPECT_TRUE(showRewarded->IsInteractable());
+  EXPECT_TRUE(showRewarded->isInteractable());
 
   log.Clear();
   ASSERT_TRUE(showRewarded->Press());

@@ -71,7 +71,7 @@ TEST_F(PrivacyTest, DefaultSettingsGrantEverythingSilentlyAndStoreIt) {
   VeltoSDK::AddSelectToManagePrivacyListener([&](bool manage) { told.push_back(manage); });
   EXPECT_EQ(told, std::vector<bool>({false, false}));
   // The decision was committed: the next launch finds it without asking.
-  EXPECT_FALSE(engine::World::Current().prefs().HasPendingWrites());
+  EXPECT_FALSE(engine::World::Current().prefs().hasPendingWrites());
 }
 
 TEST_F(PrivacyTest, ManagementAsksAndWaitsUntilTheWelcomeOK) {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <memory>
 
-#include "sdk/abtest/ab_test_manager_base.h"
+#include "sdk/ab_test/ab_test_manager_base.h"
 
 namespace VeltoInternal {
 

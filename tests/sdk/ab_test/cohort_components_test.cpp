@@ -1,14 +1,14 @@
 // The cohort-aware components: registration for their life time, the scene switches (with and
 // without `exclude`), and the game components that copy a cohort value into a shared variable.
-#include "abtest_fixture.h"
+#include "ab_test_fixture.h"
 #include "game/state/cohort_scriptable_bool.h"
 #include "game/state/cohort_scriptable_int.h"
 #include "game/state/listeners.h"
-#include "sdk/abtest/cohort_behaviour.h"
-#include "sdk/abtest/cohort_load_scene_by_string.h"
-#include "sdk/abtest/load_scene_when_cohort_set.h"
+#include "sdk/ab_test/cohort_behaviour.h"
+#include "sdk/ab_test/cohort_load_scene_by_string.h"
+#include "sdk/ab_test/load_scene_when_cohort_set.h"
 
-using namespace abtest;
+using namespace ab_test;
 using VeltoInternal::VeltoABTestManager;
 
 namespace {

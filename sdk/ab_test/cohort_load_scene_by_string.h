@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/abtest/cohort_behaviour.h"
+#include "sdk/ab_test/cohort_behaviour.h"
 
 namespace Velto {
 

@@ -1,5 +1,5 @@
 // The feature switches: the first manager stays, and a switch reads off without a manager.
-#include "game/state/manager_abtest.h"
+#include "game/state/manager_ab_test.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "abtest_fixture.h"
+#include "ab_test_fixture.h"
 #include "sdk/core/velto_singleton.h"
 
-using namespace abtest;
+using namespace ab_test;
 using Velto::VeltoSDK;
 using VeltoInternal::VeltoABTestManager;
 
@@ -301,7 +301,7 @@ TEST_F(ABTestManagerTest, ASecondManagerRemovesItselfWithoutAReaderOrAMessage) {
   auto* first = Launch();
   log.Clear();
   auto* second = Launch();
-  EXPECT_FALSE(second->gameObject()->IsAlive());
+  EXPECT_FALSE(second->gameObject()->isAlive());
   EXPECT_EQ(second->transform()->childCount(), 0);
   EXPECT_TRUE(log.Lines().empty());
   ASSERT_TRUE(RunUntilCohortSet());

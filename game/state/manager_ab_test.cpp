@@ -1,4 +1,4 @@
-#include "game/state/manager_abtest.h"
+#include "game/state/manager_ab_test.h"
 
 #include "platform/game_object.h"
 

@@ -1,4 +1,4 @@
-#include "sdk/abtest/cohort.h"
+#include "sdk/ab_test/cohort.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // Loads a scene as soon as the cohort is known (a start-up scene that waits for the A/B answer).
 #include <string>
 
-#include "sdk/abtest/cohort_behaviour.h"
+#include "sdk/ab_test/cohort_behaviour.h"
 
 namespace Velto {
 

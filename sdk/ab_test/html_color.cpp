@@ -1,4 +1,4 @@
-#include "sdk/abtest/html_color.h"
+#include "sdk/ab_test/html_color.h"
 
 #include <algorithm>
 #include <cctype>

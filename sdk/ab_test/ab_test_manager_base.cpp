@@ -1,7 +1,7 @@
-#include "sdk/abtest/ab_test_manager_base.h"
+#include "sdk/ab_test/ab_test_manager_base.h"
 
 #include "platform/game_object.h"
-#include "sdk/abtest/velto_ab_test_manager.h"
+#include "sdk/ab_test/velto_ab_test_manager.h"
 #include "sdk/core/velto_sdk_log.h"
 
 namespace VeltoInternal {

@@ -1,5 +1,5 @@
 // Colours as remote texts: "#RRGGBBAA" out, the HTML forms in, and what does not parse.
-#include "sdk/abtest/html_color.h"
+#include "sdk/ab_test/html_color.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "platform/object.h"
 #include "platform/scene.h"
-#include "sdk/abtest/ab_test_manager_base.h"
-#include "sdk/abtest/cohort.h"
+#include "sdk/ab_test/ab_test_manager_base.h"
+#include "sdk/ab_test/cohort.h"
 #include "sdk/core/manager_hooks.h"
 
 namespace VeltoInternal {

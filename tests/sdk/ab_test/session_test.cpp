@@ -3,8 +3,8 @@
 // values decide the cohort. The shipped settings' default cohort names what is read.
 #include "game/state/cohort_feature_switches.h"
 #include "game/state/cohort_scriptable_bool.h"
-#include "game/state/manager_abtest.h"
-#include "sdk/abtest/velto_ab_test_manager.h"
+#include "game/state/manager_ab_test.h"
+#include "sdk/ab_test/velto_ab_test_manager.h"
 #include "sdk/analytics/velto_analytics_manager.h"
 #include "sdk/sdk_fixture.h"
 

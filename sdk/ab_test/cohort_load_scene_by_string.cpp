@@ -1,4 +1,4 @@
-#include "sdk/abtest/cohort_load_scene_by_string.h"
+#include "sdk/ab_test/cohort_load_scene_by_string.h"
 
 #include <algorithm>
 

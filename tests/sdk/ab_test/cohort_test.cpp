@@ -1,6 +1,6 @@
 // Cohorts: typed lookups by exact name, the neutral values and their one warning, copies that
 // start without lookups, duplicate names, and the text forms.
-#include "sdk/abtest/cohort.h"
+#include "sdk/ab_test/cohort.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
-#include "sdk/abtest/velto_ab_test_manager.h"
+#include "sdk/ab_test/velto_ab_test_manager.h"
 
 #include <cstdio>
 #include <string>
 
 #include "platform/game_object.h"
 #include "platform/world.h"
-#include "sdk/abtest/firebase_remote_config_manager.h"
+#include "sdk/ab_test/firebase_remote_config_manager.h"
 #include "sdk/core/velto_sdk.h"
 #include "sdk/core/velto_sdk_log.h"
 #include "sdk/core/velto_singleton.h"

@@ -5,7 +5,7 @@
 
 #include "platform/component.h"
 #include "platform/object.h"
-#include "sdk/abtest/cohort.h"
+#include "sdk/ab_test/cohort.h"
 
 namespace VeltoInternal {
 

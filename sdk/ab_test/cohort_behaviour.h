@@ -3,7 +3,7 @@
 // it is a cohort listener: it hears the cohort when the A/B test manager sets it, or at once
 // during its set-up when the cohort is already known.
 #include "platform/component.h"
-#include "sdk/abtest/cohort.h"
+#include "sdk/ab_test/cohort.h"
 #include "sdk/core/velto_sdk.h"
 
 namespace Velto {

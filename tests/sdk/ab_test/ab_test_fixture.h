@@ -10,13 +10,13 @@
 
 #include "platform/engine.h"
 #include "platform/services/services.h"
-#include "sdk/abtest/cohort.h"
-#include "sdk/abtest/firebase_remote_config_manager.h"
-#include "sdk/abtest/velto_ab_test_manager.h"
+#include "sdk/ab_test/cohort.h"
+#include "sdk/ab_test/firebase_remote_config_manager.h"
+#include "sdk/ab_test/velto_ab_test_manager.h"
 #include "sdk/core/velto_sdk.h"
 #include "sdk/core/velto_sdk_settings.h"
 
-namespace abtest {
+namespace ab_test {
 
 /// Default cohort of the tests: every type, and two of the ad-timing names.
 inline Velto::Cohort TestDefaultCohort() {
@@ -88,4 +88,4 @@ class ABTestTest : public testing::Test {
   VeltoInternal::VeltoSDKSettings* settings = nullptr;
 };
 
-}  // namespace abtest
+}  // namespace ab_test

@@ -1,4 +1,4 @@
-#include "sdk/abtest/load_scene_when_cohort_set.h"
+#include "sdk/ab_test/load_scene_when_cohort_set.h"
 
 #include "platform/scene.h"
 

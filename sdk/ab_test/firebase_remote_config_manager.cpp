@@ -1,4 +1,4 @@
-#include "sdk/abtest/firebase_remote_config_manager.h"
+#include "sdk/ab_test/firebase_remote_config_manager.h"
 
 #include <cctype>
 #include <chrono>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/services/firebase.h"
-#include "sdk/abtest/html_color.h"
-#include "sdk/abtest/velto_ab_test_manager.h"
+#include "sdk/ab_test/html_color.h"
+#include "sdk/ab_test/velto_ab_test_manager.h"
 #include "sdk/analytics/firebase_utility.h"
 #include "sdk/core/velto_sdk.h"
 #include "sdk/core/velto_sdk_log.h"

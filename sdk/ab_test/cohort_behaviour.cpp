@@ -1,4 +1,4 @@
-#include "sdk/abtest/cohort_behaviour.h"
+#include "sdk/ab_test/cohort_behaviour.h"
 
 #include "platform/object.h"
 
