@@ -20,12 +20,24 @@ class ComponentCast;
 }
 
 /// A part of a game object. Owned by its game object; valid until destroyed with it.
+///
+/// Life cycle, for a component added with AddComponent (or built into a template or scene):
+/// - on an object active in the hierarchy, Awake and then OnEnable run inside AddComponent
+///   (inside Instantiate or the scene's build, after the whole hierarchy exists, for built ones);
+/// - on an inactive object they wait for its first activation;
+/// - a behaviour's Start runs once, before its first FixedUpdate or Update, at the start of the
+///   next fixed-step or update pass (a component added during Update starts in the next frame);
+/// - OnDisable pairs with each OnEnable; OnDestroy runs once, for an awakened component.
 class Component : public Object {
  public:
+  /// The owner; never null.
   GameObject* gameObject() const { return gameObject_; }
+  /// The owner's transform.
   Transform* transform() const;
+  /// The owner's first live component that is a T.
   template <class T>
   T* GetComponent() const;
+  /// The same, depth-first through the owner's children (active ones unless asked).
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
 
@@ -36,11 +48,13 @@ class Component : public Object {
   /// Enabled and on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
 
-  // Life cycle. Awake runs once, at the first activation of the object; OnEnable/OnDisable pair
-  // up with each activation; OnDestroy runs once for a component that was awakened.
+  /// Once, at the first activation of the object (see the class comment for when).
   virtual void Awake() {}
+  /// Each time the component becomes enabled on an object active in the hierarchy.
   virtual void OnEnable() {}
+  /// Each time that stops: disabled, deactivated, or being destroyed.
   virtual void OnDisable() {}
+  /// Once, at teardown, after OnDisable; the world still exists.
   virtual void OnDestroy() {}
 
  private:
@@ -59,30 +73,49 @@ class Component : public Object {
 };
 
 /// A component with per-frame calls, routines and timers. Only the per-frame calls a class
-/// overrides are visited; overrides of Update/LateUpdate/FixedUpdate must be public.
+/// overrides are visited; overrides of Update/LateUpdate/FixedUpdate must be public. Each frame
+/// calls them in the order of World::Step, behaviours in creation order; a disabled behaviour
+/// gets none of them (its routines go on).
 class Behaviour : public Component {
  public:
+  /// Once, before the first FixedUpdate or Update (see Component).
   virtual void Start() {}
+  /// Once a frame, after the fixed steps.
   virtual void Update() {}
+  /// Once a frame, after Update, routines and timers.
   virtual void LateUpdate() {}
+  /// Once per 0.02 s fixed step of scaled time (zero or more times a frame).
   virtual void FixedUpdate() {}
+  /// The application going to the background (true) and back (false); every awakened behaviour,
+  /// enabled or not, hears it.
   virtual void OnApplicationPause(bool paused) {}
+  /// Once, when the world quits.
   virtual void OnApplicationQuit() {}
-  // Trigger contacts; sent to every behaviour of the object that owns the collider.
+  /// A trigger contact starting or ending, after the fixed step that found it; sent to every
+  /// behaviour of the object that owns the collider.
   virtual void OnTriggerEnter(Collider* other) {}
   virtual void OnTriggerExit(Collider* other) {}
 
   /// Runs the routine at once up to its first wait and returns its handle. On an object that is
   /// not active the routine does not start and the handle is null.
+  /// Routines stop by themselves when the object is deactivated or destroyed, not when only the
+  /// behaviour is disabled.
   RoutineHandle StartRoutine(Routine routine);
+  /// Ends the routine where it waits (at once) or, when it is the one running, at its next wait.
+  /// Routines that co_await it resume in the same frame, as if it had ended. A null, ended or
+  /// unknown handle is ignored.
   void StopRoutine(RoutineHandle handle);
+  /// StopRoutine for every routine this behaviour hosts.
   void StopAllRoutines();
 
   /// A one-shot timer: runs `action` after `seconds` of scaled time unless cancelled or the
   /// behaviour is destroyed first.
   void Invoke(const std::string& timerName, float seconds, std::function<void()> action);
+  /// Cancels every pending timer of that name on this behaviour.
   void CancelInvoke(const std::string& timerName);
+  /// Cancels all of this behaviour's timers.
   void CancelInvoke();
+  /// Whether a timer of that name is pending.
   bool IsInvoking(const std::string& timerName) const;
 };
 

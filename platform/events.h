@@ -26,9 +26,13 @@ class BoundEvent {
   }
   /// Binds a call with no target object.
   void AddListener(Callback callback) { calls_.push_back({Ref<Object>(), false, std::move(callback)}); }
+  /// Unbinds every call.
   void RemoveAllListeners() { calls_.clear(); }
+  /// The calls bound, live targets or not.
   int GetListenerCount() const { return static_cast<int>(calls_.size()); }
 
+  /// Calls each bound call in binding order with `args`. Calls bound or removed by a callback
+  /// take effect from the next Invoke.
   void Invoke(Args... args) const {
     // A copy: a callback may rebind the event.
     const std::vector<Call> calls = calls_;
@@ -61,6 +65,8 @@ class Event {
     listeners_.push_back({id, std::make_shared<Listener>(std::move(listener))});
     return id;
   }
+  /// Removes that listener; an unknown id is ignored. Safe inside Invoke: a removed listener is
+  /// not called afterwards.
   void RemoveListener(Id id) {
     std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
   }
@@ -68,6 +74,8 @@ class Event {
   bool hasListeners() const { return !listeners_.empty(); }
   int GetListenerCount() const { return static_cast<int>(listeners_.size()); }
 
+  /// Calls the listeners present when it starts, in the order added, skipping any removed on the
+  /// way; one added during the call is first called by the next Invoke.
   void Invoke(Args... args) {
     const std::vector<Entry> snapshot = listeners_;
     for (const Entry& e : snapshot) {

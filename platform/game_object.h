@@ -1,5 +1,6 @@
 #pragma once
-// Game objects and their transform hierarchy.
+// Game objects and their transform hierarchy. Main thread only; every call is legal in every phase
+// of a frame (destruction and scene loads are deferred to its end, see World::Step).
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,23 +20,31 @@ class Transform final : public Component {
   Quaternion localRotation = IdentityRotation();
   Vector3 localScale{1, 1, 1};
 
+  /// Null for a root.
   Transform* parent() const { return parent_; }
   /// Re-parents; with worldPositionStays the world placement is kept, otherwise the local one.
   /// A null parent makes the object a root. Parenting under one's own descendant is refused.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
+  /// The index-th child in sibling order; the index must be in range.
   Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+  /// In sibling order (the order UI draws them in).
   const std::vector<Transform*>& children() const { return children_; }
+  /// The place among the parent's children (among the roots for a root).
   int GetSiblingIndex() const;
+  /// Moves to that place; indices past the end mean last.
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(1u << 30)); }
+  /// The topmost ancestor (itself for a root).
   Transform* root();
   bool IsChildOf(const Transform* ancestor) const;  // true for itself too
   /// A direct child by name, or a path of names separated by '/'; null if none.
   Transform* Find(const std::string& path) const;
+  /// Makes every child a root, keeping its world placement.
   void DetachChildren();
 
+  // World-space placement, computed through the parents on each call.
   Vector3 position() const;
   void SetPosition(const Vector3& world);
   Quaternion rotation() const;
@@ -81,18 +90,26 @@ class GameObject final : public Object {
   /// The first active object with this name, searching the hierarchy depth-first from the roots.
   static GameObject* Find(const std::string& name);
 
+  /// Only the world deletes game objects (through Destroy); the components go with them.
   ~GameObject() override;
 
+  /// Never null.
   Transform* transform() const { return transform_; }
+  /// 0-31: physics masks and the render layers select by it.
   int layer = 0;
   std::string tag = "Untagged";
 
+  /// Its own flag.
   bool activeSelf() const { return activeSelf_; }
+  /// Its flag and every ancestor's: only such objects get life-cycle and per-frame calls.
   bool activeInHierarchy() const { return activeInHierarchy_; }
   /// Activation runs Awake (first time) and OnEnable, parents before children; deactivation
   /// runs OnDisable and stops the routines of the object's behaviours.
   void SetActive(bool active);
 
+  /// Adds a T built from `args`. On an object active in the hierarchy its Awake and OnEnable
+  /// run before this returns (after the build, inside a template or scene being built); its
+  /// Start waits for the next fixed-step or update pass.
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
@@ -107,6 +124,7 @@ class GameObject final : public Object {
       if (auto* t = detail::ComponentCast<T>::Of(c.get()); t && t->isAlive()) return t;
     return nullptr;
   }
+  /// Every live component that is a T, in the order added. Allocates: not for per-frame code.
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
@@ -123,18 +141,21 @@ class GameObject final : public Object {
       if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
+  /// Every live T in this object and below, depth-first; allocates.
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     CollectInChildren(out, includeInactive);
     return out;
   }
+  /// This object first, then up through the parents.
   template <class T>
   T* GetComponentInParent() const {
     for (const Transform* t = transform_; t; t = t->parent())
       if (T* c = t->gameObject()->GetComponent<T>()) return c;
     return nullptr;
   }
+  /// Every component in the order added, destroyed ones included until the end of the frame.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
  private:
@@ -168,7 +189,8 @@ T* Component::GetComponentInChildren(bool includeInactive) const {
   return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
 
-/// Keeps a root object (and its children) alive across scene loads.
+/// Keeps a root object (and its children) alive across scene loads; for a child, its whole
+/// hierarchy from the root.
 void DontDestroyOnLoad(GameObject* root);
 
 }  // namespace engine

@@ -36,6 +36,7 @@ struct WaitSecondsRealtime {
   float seconds;
 };
 /// co_await WaitUntil{f}: resume at the first routine pass (from the next frame on) where f() holds.
+/// f runs once a routine pass while waiting; it must not outlive what it captures.
 struct WaitUntil {
   std::function<bool()> condition;
 };
@@ -51,6 +52,10 @@ struct Awaiter {
 
 /// The return type of a routine. Start it with Behaviour::StartRoutine, or co_await it from
 /// another routine (it then runs on the same host and the caller resumes in the frame it ends).
+/// Routines resume in the routine pass, after Update and before the named timers; within the pass
+/// in the order they were started. A routine ends when it returns, when it is stopped, or when its
+/// host's object is deactivated or destroyed. It may start, stop and await other routines, and
+/// destroy objects (its own host included: it then ends at its next wait).
 class Routine {
  public:
   struct promise_type {
@@ -74,6 +79,7 @@ class Routine {
   };
   using Handle = coro::coroutine_handle<promise_type>;
 
+  /// An empty routine; starting it does nothing.
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}
   Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = nullptr; }
@@ -87,6 +93,7 @@ class Routine {
   }
   Routine(const Routine&) = delete;
   Routine& operator=(const Routine&) = delete;
+  /// A routine never given to the scheduler is discarded unrun.
   ~Routine() {
     if (handle_) handle_.destroy();
   }

@@ -53,7 +53,10 @@ struct RoutineState {
 
 class World {
  public:
+  /// Becomes the current world; asserts that no other exists. Class-wide state starts fresh.
   explicit World(WorldOptions options = {});
+  /// Tears every object down as a quit would (OnDisable, OnDestroy, while the world still exists),
+  /// then drops the assets; routines are discarded without resuming.
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -64,8 +67,16 @@ class World {
   /// Changes each time a world is made; WorldStatic values reset when it changes.
   static uint64_t Generation();
 
-  /// Runs one frame.
+  /// Runs one frame, in this order:
+  ///   1. input systems;
+  ///   2. pending Starts, then the fixed steps due (FixedUpdate, then trigger contacts, per step);
+  ///   3. pending Starts, Update;
+  ///   4. routines, then named timers, that are due;
+  ///   5. LateUpdate; navigation, animation, particles; render and immediate-mode labels;
+  ///   6. deferred destruction, then a requested scene load; end-of-frame systems.
+  /// Never call it from inside a frame (from a component or a system).
   void Step();
+  /// Step, `frames` times.
   void Steps(int frames) {
     for (int i = 0; i < frames; ++i) Step();
   }
@@ -74,27 +85,36 @@ class World {
   /// Runs frames until `condition` holds or `maxFrames` ran; returns whether it held.
   bool StepUntil(const std::function<bool()>& condition, int maxFrames = 100000);
 
-  /// Sends OnApplicationPause to every behaviour; the engine saves the prefs on a pause.
+  /// Sends OnApplicationPause to every awakened behaviour; the engine saves the prefs on a pause.
+  /// Between frames only.
   void SetApplicationPause(bool paused);
+  /// The last value SetApplicationPause was given.
   bool applicationPaused() const { return paused_; }
   /// True while the world's destructor tears its objects down; engine systems send no more
   /// callbacks then.
   bool ending() const { return ending_; }
-  /// OnApplicationQuit to every behaviour and a final prefs save.
+  /// OnApplicationQuit to every awakened behaviour and a final prefs save; once (later calls do
+  /// nothing). Between frames only.
   void Quit();
 
-  /// An engine system called at a point of every frame; returns an id for RemoveSystem.
+  /// An engine system called at a point of every frame, in the order added; returns an id for
+  /// RemoveSystem.
   int AddSystem(FramePhase phase, std::function<void()> system);
+  /// An unknown id is ignored.
   void RemoveSystem(int id);
 
+  /// The run's random numbers, seeded by WorldOptions::seed.
   RandomSource& random() { return random_; }
+  /// The persistent store: writes are held in memory until Save.
   PrefsStore& prefs() { return *prefs_; }
   const WorldOptions& options() const { return options_; }
+  /// The screen in pixels, for the interface's layout and the touches' coordinates.
   void SetScreenSize(int width, int height);
   int screenWidth() const { return options_.screenWidth; }
   int screenHeight() const { return options_.screenHeight; }
   /// Root objects in creation order.
   const std::vector<Transform*>& roots() const { return roots_; }
+  /// Game objects alive (or waiting for the end of the frame to go).
   size_t objectCount() const { return objects_.size(); }
 
   /// The clocks of the current frame (read-only; Time is the game's view of them).
