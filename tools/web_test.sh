@@ -28,5 +28,13 @@ fi
 
 build=$HEIST_ROOT/build/web
 tools/web_build.sh "$build"
+
+# The page's data file carries authored data only: no builder sources packed beside it.
+packed=$(grep -o '"filename": *"[^"]*"' "$build/site/heist.js" | sed -E 's/.*"([^"]*)"$/\1/')
+[[ -n $packed ]] || heist_die "the page's package lists no files (has the file packager's output changed?)"
+if sources=$(grep -E '\.(c|cc|cpp|h|hpp)$' <<<"$packed"); then
+  heist_die "the page's data file packs source files: $(tr '\n' ' ' <<<"$sources")"
+fi
+heist_log "the page packs $(wc -l <<<"$packed") data files and no sources"
 heist_log "browser end-to-end test"
 CHROMIUM=$chromium node tests/web/e2e.mjs "$build/site" "$build/artefacts"
