@@ -14,6 +14,7 @@
 #include "app/studio/chaos.h"
 #include "app/studio/difficulty_report.h"
 #include "app/studio/outbox_report.h"
+#include "app/studio/gallery.h"
 #include "app/studio/screen_preview.h"
 #include "app/studio/ui_dump.h"
 #include "content/content.h"
@@ -153,6 +154,12 @@ std::string HelpText() {
          "                      a table of win rate and average stars per level here, a bar chart\n"
          "                      in FILE (default DIR/difficulty.png). --level (a file name without\n"
          "                      .json, or the house's name) plays only the levels named\n"
+         "  gallery --out DIR [--size WxH]... [--level NAME]...\n"
+         "                      pictures of every house (or those named) at each size (default\n"
+         "                      1080x1920): the menu, play at three moments, hidden in the box,\n"
+         "                      spotted, the escape, a bust, the end; a contact sheet per size.\n"
+         "                      Exits 1 when a moment could not be staged or a play picture has\n"
+         "                      more than 10 % of one flat colour\n"
          "\n"
          "Without --headless the game opens a window when there is a display (DISPLAY or\n"
          "WAYLAND_DISPLAY), and runs headless otherwise.\n"
@@ -286,6 +293,9 @@ int Main(int argc, char** argv) {
   // The studio's drafting tool takes options of its own.
   if (!args.empty() && args[0] == "generate-level")
     return RunGenerateLevel(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+  // The gallery reads its own options (a --size for each picture size).
+  if (!args.empty() && args[0] == "gallery")
+    return studio::RunGallery(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
   std::string error;
   auto options = ParseOptions(args, error);
   if (!options) {

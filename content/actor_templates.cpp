@@ -13,6 +13,9 @@
 #include "game/actors/policeman.h"
 #include "game/actors/policeman_cone_script.h"
 #include "game/actors/prop_script.h"
+#include "game/actors/sight_fan.h"
+#include "game/actors/chase_alarm.h"
+#include "game/actors/vehicle_motion.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
 #include "platform/animation.h"
@@ -213,10 +216,31 @@ engine::PrefabRef BuildPolicemanTemplate() {
     Shape("PathStart", line, PrimitiveType::Cylinder, {0.35f, 0.02f, 0.35f}, {0, 0, 0}, marker);
     Shape("PathEnd", line, PrimitiveType::Cylinder, {0.35f, 0.02f, 0.35f}, {0, 0, 0}, marker);
 
-    GameObject* cone = Shape("Cone", root, PrimitiveType::Box, {3.0f, 0.02f, 5.0f}, {0, 0.05f, 3.0f},
-                             Paint("VisionCone", {1, 0.95f, 0.4f, 0.35f}));
+    // What he sees is the cone's footprint less what the walls hide; the fan draws exactly that.
+    GameObject* cone = Node("Cone", root, {0, 0.05f, 2.9f});
     cone->layer = ActorLayers::kPoliceCone;
-    Box(cone, {0, 1.0f, 0}, {3.0f, 2.0f, 5.0f}, true);
+    engine::BoxCollider* coneBox = Box(cone, {0, 1.0f, 0}, {3.0f, 2.0f, 5.0f}, true);
+
+    // The chase's "!" and the siren on his cap, shown while he is after the thief.
+    GameObject* alarm = Node("ChaseMark", root, {0, 2.9f, 0});
+    auto* backing = Node("Backing", alarm, {0, 0, 0.02f})->AddComponent<engine::SpriteRenderer>();
+    backing->sprite = "Bubble";
+    backing->color = Color::White();
+    backing->size = {1.1f, 1.1f};
+    auto* mark = Node("Mark", alarm, {0, 0, 0})->AddComponent<engine::TextMesh>();
+    mark->text = "!";
+    mark->fontSize = 10;
+    mark->bold = true;
+    mark->color = {0.9f, 0.1f, 0.1f, 1};
+    mark->anchor = engine::TextAnchor::MiddleCenter;
+    mark->alignment = engine::TextAlignment::Center;
+    alarm->SetActive(false);
+    GameObject* siren = Node("Siren", root, {0, 2.05f, 0});
+    auto* flash = siren->AddComponent<engine::SpriteRenderer>();
+    flash->sprite = "Lamp";
+    flash->size = {0.55f, 0.55f};
+    flash->billboard = true;
+    siren->SetActive(false);
 
     auto* officer = root->AddComponent<Policeman>();
     officer->nani = bubble;
@@ -226,6 +250,16 @@ engine::PrefabRef BuildPolicemanTemplate() {
     auto* sight = cone->AddComponent<Policeman_ConeScript>();
     sight->selfPoliceMan = officer;
     sight->checkRaycastLayer = engine::LayerBit(kLevelWallLayer);
+    auto* fan = cone->AddComponent<SightFan>();
+    fan->eye = root->transform();
+    fan->eyeLift = 0.2f;  // the height his sight is tested at
+    fan->area = coneBox;
+    fan->blockers = sight->checkRaycastLayer;
+    fan->officer = officer;
+    auto* chase = root->AddComponent<ChaseMarker>();
+    chase->officer = officer;
+    chase->marker = alarm;
+    chase->siren = siren;
     return root;
   });
 }
@@ -289,6 +323,24 @@ void EquipCar(GameObject* _root) {
   // Its body, on the car layer, is what a chasing policeman runs into.
   _root->layer = ActorLayers::kCar;
   Box(_root, {0, 0.6f, 0}, {1.8f, 1.0f, 3.6f}, false);
+  // Puffs of exhaust as it pulls away, left behind in the street.
+  GameObject* exhaust = Node("Exhaust", _root, {0.5f, 0.35f, -2.0f});
+  auto* smoke = exhaust->AddComponent<engine::ParticleSystem>();
+  smoke->loop = false;
+  smoke->playOnAwake = false;
+  smoke->rateOverTime = 0;
+  smoke->shape = engine::ParticleShape::Sphere;
+  smoke->radius = 0.25f;
+  smoke->startSpeed = {0.3f, 1.0f};
+  smoke->startLifetime = {0.6f, 1.0f};
+  smoke->startSize = {0.5f, 0.8f};
+  smoke->endSizeFactor = 2.2f;
+  smoke->startColor = {0.92f, 0.92f, 0.95f, 0.85f};
+  smoke->fadeColor = true;
+  smoke->endColor = {0.85f, 0.85f, 0.9f, 0};
+  smoke->gravityModifier = -0.05f;
+  smoke->simulationSpace = engine::SimulationSpace::World;
+  _root->AddComponent<VehicleMotion>();
 }
 
 GameObject* BuildCameraRig() {
@@ -297,7 +349,10 @@ GameObject* BuildCameraRig() {
   rig->AddComponent<CameraScript>();
   // The rig carries the main camera: what the window and screenshots show.
   rig->tag = "MainCamera";
-  rig->AddComponent<engine::Camera>();
+  // The rig looks from well above the house: a near plane out at 1 unit keeps the depth fine
+  // enough for floors that lie a few hundredths apart.
+  rig->AddComponent<engine::Camera>()->nearClipPlane = 1.0f;
+  rig->AddComponent<ChaseAlarm>()->depth = 1.2f;
   return rig;
 }
 
@@ -317,10 +372,17 @@ void DressSecurityCamera(GameObject* _pivot) {
   light->color = {0.4f, 1, 0.4f};
   light->range = 3;
   beam->layer = ActorLayers::kCameraBeam;
-  // The beam spot lies on the floor; its trigger stands up through the thief's height.
-  Box(beam, {0, 1.0f, 0}, {1.2f, 2.0f, 1.2f}, true);
+  // The beam reaches from just in front of the camera to 4 units out along the floor; its
+  // trigger stands up through the thief's height. Walls hide what lies behind them.
+  engine::BoxCollider* area = Box(beam, {0, 0.5f, 0}, {1.6f, 2.0f, 4.0f}, true);
   beam->AddComponent<ChildColliderCamera>();
   camera->initializeOnStart = true;
+  camera->sightBlockers = engine::LayerBit(kLevelWallLayer);
+  auto* fan = beam->AddComponent<SightFan>();
+  fan->eye = t;
+  fan->area = area;
+  fan->blockers = camera->sightBlockers;
+  fan->camera = camera;
 }
 
 void DressPoliceVehicle(GameObject* _vehicle) {

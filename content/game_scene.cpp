@@ -6,6 +6,7 @@
 #include "content/authored.h"
 #include "content/scenes.h"
 #include "game/actors/actor_sounds.h"
+#include "game/actors/house_framing.h"
 #include "game/actors/manager_player_input.h"
 #include "game/level/in_game_launcher.h"
 #include "game/level/manager_generator.h"
@@ -110,6 +111,8 @@ GameSceneParts BuildGameSceneParts(bool launch) {
 
   GameObject::Create("PlayerInput")->AddComponent<Manager_PlayerInput>();
   BuildCameraRig();
+  // The mounts stand where each house, whatever the screen, fills the picture.
+  cameraBase->AddComponent<HouseFraming>()->overviewMount = cameraBase->transform();
 
   GameSceneParts parts{main, generator, ui, nullptr};
   if (!launch) return parts;

@@ -6,7 +6,10 @@
 
 #include "content/level_navigation.h"
 #include "content/actor_templates.h"
+#include "content/surroundings.h"
 #include "game/actors/police_camera_script.h"
+#include "game/actors/vehicle_motion.h"
+#include "game/actors/wall_cutaway.h"
 #include "game/actors/wall_roof_disappear.h"
 #include "game/level/global_level.h"
 #include "platform/animation.h"
@@ -73,6 +76,7 @@ class HouseBuilder {
       Shape(room.name, ground, "box", {size.x, 0.02f, size.y}, {mid.x, 0.01f, mid.y}, 0, room.floorMaterial)
           ->AddComponent<engine::BoxCollider>()
           ->FitToMesh();
+      if (const engine::MaterialPtr floor = Material(room.floorMaterial)) DressRoomFloor(ground, room, floor->color);
     }
 
     // Walls and solid furniture come from one computation, which the navigation surface shares.
@@ -103,6 +107,7 @@ class HouseBuilder {
       Shape(p.name, roof, p.mesh, p.size, p.position, p.rotationY, p.material)->AddComponent<WallRoofDisappear>();
     roof->SetActive(false);  // shown when the level is set up
     global->roofAndWallsParents = roof;
+    walls->AddComponent<WallCutaway>()->roofAndWalls = roof;
 
     global->propsParents = Node("Props", root);
     auto loot = [&](const LevelPiece& p, GameObject* parent) {
@@ -144,7 +149,7 @@ class HouseBuilder {
         filter->mesh.model = "camera";
         filter->mesh.center = {0, 0.125f, 0};  // the bracket's mount on the pivot
       }
-      Shape("Beam", cam, "cylinder", {1.2f, 0.02f, 1.2f}, {0, 0.5f - c.position.y, 2.5f}, 0, "Glass");
+      Node("Beam", cam)->transform()->localPosition = {0, 0.5f - c.position.y, 2.6f};
       DressSecurityCamera(cam);
     }
 
@@ -163,12 +168,15 @@ class HouseBuilder {
       Shape("Siren", body, "box", {0.8f, 0.2f, 0.3f}, {0, 1.7f, -0.2f}, 0, "Plastic");
     }
     DressPoliceVehicle(police);
+    police->AddComponent<VehicleMotion>()->role = VehicleMotion::Role::Police;
     global->policeVehicle = police;
 
     GameObject* car = Node("CarSpot", root);
     car->transform()->SetLocalPositionAndRotation(level_.carSpot.position,
                                                   engine::Euler(0, level_.carSpot.rotationY, 0));
     global->playerCarInitPosition = car->transform();
+
+    BuildSurroundings(root, level_);
 
     LevelNavGeometry nav = NavGeometryOf(level_);
     global->navFloors = std::move(nav.floors);

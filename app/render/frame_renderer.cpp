@@ -16,6 +16,7 @@
 #include "platform/model.h"
 #include "platform/particles.h"
 #include "platform/render_data.h"
+#include "platform/strip_renderer.h"
 #include "platform/text3d.h"
 #include "platform/world.h"
 
@@ -354,7 +355,7 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   collectBlobs_ = true;
 
   // Everything blended: translucent surfaces, sprites, lines, particles and texts in the world.
-  enum class Kind { Mesh, Sprite, Line, Particles, Text };
+  enum class Kind { Mesh, Sprite, Line, Particles, Text, Strip };
   struct Translucent {
     float depth;
     int order;
@@ -380,6 +381,9 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   engine::LineRenderer::ForEachActive([&](engine::LineRenderer& l) {
     if (seen(l) && l.positionCount() >= 2)
       translucent.push_back({depthOf(l.bounds().center), l.sortingOrder, Kind::Line, &l});
+  });
+  engine::StripRenderer::ForEachActive([&](engine::StripRenderer& s) {
+    if (seen(s) && s.a.size() >= 2) translucent.push_back({depthOf(s.bounds().center), s.sortingOrder, Kind::Strip, &s});
   });
   engine::ParticleSystem::ForEachActive([&](engine::ParticleSystem& p) {
     if (seen(p) && p.particleCount() > 0)
@@ -426,6 +430,7 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
       case Kind::Line: AddLine(*static_cast<const engine::LineRenderer*>(t.item), camera); break;
       case Kind::Particles: AddParticles(*static_cast<const engine::ParticleSystem*>(t.item), right, up); break;
       case Kind::Text: AddTextMesh(*static_cast<const engine::TextMesh*>(t.item), camera); break;
+      case Kind::Strip: AddStrip(*static_cast<const engine::StripRenderer*>(t.item)); break;
       case Kind::Mesh: break;
     }
   }

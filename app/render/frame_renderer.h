@@ -21,6 +21,7 @@ class Model;
 class ParticleSystem;
 class TextMesh;
 class SpriteRenderer;
+class StripRenderer;
 class Transform;
 struct UiDrawItem;
 }  // namespace engine
@@ -121,6 +122,7 @@ class FrameRenderer {
   void AddParticles(const engine::ParticleSystem& system, const engine::Vector3& cameraRight,
                     const engine::Vector3& cameraUp);
   void AddTextMesh(const engine::TextMesh& text, const engine::Camera& camera);
+  void AddStrip(const engine::StripRenderer& strip);
   void UseFlat(const engine::Matrix4& viewProjection);
   void DrawUi(int width, int height);
   void DrawUiText(const engine::UiDrawItem& item, float defaultSize);

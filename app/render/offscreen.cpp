@@ -120,7 +120,12 @@ bool OffscreenContext::Create(int width, int height, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGenRenderbuffers(1, &depth_);
   glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+  // 24-bit depth where the driver has it: the house's floors lie a few hundredths apart, seen
+  // from tens of units away.
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  constexpr GLenum kDepth24 = 0x81A6;  // GL_DEPTH_COMPONENT24_OES
+  glRenderbufferStorage(GL_RENDERBUFFER, HasExtension(extensions, "GL_OES_depth24") ? kDepth24 : GL_DEPTH_COMPONENT16,
+                        width, height);
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);

@@ -10,6 +10,7 @@
 #include "platform/line_renderer.h"
 #include "platform/particles.h"
 #include "platform/render_data.h"
+#include "platform/strip_renderer.h"
 #include "platform/text3d.h"
 
 namespace heist::render {
@@ -61,6 +62,19 @@ void FrameRenderer::AddLine(const engine::LineRenderer& line, const engine::Came
     Color c = Mix(line.startColor, line.endColor, (t0 + t1) * 0.5f);
     if (const engine::Material* m = line.sharedMaterial().get())
       c = Color(c.r * m->color.r, c.g * m->color.g, c.b * m->color.b, c.a * m->color.a);
+    batch_.Quad(corners, uvs, c, FlatKind::Shape, 0);
+  }
+}
+
+void FrameRenderer::AddStrip(const engine::StripRenderer& strip) {
+  const Vector2 w = font_.whiteUv();
+  const Vector2 uvs[4] = {w, w, w, w};
+  Color c = strip.color;
+  if (const engine::Material* m = strip.sharedMaterial().get())
+    c = Color(c.r * m->color.r, c.g * m->color.g, c.b * m->color.b, c.a * m->color.a);
+  const size_t n = std::min(strip.a.size(), strip.b.size());
+  for (size_t k = 1; k < n; ++k) {
+    const Vector3 corners[4] = {strip.a[k - 1], strip.b[k - 1], strip.b[k], strip.a[k]};
     batch_.Quad(corners, uvs, c, FlatKind::Shape, 0);
   }
 }

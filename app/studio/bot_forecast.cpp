@@ -7,6 +7,7 @@
 #include "game/actors/police_camera_script.h"
 #include "game/actors/policeman.h"
 #include "game/actors/policeman_cone_script.h"
+#include "game/actors/sight.h"
 #include "platform/navigation.h"
 
 namespace heist::app {
@@ -270,9 +271,14 @@ bool PoliceForecast::Seen(const Track& walk, float body) const {
         if (d < 1e-4f || !engine::Physics::Raycast(o.eye[i], to / d, d, o.blockers)) return true;
       }
     }
-    for (const Camera& c : cameras_)
+    for (const Camera& c : cameras_) {
+      const PoliceCameraScript* camera = c.camera.get();
       for (const FloorRect& beam : c.beams[i])
-        if (Overlaps(beam, p.x, p.z, body)) return true;
+        if (Overlaps(beam, p.x, p.z, body) &&
+            (!camera || !camera->sightBlockers ||
+             sight::CanSee(camera->transform()->position(), p, camera->sightBlockers)))
+          return true;
+    }
   }
   return false;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/actors/policeman.h"
+#include "game/actors/sight.h"
 #include "game/level/manager_main.h"
 #include "platform/frame_loop.h"
 #include "platform/game_object.h"
@@ -56,7 +57,10 @@ engine::Routine PoliceCameraScript::LookAtRoutine() {
 }
 
 void PoliceCameraScript::ManualTriggerEnter(engine::Collider* _otherCol) {
-  if (_otherCol && _otherCol->gameObject()->layer == kThiefBodyLayer) CallTheCops();
+  if (!_otherCol || _otherCol->gameObject()->layer != kThiefBodyLayer) return;
+  if (sightBlockers && !sight::CanSee(selfTransform->position(), _otherCol->transform()->position(), sightBlockers))
+    return;
+  CallTheCops();
 }
 
 void PoliceCameraScript::CallTheCops() {

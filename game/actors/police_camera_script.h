@@ -14,6 +14,9 @@ class PoliceCameraScript : public engine::Behaviour {
   /// Authored: the camera starts its sweep by itself when the level starts. A camera that is
   /// never initialised neither sweeps nor moves its beam, but still alerts on contact.
   bool initializeOnStart = false;
+  /// Authored: what blocks the camera's view. With none, every contact of the beam alerts; with
+  /// walls, a contact the camera cannot see past them does not.
+  engine::LayerMask sightBlockers = 0;
 
   void Awake() override;
   void Start() override;

@@ -404,11 +404,12 @@ Framing Frame(int width, int height, bool inside) {
     const Vector3 feet = camera->WorldToScreenPoint(thief->transform()->position());
     out.thiefX = feet.x / width;
     out.thiefY = feet.y / top;
-    // The house alone: no interface, lot, cars or people. The rig rides on the thief's mount: it
+    // The house alone: no interface, lot, neighbourhood, cars or people. The rig rides on the thief's mount: it
     // is taken off first, where it is.
     camera->transform()->SetParent(nullptr, true);
     GameObject::Find(UI_SubCanvas::mainCanvasName)->SetActive(false);
     if (Transform* lot = ground->Find("Floor")) lot->gameObject()->SetActive(false);
+    if (Transform* around = level->transform()->Find("Surroundings")) around->gameObject()->SetActive(false);
     if (Transform* police = level->transform()->Find("PoliceVehicle")) police->gameObject()->SetActive(false);
     for (GameObject* go : {thief, main->GetPlayerCar()})
       if (go) go->SetActive(false);

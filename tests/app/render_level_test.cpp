@@ -21,7 +21,9 @@ TEST_F(RenderScreenshot, AnAuthoredHouseFillsTheView) {
   GameObject* house = Instantiate(BuildLevelTemplate(level, materials));
   ASSERT_NE(house, nullptr);
 
-  // The camera looks down at the middle of everything drawn, from high enough to see it all.
+  // The camera looks down at the middle of the house, from high enough to see all of it (the
+  // neighbourhood around it reaches further than any camera of the game looks).
+  if (Transform* around = house->transform()->Find("Surroundings")) around->gameObject()->SetActive(false);
   Bounds all;
   bool first = true;
   MeshRenderer::ForEachActive([&](MeshRenderer& r) {
