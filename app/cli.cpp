@@ -13,6 +13,7 @@
 #include "app/runner.h"
 #include "app/studio/chaos.h"
 #include "app/studio/difficulty_report.h"
+#include "app/studio/economy_report.h"
 #include "app/studio/outbox_report.h"
 #include "app/studio/gallery.h"
 #include "app/studio/screen_preview.h"
@@ -113,6 +114,7 @@ std::string HelpText() {
          "  --script FILE       timed input for a headless run\n"
          "  --autoplay          a bot plays the levels\n"
          "  --levels N          with --autoplay: stop after N levels (one line each, then a summary)\n"
+         "  --skill S           with --autoplay: the bot plays careful (default), average or casual\n"
          "  --chaos SEED        every few seconds change the network, the consent or the ads'\n"
          "                      outcomes at random (the same SEED, the same changes); see docs/cli.md\n"
          "  --screenshot FILE   write a PNG of the last frame (headless: drawn offscreen)\n"
@@ -136,9 +138,11 @@ std::string HelpText() {
          "  -h, --help          print this help\n"
          "\n"
          "Commands:\n"
-         "  validate-levels [DIR]\n"
+         "  validate-levels [DIR] [--play]\n"
          "                      check every authored level (of the content in DIR) and exit:\n"
-         "                      0 when all are valid, 2 with each fault's file, level and field\n"
+         "                      0 when all are valid, 2 with each fault's file, level and field;\n"
+         "                      with --play, the careful bot must also win every house (2 seeds,\n"
+         "                      2 minutes of game time each)\n"
          "  generate-level --theme T --seed N [--size small|medium|large]\n"
          "                 [--layout open|corridor|wing|hall] [--kind regular|boss] --out FILE\n"
          "                      draft a house in the level format that passes validate-levels:\n"
@@ -148,12 +152,20 @@ std::string HelpText() {
          "                      what the outbox holds: events per service and name with their\n"
          "                      parameters, consent switches, user properties, all calls; a table\n"
          "                      here and a bar chart in FILE (default DIR/report.png)\n"
-         "  report --difficulty [--seeds N] [--level NAME]... [--services FILE] [--png FILE]\n"
+         "  report --difficulty [--seeds N] [--level NAME]... [--skill S] [--services FILE]\n"
+         "                 [--png FILE]\n"
          "                      the autoplay bot plays every authored level N times (seeds 0 to\n"
-         "                      N-1, default 5), each from a fresh start at the level's number;\n"
-         "                      a table of win rate and average stars per level here, a bar chart\n"
+         "                      N-1, default 5) at each skill (careful, average, casual; --skill\n"
+         "                      one of them), each from a fresh start at the level's number; a\n"
+         "                      table of win rate, average stars and time per level here, a chart\n"
          "                      in FILE (default DIR/difficulty.png). --level (a file name without\n"
          "                      .json, or the house's name) plays only the levels named\n"
+         "  report --economy [--levels N] [--skill S] [--seed N] [--png FILE]\n"
+         "                      the bot (average unless --skill) plays a season of N levels\n"
+         "                      (default 30) from a fresh start, once without ads and once taking\n"
+         "                      every rewarded video, buying the cheapest skin whenever it can:\n"
+         "                      money over the levels, what was bought when, the shares of loot,\n"
+         "                      chests and ads; a chart in FILE (default DIR/economy.png)\n"
          "  gallery --out DIR [--size WxH]... [--level NAME]...\n"
          "                      pictures of every house (or those named) at each size (default\n"
          "                      1080x1920): the menu, play at three moments, hidden in the box,\n"
@@ -204,6 +216,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.autoplay = true;
     } else if (a == "--difficulty") {
       o.difficulty = true;
+    } else if (a == "--economy") {
+      o.economy = true;
+    } else if (a == "--play") {
+      o.play = true;
+    } else if (a == "--skill") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      BotSkill skill;
+      if (!ParseBotSkill(*v, skill)) {
+        error = "--skill is careful, average or casual, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.skill = *v;
     } else if (a == "--seeds") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
@@ -315,8 +340,12 @@ int Main(int argc, char** argv) {
       std::fprintf(stderr, "heist: validate-levels takes at most one content directory (see heist --help)\n");
       return 2;
     }
-    return RunValidateLevels(options->commandArgs.empty() ? ContentDirectory() : options->commandArgs[0], std::cout,
-                             std::cerr);
+    const std::string dir = options->commandArgs.empty() ? ContentDirectory() : options->commandArgs[0];
+    const int checked = RunValidateLevels(dir, std::cout, std::cerr);
+    if (checked != 0 || !options->play) return checked;
+    // Every house must be won by the careful bot; the content read from here on is this folder's.
+    ::setenv("HEIST_CONTENT_DIR", dir.c_str(), 1);
+    return RunPlayCheck(std::cout, std::cerr);
   }
   const bool difficultyOnly = options->seeds || !options->reportLevels.empty();
   if ((options->difficulty || difficultyOnly) && options->command != "report") {
@@ -327,16 +356,46 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "heist: --seeds and --level go with report --difficulty (see heist --help)\n");
     return 2;
   }
+  if (options->economy && options->command != "report") {
+    std::fprintf(stderr, "heist: --economy goes with the report command (see heist --help)\n");
+    return 2;
+  }
+  // A chart's default place is the data folder.
+  auto chartFile = [&](const char* name) -> std::optional<std::string> {
+    if (!options->png.empty()) return options->png;
+    const std::string dataDir = ResolveDataDir(*options);
+    std::error_code ec;
+    if (!engine::CreatePrivateDirectories(dataDir, ec)) {
+      std::fprintf(stderr, "heist: data directory '%s' cannot be created: %s\n", dataDir.c_str(), ec.message().c_str());
+      return std::nullopt;
+    }
+    return (std::filesystem::path(dataDir) / name).string();
+  };
   if (options->command == "report") {
     if (!options->commandArgs.empty()) {
       std::fprintf(stderr, "heist: report takes no arguments; give the folder with --data-dir (see heist --help)\n");
       return 2;
+    }
+    if (options->economy) {
+      EconomyOptions economy;
+      economy.levels = options->levels.value_or(economy.levels);
+      if (!options->skill.empty()) ParseBotSkill(options->skill, economy.skill);
+      economy.seed = options->seed.value_or(0);
+      economy.services = options->services;
+      const auto png = chartFile("economy.png");
+      if (!png) return 2;
+      return RunEconomyReport(economy, *png, std::cout, std::cerr);
     }
     if (options->difficulty) {
       DifficultyOptions difficulty;
       difficulty.seeds = options->seeds.value_or(difficulty.seeds);
       difficulty.levels = options->reportLevels;
       difficulty.services = options->services;
+      if (!options->skill.empty()) {
+        BotSkill skill;
+        ParseBotSkill(options->skill, skill);
+        difficulty.skills = {skill};
+      }
       std::string png = options->png;
       if (png.empty()) {
         const std::string dataDir = ResolveDataDir(*options);
@@ -365,7 +424,7 @@ int Main(int argc, char** argv) {
   // The whole log goes to the data folder's heist.log; the terminal keeps to what needs a look.
   engine::Log::SetStderr(true, options->verbose ? engine::LogSeverity::Info : engine::LogSeverity::Warning);
   if (options->levels && !options->autoplay) {
-    std::fprintf(stderr, "heist: --levels goes with --autoplay\n");
+    std::fprintf(stderr, "heist: --levels goes with --autoplay or report --economy\n");
     return 2;
   }
   if (!options->headless) {

@@ -88,7 +88,9 @@ RunHooks MakeGameHooks(const Options& options, std::shared_ptr<AutoplayBot>& bot
   RunHooks hooks;
   hooks.applyEvent = ApplyScriptEvent;
   if (options.autoplay) {
-    bot = std::make_shared<AutoplayBot>(options.levels.value_or(0));
+    BotSkill skill = BotSkill::Careful;
+    if (!options.skill.empty()) ParseBotSkill(options.skill, skill);
+    bot = std::make_shared<AutoplayBot>(options.levels.value_or(0), true, skill);
     hooks.beforeFrame = [bot] { bot->BeforeFrame(); };
     hooks.finished = [bot] { return bot->Finished(); };
   }

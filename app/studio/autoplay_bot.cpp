@@ -19,6 +19,7 @@
 #include "platform/input.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
+#include "platform/random.h"
 #include "platform/services/ironsource.h"
 
 namespace heist::app {
@@ -27,8 +28,6 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-// With half of the loot he gives up on the rest once nothing has been taken for this long.
-constexpr double kPatience = 40;
 // His walking surface keeps this far from walls; his body reaches 0.3 from its centre.
 constexpr float kThiefRadius = 0.35f;
 // Room kept round the car's trigger while he is not leaving.
@@ -147,7 +146,32 @@ void AutoplayBot::LevelModel::SortGoals(const Vector3& from, double now, int tak
 
 // ---------------------------------------------------------------- the bot
 
-AutoplayBot::AutoplayBot(int levels, bool print) : levels_(levels), print_(print) {}
+BotSkillSettings SettingsOf(BotSkill skill) {
+  switch (skill) {
+    case BotSkill::Careful: return {kForecastSteps, 0, 1e9, 40, 0};
+    case BotSkill::Average: return {20, 0.2, 4, 25, 0.04};
+    case BotSkill::Casual: return {12, 0.3, 2, 15, 0.1};
+  }
+  return {};
+}
+
+const char* BotSkillName(BotSkill skill) {
+  switch (skill) {
+    case BotSkill::Careful: return "careful";
+    case BotSkill::Average: return "average";
+    case BotSkill::Casual: return "casual";
+  }
+  return "?";
+}
+
+bool ParseBotSkill(const std::string& text, BotSkill& out) {
+  for (BotSkill s : {BotSkill::Careful, BotSkill::Average, BotSkill::Casual})
+    if (text == BotSkillName(s)) return out = s, true;
+  return false;
+}
+
+AutoplayBot::AutoplayBot(int levels, bool print, BotSkill skill, bool rewardedAds)
+    : levels_(levels), print_(print), skill_(SettingsOf(skill)), rewardedAds_(rewardedAds) {}
 AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::Finger(bool down, float x, float y) {
@@ -182,6 +206,9 @@ void AutoplayBot::StartLevel() {
   Manager_Generator* generator = engine::Instance<Manager_Generator>();
   inLevel_ = true;
   resultBooked_ = false;
+  hiding_ = false;
+  nextDecision_ = 0;
+  hiddenSince_ = -1;
   levelStart_ = lastPickup_ = engine::Time::timeAsDouble();
   lastTaken_ = 0;
   current_ = {};
@@ -236,7 +263,8 @@ void AutoplayBot::Play() {
   const bool keyLeft = std::any_of(model.goals.begin(), model.goals.end(),
                                    [](const LevelModel::Goal& g) { return g.key && g.Available(); });
   const bool leaving =
-      taken > 0 && ((taken >= total && !keyLeft) || chased || (2 * taken >= total && now - lastPickup_ > kPatience));
+      taken > 0 &&
+      ((taken >= total && !keyLeft) || chased || (2 * taken >= total && now - lastPickup_ > skill_.patience));
   std::vector<const Vector3*> targets;
   Vector3 car = main->GetPlayerCar() ? main->GetPlayerCar()->transform()->position() : p;
   if (leaving) {
@@ -251,6 +279,16 @@ void AutoplayBot::Play() {
   }
   engine::NavSurface& surface = leaving ? *model.leave : *model.collect;
 
+  // Between two decisions he carries on as he was: walking the same way or hiding.
+  if (now < nextDecision_ && !chased) {
+    if (hiding_)
+      Finger(false, engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
+    else
+      Steer(p, heading_);
+    return;
+  }
+  nextDecision_ = now + skill_.reaction;
+
   // Once seen there is no hiding: run.
   if (chased) {
     const Vector3 at(targets.front()->x, p.y, targets.front()->z);
@@ -258,12 +296,16 @@ void AutoplayBot::Play() {
     return;
   }
   model.police.Forecast(now);
+  // Now and then he does not look at all and walks the way he wants.
+  const bool careless = skill_.slip > 0 && engine::Random::Value() < skill_.slip;
   Track walk;
   for (const Vector3* target : targets) {
     const Vector3 at(target->x, p.y, target->z);
     if (!surface.FindPath(p, at, model.path) || model.path.empty()) continue;
     WalkAlong(p, model.path, !fingerDown_, walk);
-    if (model.police.Seen(walk, model.body)) continue;
+    // Tired of waiting in the box, he walks on whatever he foresees.
+    const bool impatient = hiding_ && now - hiddenSince_ > skill_.hidingLimit;
+    if (!impatient && !careless && model.police.Seen(walk, model.body, skill_.foresight)) continue;
     // The first corner he is not already standing on.
     Vector3 next = model.path.back();
     for (const Vector3& c : model.path)
@@ -271,10 +313,14 @@ void AutoplayBot::Play() {
         next = c;
         break;
       }
+    hiding_ = false;
+    heading_ = next;
     Steer(p, next);
     return;
   }
   // Every way on would be seen: into the box until one is clear.
+  if (!hiding_) hiddenSince_ = now;
+  hiding_ = true;
   Finger(false, engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
 }
 
@@ -327,8 +373,12 @@ void AutoplayBot::OnResultScreen() {
   UI_ChestScene* chest = engine::Instance<UI_ChestScene>();
   const bool keysLeft = chest && chest->CanOpenChest();
   const char* choice = nullptr;
+  auto rewarded = [](const char* name) {
+    return !std::strcmp(name, "GetKeysButton") || !std::strcmp(name, "GetBagButton") ||
+           !std::strcmp(name, "BossRewardButton");
+  };
   for (const char* name : kButtons)
-    if ((keysLeft || !IsChest(name)) && CanPress(name)) {
+    if ((keysLeft || !IsChest(name)) && (rewardedAds_ || !rewarded(name)) && CanPress(name)) {
       choice = name;
       break;
     }

@@ -11,6 +11,24 @@
 
 namespace heist::app {
 
+/// How well the bot plays, as a kind of player: how far ahead he foresees the patrols and sweeps,
+/// how quickly he reacts (he only rethinks his way every so often), how long he will stay hidden
+/// before he walks on regardless, how long he hunts the rest of the loot with half of it, and how
+/// often he simply does not look (the draw uses the game's random numbers, so a seed replays it).
+enum class BotSkill { Careful, Average, Casual };
+
+struct BotSkillSettings {
+  int foresight = 48;           // look-ahead in frames of the headless clock (at most kForecastSteps)
+  double reaction = 0;          // seconds between two decisions
+  double hidingLimit = 1e9;     // seconds in the box before he walks on, seen or not
+  double patience = 40;         // seconds without a pickup before he leaves with half of the loot
+  double slip = 0;              // chance that a decision overlooks what he would foresee
+};
+
+BotSkillSettings SettingsOf(BotSkill skill);
+const char* BotSkillName(BotSkill skill);
+bool ParseBotSkill(const std::string& text, BotSkill& out);
+
 /// How one level went for the bot.
 struct BotLevelResult {
   int levelNumber = 0;    // from 0, as the game counts
@@ -32,7 +50,8 @@ struct BotLevelResult {
 class AutoplayBot {
  public:
   /// Stops after `levels` results (0: never). With `print`, one line a level goes to stdout.
-  explicit AutoplayBot(int levels, bool print = true);
+  /// Without `rewardedAds` he says no thanks to every rewarded video.
+  explicit AutoplayBot(int levels, bool print = true, BotSkill skill = BotSkill::Careful, bool rewardedAds = true);
   ~AutoplayBot();
   AutoplayBot(const AutoplayBot&) = delete;
   AutoplayBot& operator=(const AutoplayBot&) = delete;
@@ -60,6 +79,11 @@ class AutoplayBot {
 
   int levels_;
   bool print_;
+  BotSkillSettings skill_;
+  bool rewardedAds_;
+  double nextDecision_ = 0, hiddenSince_ = -1;
+  bool hiding_ = false;
+  engine::Vector3 heading_{0, 0, 0};  // where he was last steering
   bool fingerDown_ = false;
   bool inLevel_ = false;
   bool resultBooked_ = false;

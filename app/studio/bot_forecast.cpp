@@ -258,8 +258,8 @@ void PoliceForecast::Forecast(double now) {
   }
 }
 
-bool PoliceForecast::Seen(const Track& walk, float body) const {
-  for (int k = 1; k <= kHorizon; ++k) {
+bool PoliceForecast::Seen(const Track& walk, float body, int steps) const {
+  for (int k = 1; k <= std::min(steps, kHorizon); ++k) {
     const size_t i = static_cast<size_t>(k);
     const Vector3& p = walk[i];
     for (const Officer& o : officers_) {

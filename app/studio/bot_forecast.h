@@ -42,9 +42,9 @@ class PoliceForecast {
   void Observe(double now);
   /// Where every cone and beam will be at each step from now.
   void Forecast(double now);
-  /// Whether a body of half size `body` walking `walk` would be seen after step 0 (step 0 is
-  /// settled: this frame's contacts use where everyone stands now).
-  bool Seen(const Track& walk, float body) const;
+  /// Whether a body of half size `body` walking `walk` would be seen after step 0 and up to step
+  /// `steps` (step 0 is settled: this frame's contacts use where everyone stands now).
+  bool Seen(const Track& walk, float body, int steps = kForecastSteps) const;
 
  private:
   struct Officer {

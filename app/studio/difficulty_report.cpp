@@ -81,15 +81,15 @@ std::string FileStem(const LevelData& level) { return std::filesystem::path(leve
 
 // One level from a fresh start at its number; false when the run could not start (its error is
 // on stderr) and `finished` false when the bot was still playing at the time limit.
-bool PlayOnce(const LevelToPlay& level, uint64_t seed, const DifficultyOptions& o, const std::string& scratch,
-              bool& finished, BotLevelResult& result) {
+bool PlayOnce(const LevelToPlay& level, uint64_t seed, BotSkill skill, const DifficultyOptions& o,
+              const std::string& scratch, bool& finished, BotLevelResult& result) {
   Options run;
   run.headless = true;
   run.seed = seed;
   run.services = o.services;
   run.dataDir = scratch;
   run.noLogFile = true;
-  AutoplayBot bot(1, false);
+  AutoplayBot bot(1, false, skill);
   RunHooks hooks;
   hooks.configureWorld = [&level](engine::WorldOptions& wo) {
     wo.prefs = std::make_unique<StoreAtLevel>(level.number);
@@ -145,17 +145,19 @@ std::optional<std::vector<DifficultyRow>> MeasureDifficulty(
   const std::filesystem::path scratch =
       std::filesystem::temp_directory_path() / ("heist-difficulty-" + std::to_string(::getpid()));
   std::vector<DifficultyRow> rows;
-  for (const LevelToPlay& level : levels) {
+  for (const LevelToPlay& level : levels)
+  for (BotSkill skill : options.skills) {
     DifficultyRow row;
     row.file = FileStem(*level.data);
     row.name = level.data->name;
     row.kind = LevelKindName(level.data->kind);
     row.levelNumber = level.number;
+    row.skill = BotSkillName(skill);
     int finishedRuns = 0;
     for (int seed = 0; seed < options.seeds; ++seed) {
       bool finished = false;
       BotLevelResult result;
-      if (!PlayOnce(level, static_cast<uint64_t>(seed), options, scratch.string(), finished, result)) {
+      if (!PlayOnce(level, static_cast<uint64_t>(seed), skill, options, scratch.string(), finished, result)) {
         std::error_code ec;
         std::filesystem::remove_all(scratch, ec);
         error = "the run of " + row.file + " with seed " + std::to_string(seed) + " could not start";
@@ -187,14 +189,23 @@ void PrintDifficulty(const std::vector<DifficultyRow>& rows, int seeds, std::ost
       << (seeds == 1 ? "" : " (seeds 0-" + std::to_string(seeds - 1) + ")")
       << ", from a fresh start at the level's number\n\n";
   out << "  " << std::left << std::setw(7) << "level" << std::setw(18) << "file" << std::setw(22) << "house"
-      << std::setw(10) << "kind" << std::right << std::setw(8) << "won" << std::setw(10) << "win rate" << std::setw(7)
+      << std::setw(10) << "kind" << std::setw(9) << "skill" << std::right << std::setw(8) << "won" << std::setw(10) << "win rate" << std::setw(7)
       << "stars" << std::setw(8) << "busted" << std::setw(12) << "unfinished" << std::setw(9) << "seconds"
       << "\n";
+  struct Total {
+    int runs = 0, wins = 0, busted = 0, unfinished = 0;
+    double stars = 0;
+  };
+  std::vector<std::pair<std::string, Total>> bySkill;  // in the order the skills first come
   int runs = 0, wins = 0, busted = 0, unfinished = 0;
   double stars = 0;
   for (const DifficultyRow& r : rows) {
+    auto it = std::find_if(bySkill.begin(), bySkill.end(), [&](const auto& t) { return t.first == r.skill; });
+    if (it == bySkill.end()) it = bySkill.insert(bySkill.end(), {r.skill, {}});
+    it->second.runs += r.runs, it->second.wins += r.wins, it->second.busted += r.busted;
+    it->second.unfinished += r.unfinished, it->second.stars += r.stars * r.runs;
     out << "  " << Pad(std::to_string(r.levelNumber + 1), 7) << Pad(r.file, 18) << Pad(r.name, 22) << Pad(r.kind, 10)
-        << std::right << std::setw(8) << (std::to_string(r.wins) + "/" + std::to_string(r.runs)) << std::setw(10)
+        << Pad(r.skill, 9) << std::right << std::setw(8) << (std::to_string(r.wins) + "/" + std::to_string(r.runs)) << std::setw(10)
         << Percent(r.WinRate()) << std::setw(7) << Fixed(r.stars, 1) << std::setw(8) << r.busted << std::setw(12)
         << r.unfinished << std::setw(9) << Fixed(r.seconds, 1) << "\n";
     runs += r.runs;
@@ -203,8 +214,14 @@ void PrintDifficulty(const std::vector<DifficultyRow>& rows, int seeds, std::ost
     unfinished += r.unfinished;
     stars += r.stars * r.runs;
   }
+  for (const auto& [skill, t] : bySkill)
+    if (bySkill.size() > 1 && t.runs > 0)
+      out << "  " << Pad("all levels", 57) << Pad(skill, 9) << std::right << std::setw(8)
+          << (std::to_string(t.wins) + "/" + std::to_string(t.runs)) << std::setw(10)
+          << Percent(static_cast<double>(t.wins) / t.runs) << std::setw(7) << Fixed(t.stars / t.runs, 1) << std::setw(8)
+          << t.busted << std::setw(12) << t.unfinished << "\n";
   if (runs > 0)
-    out << "  " << Pad("all levels", 57) << std::right << std::setw(8)
+    out << "  " << Pad("all levels", 66) << std::right << std::setw(8)
         << (std::to_string(wins) + "/" + std::to_string(runs)) << std::setw(10)
         << Percent(static_cast<double>(wins) / runs) << std::setw(7) << Fixed(stars / runs, 1) << std::setw(8) << busted
         << std::setw(12) << unfinished << "\n";
@@ -225,8 +242,8 @@ bool WriteDifficultyPng(const std::vector<DifficultyRow>& rows, int seeds, const
   int y = kTop;
   if (rows.empty()) canvas.Label(kMargin, y + kRow - 10, "(no levels)", 14, grey);
   for (const DifficultyRow& r : rows) {
-    canvas.Label(kMargin, y + kRow - 10, std::to_string(r.levelNumber + 1) + "  " + r.name + " (" + r.kind + ")", 14,
-                 ink);
+    canvas.Label(kMargin, y + kRow - 10,
+                 std::to_string(r.levelNumber + 1) + "  " + r.name + " (" + r.kind + ", " + r.skill + ")", 14, ink);
     const int top = y + 6, bottom = y + kRow - 6;
     canvas.Rect(kRateX, top, kRateX + kRateW, bottom, track);
     const int wonLen = r.runs > 0 ? kRateW * r.wins / r.runs : 0;
@@ -263,6 +280,36 @@ int RunDifficultyReport(const DifficultyOptions& options, const std::string& png
     return 2;
   }
   out << "\nChart written to " << pngFile << "\n";
+  return 0;
+}
+
+int RunPlayCheck(std::ostream& out, std::ostream& err) {
+  DifficultyOptions options;
+  options.seeds = 2;
+  options.skills = {BotSkill::Careful};
+  // The longest house takes the careful bot about a minute; two without an end is no way through.
+  options.maxSeconds = 120;
+  std::string error;
+  const auto rows = MeasureDifficulty(options, error);
+  if (!rows) {
+    err << "heist: " << error << "\n";
+    return 2;
+  }
+  int faults = 0;
+  for (const DifficultyRow& r : *rows) {
+    if (r.wins > 0) continue;
+    const ContentFault f{ContentDirectory() + "/levels/" + r.file + ".json", r.name, "",
+                         "the careful bot cannot win it (" + std::to_string(r.runs) + " runs: " +
+                             std::to_string(r.busted) + " busted, " + std::to_string(r.unfinished) +
+                             " unfinished, the rest left with too little loot); open a way through"};
+    err << f.ToString() << "\n";
+    ++faults;
+  }
+  if (faults > 0) {
+    err << faults << (faults == 1 ? " house" : " houses") << " the careful bot cannot win\n";
+    return 2;
+  }
+  out << rows->size() << " houses won by the careful bot\n";
   return 0;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/studio/autoplay_bot.h"
+
 namespace heist::app {
 
 /// One authored level as the bot played it, once per seed.
@@ -16,6 +18,7 @@ struct DifficultyRow {
   std::string name;     // the house's name
   std::string kind;     // "tutorial", "regular" or "boss"
   int levelNumber = 0;  // the first level number (from 0) of a season that plays it
+  std::string skill = "careful";  // how well the bot played (BotSkillName)
   int runs = 0;
   int wins = 0;  // left with at least half of the loot
   int busted = 0;
@@ -26,13 +29,15 @@ struct DifficultyRow {
 };
 
 struct DifficultyOptions {
-  int seeds = 5;                    // runs per level, with seeds 0 .. seeds-1
+  int seeds = 5;                    // runs per level and skill, with seeds 0 .. seeds-1
+  std::vector<BotSkill> skills = {BotSkill::Careful, BotSkill::Average, BotSkill::Casual};
   std::vector<std::string> levels;  // file names (without ".json") or house names; empty: all
   std::string services;             // a services file for every run (docs/services.md), or none
   double maxSeconds = 600;          // game time a run may take before it counts as unfinished
 };
 
-/// Plays every chosen level `seeds` times, each in a fresh world that starts at the level's
+/// Plays every chosen level `seeds` times at each skill (a row per level and skill, in that
+/// order), each in a fresh world that starts at the level's
 /// number, one after the other (the engine keeps one world a process). `progress` hears of each
 /// finished run. Nullopt with `error` set when a chosen level does not exist.
 std::optional<std::vector<DifficultyRow>> MeasureDifficulty(
@@ -51,5 +56,10 @@ bool WriteDifficultyPng(const std::vector<DifficultyRow>& rows, int seeds, const
 /// unknown level, bad services file or an unwritable chart.
 int RunDifficultyReport(const DifficultyOptions& options, const std::string& pngFile, std::ostream& out,
                         std::ostream& err);
+
+/// `heist validate-levels --play`: the careful bot plays every authored house twice (seeds 0 and
+/// 1); a house it never wins is a fault naming the file and the level. 0 when every house was won,
+/// 2 otherwise.
+int RunPlayCheck(std::ostream& out, std::ostream& err);
 
 }  // namespace heist::app

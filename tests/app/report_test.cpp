@@ -243,8 +243,8 @@ BarPixels CountBars(const std::string& png) {
 TEST(ReportDifficulty, PlaysTheChosenLevelsAndShowsThemAsATableAndAChart) {
   TempDir dir;
   const std::string png = dir.str() + "/difficulty.png";
-  const CliRun r = Heist("report --difficulty --seeds 1 --level 00_tutorial --level \"Starter Bungalow\" --png \"" +
-                         png + "\" --data-dir \"" + dir.str() + "\"");
+  const CliRun r = Heist("report --difficulty --skill careful --seeds 1 --level 00_tutorial --level \"Starter Bungalow\" "
+                         "--png \"" + png + "\" --data-dir \"" + dir.str() + "\"");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_THAT(r.out, HasSubstr("played each level 1 time (seed 0)"));
   // One row per chosen level, in season order, and the set's line; the bot clears both houses.
