@@ -109,11 +109,11 @@ TEST(GenerateLevelCommand, ADraftInTheContentIsPlayedThroughByTheBot) {
   EXPECT_NE(made.out.find("drafted \"Drafted\" (bank"), std::string::npos) << made.out;
   const auto valid = heist::test::RunCommand(env + heist + " validate-levels " + dir.string() + " 2>&1");
   EXPECT_EQ(valid.code, 0) << valid.out;
-  const auto played = heist::test::RunCommand(env + heist + " report --difficulty --seeds 1 --level z_draft --png " +
+  const auto played = heist::test::RunCommand(env + heist + " report --difficulty --skill careful --seeds 1 --level z_draft --png " +
                                               (dir / "d.png").string() + " 2>&1");
   EXPECT_EQ(played.code, 0) << played.out;
   // One run of the draft, finished (won, or busted) rather than left unfinished: the row reads
-  // "N z_draft Drafted regular W/1 R % S BUSTED UNFINISHED SECONDS".
+  // "N z_draft Drafted regular careful W/1 R % S BUSTED UNFINISHED SECONDS".
   std::istringstream table(played.out);
   std::string line;
   std::vector<std::string> row;
@@ -122,12 +122,12 @@ TEST(GenerateLevelCommand, ADraftInTheContentIsPlayedThroughByTheBot) {
       std::istringstream words(line);
       std::vector<std::string> cells;
       for (std::string w; words >> w;) cells.push_back(w);
-      if (cells.size() >= 10 && cells[1] == "z_draft") row = cells;
+      if (cells.size() >= 11 && cells[1] == "z_draft") row = cells;
     }
-  ASSERT_GE(row.size(), 10u) << played.out;
-  EXPECT_EQ(row[1], "z_draft");
-  EXPECT_EQ(row[9], "0") << "unfinished\n" << played.out;
-  EXPECT_TRUE(row[4] == "1/1" || row[8] == "1") << played.out;
+  ASSERT_GE(row.size(), 11u) << played.out;
+  EXPECT_EQ(row[4], "careful");
+  EXPECT_EQ(row[10], "0") << "unfinished\n" << played.out;
+  EXPECT_TRUE(row[5] == "1/1" || row[9] == "1") << played.out;
   const auto bad = heist::test::RunCommand(heist + " generate-level --theme castle --seed 1 --out /dev/null 2>&1");
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.out.find("unknown theme 'castle'"), std::string::npos) << bad.out;
