@@ -61,7 +61,8 @@ std::vector<std::vector<SeasonRow>> Seasons(const std::string& out) {
 TEST(ReportEconomy, EachLevelsMoneyIsWhatCameInLessWhatWasSpent) {
   Scratch dir;
   const std::string png = (dir.path / "economy.png").string();
-  const auto r = Heist("report --economy --levels 10 --png \"" + png + "\"");
+  // The careful bot: he takes every key, so the chest comes at level 9.
+  const auto r = Heist("report --economy --levels 10 --skill careful --png \"" + png + "\"");
   ASSERT_EQ(r.code, 0) << r.out;
   const auto seasons = Seasons(r.out);
   ASSERT_EQ(seasons.size(), 2u) << r.out;
