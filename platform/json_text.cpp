@@ -2,6 +2,7 @@
 
 namespace engine {
 
+#ifndef __EMSCRIPTEN__
 namespace {
 struct TooDeep {};
 
@@ -15,8 +16,29 @@ std::string Detail(const char* what) {
   return text;
 }
 }  // namespace
+#endif
 
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // The browser build catches no exceptions: a throw would end the page. The same checks without
+  // one: values too deep are dropped as they are read and the text refused; a syntax fault leaves
+  // a discarded value (without the parser's own words for it).
+  bool tooDeep = false;
+  const auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+    if (depth <= kMaxJsonDepth) return true;
+    tooDeep = true;
+    return false;
+  };
+  nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), limitDepth, false);
+  if (tooDeep) {
+    error = "nests values deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+  } else if (parsed.is_discarded()) {
+    error = "is not valid JSON";
+  } else {
+    return parsed;
+  }
+  return std::nullopt;
+#else
   // Stops at the first value too deep: the rest need not be read, nor held.
   const auto limitDepth = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
     if (depth > kMaxJsonDepth) throw TooDeep{};
@@ -31,6 +53,7 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& erro
     error = "is not valid JSON (" + Detail(e.what()) + ")";
   }
   return std::nullopt;
+#endif
 }
 
 }  // namespace engine
