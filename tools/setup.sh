@@ -193,9 +193,9 @@ heist_quiet_build() {
   : >"$log"
   local tty=0
   [[ -t 2 ]] && tty=1
-  heist_progress() { ((tty)) && printf '\r\033[K==> %s' "$*" >&2; }
+  heist_progress() { if ((tty)); then printf '\r\033[K==> %s' "$*" >&2; fi; }
   heist_failed() {
-    ((tty)) && printf '\n' >&2
+    if ((tty)); then printf '\n' >&2; fi
     printf 'error: %s; its output (also in %s):\n' "$1" "$log" >&2
     if (($(wc -l <"$log") > 200)); then
       printf '... (%d lines before these)\n' "$(($(wc -l <"$log") - 200))" >&2
@@ -205,7 +205,7 @@ heist_quiet_build() {
     fi
     return 1
   }
-  ((tty)) || printf '==> building the game in %s (output in %s)\n' "$dir" "$log" >&2
+  if ((!tty)); then printf '==> building the game in %s (output in %s)\n' "$dir" "$log" >&2; fi
   heist_progress "configuring $dir"
   heist_configure "$dir" "$preset" >>"$log" 2>&1 || {
     heist_failed "configuring $dir failed"
@@ -227,6 +227,6 @@ heist_quiet_build() {
     heist_failed "building the game failed"
     return 1
   }
-  ((tty)) && printf '\r\033[K' >&2
+  if ((tty)); then printf '\r\033[K' >&2; fi
   return 0
 }
