@@ -240,6 +240,15 @@ if isinstance(w, dict):
 else:
     row("10. browser build, compressed size of what the page loads", f"n/a - {w or 'not measured'}")
 
+# 11: the browser build's frame rate on an emulated phone (tests/web/phone.mjs --fps)
+p = program.get("phone_fps")
+label = "11. browser frame rate, phone emulation 390x844 at DPR 3, CPU slowed 4x, 10 s of play"
+if isinstance(p, dict):
+    row(f"{label} ({p['canvas']} canvas)", f"{p['fps']:.1f} fps ({p['frames']} frames in {p['seconds']:.1f} s)",
+        ">= 30 fps", met(p["fps"] >= 30))
+else:
+    row(label, f"n/a - {p or 'not measured'}")
+
 widths = [max(len(r[i]) for r in rows + [("figure", "value", "budget", "verdict")]) for i in range(4)]
 widths[1] = min(widths[1], 70)
 line = "  ".join(["{:<%d}" % widths[0], "{:<%d}" % widths[1], "{:<%d}" % widths[2], "{}"])

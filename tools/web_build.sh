@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version with Debian's Emscripten into build/web and lays out the page in
-# build/web/site: index.html (our shell), heist.js, heist.wasm and heist.data (content and fonts).
+# build/web/site: index.html (our shell), heist.js, heist.wasm and heist.data (content and fonts),
+# the web app manifest with its icons, and the service worker that keeps them all for offline play.
 # Prints the compressed size of everything the page loads.
 #
 # usage: tools/web_build.sh [BUILD_DIR]        (default: build/web)
@@ -41,25 +42,33 @@ fi
 echo "==> building in $build" >&2
 ninja -C "$build" -j"${HEIST_JOBS:-8}" heist_web
 
-mkdir -p "$site"
+mkdir -p "$site/icons"
 cp "$root/app/web/shell.html" "$site/index.html"
+cp "$root/app/web/manifest.webmanifest" "$site/manifest.webmanifest"
+cp "$root"/app/web/icons/*.png "$site/icons/"
 for f in heist.js heist.wasm heist.data; do
   cp "$build/$f" "$site/$f"
 done
+# The service worker keeps every file of the page under this build's id (a digest of them all).
+kept=(index.html manifest.webmanifest heist.js heist.wasm heist.data)
+for f in "$site"/icons/*.png; do kept+=("icons/${f##*/}"); done
+id=$(cd "$site" && cat "${kept[@]}" | sha256sum | cut -c1-16)
+list=$(printf "'%s', " ./ "${kept[@]:1}")
+sed -e "s|__HEIST_BUILD__|$id|" -e "s|__HEIST_FILES__|[${list%, }]|" "$root/app/web/sw.js" >"$site/sw.js"
 
 # What a phone downloads: each file as the server would compress it.
 total_gz=0 total_br=0 total_raw=0
 have_br=0
 command -v brotli >/dev/null 2>&1 && have_br=1
-printf '%-12s %10s %10s' file bytes gzip-9 >&2
+printf '%-26s %10s %10s' file bytes gzip-9 >&2
 ((have_br)) && printf ' %10s' brotli >&2
 printf '\n' >&2
-for f in index.html heist.js heist.wasm heist.data; do
+for f in "${kept[@]}" sw.js; do
   raw=$(stat -c %s "$site/$f")
   gz=$(gzip -9 -c "$site/$f" | wc -c)
   total_raw=$((total_raw + raw))
   total_gz=$((total_gz + gz))
-  printf '%-12s %10d %10d' "$f" "$raw" "$gz" >&2
+  printf '%-26s %10d %10d' "$f" "$raw" "$gz" >&2
   if ((have_br)); then
     br=$(brotli -q 11 -c "$site/$f" | wc -c)
     total_br=$((total_br + br))
@@ -67,7 +76,7 @@ for f in index.html heist.js heist.wasm heist.data; do
   fi
   printf '\n' >&2
 done
-printf '%-12s %10d %10d' total "$total_raw" "$total_gz" >&2
+printf '%-26s %10d %10d' total "$total_raw" "$total_gz" >&2
 ((have_br)) && printf ' %10d' "$total_br" >&2
 printf '\n' >&2
 mb() { awk -v b="$1" 'BEGIN { printf "%.2f", b / 1048576 }'; }

@@ -1,6 +1,9 @@
-// Serves the browser build's page (build/web/site) on 127.0.0.1 — never on other interfaces.
-// usage: node tools/web_serve.mjs [SITE_DIR] [PORT]   (port 0: any free one)
-// Prints one line with the address once it listens. Files are served as they are, with the
+// Serves the browser build's page (build/web/site) on 127.0.0.1 by default: the page and the
+// stand-in services are for this machine, and nothing else on the network sees them unless asked.
+// usage: node tools/web_serve.mjs [--host ADDRESS] [SITE_DIR] [PORT]   (port 0: any free one)
+//   --host ADDRESS  listen on that address instead: 0.0.0.0 for every interface, so that a phone
+//                   on the same network can open the page (the addresses to open are printed)
+// Prints the address once it listens. Files are served as they are, with the
 // types browsers need (application/wasm lets the module compile while it downloads).
 // /geolocation stands in for the IP-geolocation service, for a page opened with
 // ?geolocation=/geolocation: a machine that only serves itself has no country to tell, so it
@@ -9,14 +12,28 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 
-const site = path.resolve(process.argv[2] || 'build/web/site');
-const port = Number(process.argv[3] ?? 8080);
+import os from 'node:os';
+
+const args = process.argv.slice(2);
+let host = '127.0.0.1';
+const hostAt = args.indexOf('--host');
+if (hostAt >= 0) {
+  host = args[hostAt + 1];
+  if (!host || host.startsWith('-')) {
+    console.error('heist: --host needs an address (0.0.0.0 for every interface)');
+    process.exit(2);
+  }
+  args.splice(hostAt, 2);
+}
+const site = path.resolve(args[0] || 'build/web/site');
+const port = Number(args[1] ?? 8080);
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const server = http.createServer((req, res) => {
@@ -59,9 +76,20 @@ const server = http.createServer((req, res) => {
   });
 });
 server.on('error', (e) => {
-  console.error(`heist: cannot serve on 127.0.0.1:${port}: ${e.message}`);
+  console.error(`heist: cannot serve on ${host}:${port}: ${e.message}`);
   process.exit(1);
 });
-server.listen(port, '127.0.0.1', () => {
-  console.log(`heist: open http://127.0.0.1:${server.address().port}/ in a browser (Ctrl+C stops)`);
+server.listen(port, host, () => {
+  const at = server.address().port;
+  if (host === '127.0.0.1' || host === 'localhost' || host === '::1') {
+    console.log(`heist: open http://127.0.0.1:${at}/ in a browser (Ctrl+C stops)`);
+    return;
+  }
+  // Shared on the network: the addresses a phone on the same network can open.
+  const every = host === '0.0.0.0' || host === '::';
+  const addresses = every
+    ? Object.values(os.networkInterfaces()).flat().filter((a) => a && a.family === 'IPv4' && !a.internal).map((a) => a.address)
+    : [host];
+  console.log(`heist: serving on ${host}:${at} - anyone on this network can open the page (Ctrl+C stops)`);
+  for (const a of addresses) console.log(`heist: on a phone, open http://${a}:${at}/`);
 });

@@ -1,8 +1,12 @@
 // The browser front end: the game on a WebGL canvas that fills the page (portrait, as on a phone),
-// touch and mouse as the finger, the keyboard, sound, and the page's visibility as the app's pause.
-// The browser calls Frame once per display refresh; nothing here blocks.
+// drawn at the screen's pixel density up to a cap, inside the screen's safe area; the first finger
+// (or the mouse) as the finger, the keyboard, sound, vibration; the page's visibility and a phone
+// held sideways as the app's pause; prefs committed soon after each change, since a phone may
+// close a tab in the background without a word. The browser calls Frame once per display
+// refresh; nothing here blocks.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +18,7 @@
 
 #include "app/render/frame_renderer.h"
 #include "app/render/overlays.h"
+#include "app/web/render_scale.h"
 #include "app/web/web_status.h"
 #include "content/content.h"
 #include "platform/device.h"
@@ -30,6 +35,12 @@ using engine::KeyCode;
 constexpr const char* kCanvas = "#canvas";
 // The page's storage item of the world's prefs.
 constexpr const char* kPrefsItem = "heist.prefs";
+// The drawing buffer's budget of device pixels (a 1080x2400 screen's): past it a six-inch screen
+// shows little more, and the frame's cost is mostly filling pixels. Within it the scale follows
+// the frame rate (app/web/render_scale.h).
+constexpr double kMaxRenderPixels = 1080.0 * 2400.0;
+// Pending prefs (a level's result, the save string) are committed this long after they change.
+constexpr double kPrefsCommitDelayMs = 500;
 
 struct Page {
   std::unique_ptr<engine::World> world;
@@ -37,11 +48,24 @@ struct Page {
   // Pointer and key events pass through the service overlays (an ad, the rate dialog, the leaderboard).
   heist::render::OverlayInput overlayInput;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-  int width = 0, height = 0;  // the drawing buffer, in device pixels
+  // The game's screen in pixels: the CSS size at the scale's ceiling, so that a change of scale
+  // leaves the game (its steering, its layout) as it was and only the drawing buffer follows.
+  int width = 0, height = 0;
+  int bufferWidth = 0, bufferHeight = 0;  // the canvas's drawing buffer, in device pixels
+  double bufferScale = 1;                 // the scale it was sized at
   double cssWidth = 1, cssHeight = 1;
+  double pixelRatio = 1;
+  double fixedScale = 0;  // from the page's address (0: the scale follows the frame rate)
+  heist::web::RenderScale scale;
   bool mouseDown = false;
-  // Touch identifiers by pointer id (−1: free); the first finger down is pointer 0, like the mouse.
-  long touchIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  // The finger that steers: the first one down, as pointer 0 like the mouse (−1: none). Fingers
+  // that land while it is down are ignored, so a palm or a second thumb cannot take the thief.
+  long touchId = -1;
+  bool hidden = false, turned = false;
+  heist::web::PageState state;
+  double fpsSince = 0;
+  long fpsFrames = 0;
+  double pendingPrefsSince = -1;  // when the oldest uncommitted write was seen (−1: none)
 };
 
 // Lives for the page's lifetime: the browser's main loop outlives main().
@@ -54,6 +78,30 @@ EM_JS(void, CanvasOrigin, (double* out), {
   HEAPF64[(out >> 3) + 1] = r.top;
 });
 
+// The safe area's insets (top, right, bottom, left) inside the canvas, in CSS pixels: the padding
+// of the page's env(safe-area-inset-*) probe, less what lies outside the canvas.
+EM_JS(void, SafeInsets, (double* out), {
+  const probe = document.getElementById('safe-area');
+  const r = document.querySelector('#canvas').getBoundingClientRect();
+  const s = probe ? getComputedStyle(probe) : null;
+  const px = function(v) { return s ? parseFloat(v) || 0 : 0; };
+  const w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
+  const inset = [
+    px(s && s.paddingTop) - r.top, px(s && s.paddingRight) - (w - r.right),
+    px(s && s.paddingBottom) - (h - r.bottom), px(s && s.paddingLeft) - r.left
+  ];
+  for (let i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = Math.max(0, inset[i]);
+});
+
+// The page's "scale" parameter: device pixels per CSS pixel at most (0: none given), to try a
+// screen's frame rate at another density.
+EM_JS(double, ScaleParameter, (), {
+  const v = parseFloat(new URLSearchParams(location.search).get('scale'));
+  return v > 0 ? v : 0;
+});
+
+EM_JS(int, PageTurned, (), { return Module.heistTurned && Module.heistTurned() ? 1 : 0; });
+
 // The page hides its "loading" text once the first frame is drawn.
 EM_JS(void, MarkStarted, (), {
   if (Module.onHeistStarted) Module.onHeistStarted();
@@ -65,32 +113,68 @@ engine::Vector2 ToScreen(const Page& p, double x, double y) {
   return {static_cast<float>(x * sx), static_cast<float>(p.height - y * sy)};
 }
 
+void UpdateSafeArea(Page& p) {
+  double in[4];
+  SafeInsets(in);
+  const double sx = p.width / p.cssWidth, sy = p.height / p.cssHeight;
+  const float left = static_cast<float>(in[3] * sx), right = static_cast<float>(p.width - in[1] * sx);
+  const float bottom = static_cast<float>(in[2] * sy), top = static_cast<float>(p.height - in[0] * sy);
+  if (right <= left || top <= bottom) {
+    engine::Screen::ResetSafeArea();
+  } else {
+    engine::Screen::SetSafeArea(engine::Rect::MinMax(left, bottom, right, top));
+  }
+  for (int i = 0; i < 4; ++i) p.state.safeInsets[i] = in[i];
+}
+
 void UpdateSize(Page& p) {
-  emscripten_get_element_css_size(kCanvas, &p.cssWidth, &p.cssHeight);
-  if (p.cssWidth < 1) p.cssWidth = 1;
-  if (p.cssHeight < 1) p.cssHeight = 1;
-  const double ratio = emscripten_get_device_pixel_ratio();
-  const int w = static_cast<int>(std::lround(p.cssWidth * ratio));
-  const int h = static_cast<int>(std::lround(p.cssHeight * ratio));
-  if (w == p.width && h == p.height) return;
-  p.width = w;
-  p.height = h;
-  emscripten_set_canvas_element_size(kCanvas, w, h);
-  p.world->SetScreenSize(w, h);
+  double cssWidth = 1, cssHeight = 1;
+  emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+  cssWidth = std::max(cssWidth, 1.0);
+  cssHeight = std::max(cssHeight, 1.0);
+  const double ratio = std::max(emscripten_get_device_pixel_ratio(), 0.25);
+  const bool resized = cssWidth != p.cssWidth || cssHeight != p.cssHeight || ratio != p.pixelRatio;
+  if (resized) {
+    if (p.fixedScale > 0)
+      p.scale.SetLimits(p.fixedScale, p.fixedScale);
+    else
+      p.scale.SetLimits(heist::web::RenderScale::Ceiling(ratio, cssWidth, cssHeight, kMaxRenderPixels), 1.0);
+  }
+  p.cssWidth = cssWidth;
+  p.cssHeight = cssHeight;
+  p.pixelRatio = ratio;
+  if (resized) {
+    const int w = std::max(1, static_cast<int>(std::lround(cssWidth * p.scale.ceiling())));
+    const int h = std::max(1, static_cast<int>(std::lround(cssHeight * p.scale.ceiling())));
+    if (w != p.width || h != p.height) {
+      p.width = w;
+      p.height = h;
+      p.world->SetScreenSize(w, h);
+    }
+  }
+  p.bufferScale = p.scale.scale();
+  const int bw = std::max(1, static_cast<int>(std::lround(cssWidth * p.bufferScale)));
+  const int bh = std::max(1, static_cast<int>(std::lround(cssHeight * p.bufferScale)));
+  if (bw != p.bufferWidth || bh != p.bufferHeight) {
+    p.bufferWidth = bw;
+    p.bufferHeight = bh;
+    emscripten_set_canvas_element_size(kCanvas, bw, bh);
+  }
+  // The insets change with the screen's shape; a rotation or a resized window comes here too.
+  // Also read now and then: a browser may report them a moment after the page is laid out.
+  if (resized || p.state.frames % 30 == 0) UpdateSafeArea(p);
 }
 
 void CancelPointers(Page& p) {
-  if (p.mouseDown) p.overlayInput.PointerCancel(0);
+  if (p.mouseDown || p.touchId >= 0) p.overlayInput.PointerCancel(0);
   p.mouseDown = false;
-  for (int id = 0; id < 10; ++id) {
-    if (p.touchIds[id] >= 0) p.overlayInput.PointerCancel(id);
-    p.touchIds[id] = -1;
-  }
+  p.touchId = -1;
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
   Page& p = *static_cast<Page*>(data);
   if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+  if (p.touchId >= 0) return EM_FALSE;  // a finger has the thief
   double origin[2];
   CanvasOrigin(origin);
   const auto pos = ToScreen(p, e->clientX - origin[0], e->clientY - origin[1]);
@@ -109,35 +193,25 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
   }
 }
 
-int PointerOfTouch(const Page& p, long identifier) {
-  for (int id = 0; id < 10; ++id)
-    if (p.touchIds[id] == identifier) return id;
-  return -1;
-}
-
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
   Page& p = *static_cast<Page*>(data);
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
     const auto pos = ToScreen(p, t.targetX, t.targetY);
-    int id = PointerOfTouch(p, t.identifier);
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-      if (id >= 0) continue;
-      for (id = 0; id < 10 && p.touchIds[id] >= 0; ++id) {
-      }
-      if (id == 10) continue;  // more fingers than a phone tracks
-      p.touchIds[id] = t.identifier;
-      p.overlayInput.PointerDown(pos.x, pos.y, id);
-    } else if (id >= 0) {
+      if (p.touchId >= 0 || p.mouseDown) continue;
+      p.touchId = t.identifier;
+      p.overlayInput.PointerDown(pos.x, pos.y, 0);
+    } else if (t.identifier == p.touchId) {
       if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-        p.overlayInput.PointerMove(pos.x, pos.y, id);
+        p.overlayInput.PointerMove(pos.x, pos.y, 0);
       } else {
         if (type == EMSCRIPTEN_EVENT_TOUCHEND)
-          p.overlayInput.PointerUp(pos.x, pos.y, id);
+          p.overlayInput.PointerUp(pos.x, pos.y, 0);
         else
-          p.overlayInput.PointerCancel(id);
-        p.touchIds[id] = -1;
+          p.overlayInput.PointerCancel(0);
+        p.touchId = -1;
       }
     }
   }
@@ -180,21 +254,40 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
   return k != KeyCode::None ? EM_TRUE : EM_FALSE;
 }
 
-// A hidden page is an app sent to the background: the fingers go and the world pauses.
+// The world is paused while the page is hidden or the phone is held sideways; the fingers go.
+void UpdatePause(Page& p) {
+  const bool pause = p.hidden || p.turned;
+  if (pause == p.world->applicationPaused()) return;
+  if (pause) CancelPointers(p);
+  p.world->SetApplicationPause(pause);
+}
+
+// A hidden page is an app sent to the background.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
   Page& p = *static_cast<Page*>(data);
-  if (e->hidden && !p.world->applicationPaused()) {
-    engine::Log::Info("web: the page is hidden; the game pauses");
-    CancelPointers(p);
-    p.world->SetApplicationPause(true);
-    // A hidden page may be closed without another word: what is pending is saved now, as the
-    // native program does when it quits.
-    engine::Prefs::Save();
-  } else if (!e->hidden && p.world->applicationPaused()) {
-    engine::Log::Info("web: the page is shown again; the game resumes");
-    p.world->SetApplicationPause(false);
-  }
+  const bool hidden = e->hidden != 0;
+  if (hidden == p.hidden) return EM_FALSE;
+  p.hidden = hidden;
+  engine::Log::Info(hidden ? "web: the page is hidden; the game pauses" : "web: the page is shown again; the game resumes");
+  UpdatePause(p);
+  // A hidden page may be closed without another word: what is pending is saved now, as the
+  // native program does when it quits.
+  if (hidden) engine::Prefs::Save();
   return EM_FALSE;
+}
+
+// Commits pending prefs a moment after they change rather than only at pause and exit: a phone
+// may end a tab it put in the background without telling it.
+void CommitPrefsSoon(Page& p, double now) {
+  if (!p.world->prefs().HasPendingWrites()) {
+    p.pendingPrefsSince = -1;
+    return;
+  }
+  if (p.pendingPrefsSince < 0) p.pendingPrefsSince = now;
+  if (now - p.pendingPrefsSince >= kPrefsCommitDelayMs) {
+    engine::Prefs::Save();
+    p.pendingPrefsSince = -1;  // a refused commit is tried again after the same delay
+  }
 }
 
 // Closing or reloading the tab: the last chance to keep pending prefs.
@@ -211,13 +304,45 @@ EM_BOOL OnContextLost(int, const void*, void*) {
 
 void Frame(void* data) {
   Page& p = *static_cast<Page*>(data);
+  const double now = emscripten_get_now();
   UpdateSize(p);
   heist::web::SetCanvasGeometry(p.width, p.height, p.cssWidth, p.cssHeight);
+  if (const bool turned = PageTurned() != 0; turned != p.turned) {
+    p.turned = turned;
+    engine::Log::Info(turned ? "web: the phone is held sideways; the game waits until it is upright"
+                             : "web: the phone is upright again; the game resumes");
+    UpdatePause(p);
+  }
   if (!p.world->applicationPaused()) {
     p.overlayInput.BeforeFrame();
     p.world->Step();
   }
-  p.renderer.Render(p.width, p.height);
+  p.renderer.Render(p.bufferWidth, p.bufferHeight);
+  CommitPrefsSoon(p, now);
+
+  heist::web::PageState& s = p.state;
+  ++s.frames;
+  if (p.fpsSince == 0) p.fpsSince = now;
+  if (now - p.fpsSince >= 1000) {
+    s.fps = (s.frames - p.fpsFrames) * 1000.0 / (now - p.fpsSince);
+    p.fpsSince = now;
+    p.fpsFrames = s.frames;
+    // A paused page draws a still picture: its pace says nothing of play. A second's gap (the
+    // page was hidden) is no measure either.
+    if (!p.world->applicationPaused() && s.fps > 0.5 && p.scale.Judge(s.fps))
+      engine::Log::Info("web: " + std::to_string(static_cast<int>(s.fps)) + " frames a second; drawing at " +
+                        std::to_string(p.scale.scale()).substr(0, 4) + " device pixels per CSS pixel");
+  }
+  s.now = now;
+  s.pixelRatio = p.pixelRatio;
+  s.renderScale = p.bufferScale;
+  s.renderCeiling = p.scale.ceiling();
+  s.bufferWidth = p.bufferWidth;
+  s.bufferHeight = p.bufferHeight;
+  s.hidden = p.hidden;
+  s.turned = p.turned;
+  s.paused = p.world->applicationPaused();
+  heist::web::SetPageState(s);
   static bool started = false;
   if (!started) {
     started = true;
@@ -271,6 +396,7 @@ int main() {
   wo.deterministic = false;
   wo.prefs = engine::browser::MakeLocalStoragePrefsBackend(kPrefsItem);
   page->world = std::make_unique<engine::World>(std::move(wo));
+  page->fixedScale = ScaleParameter();
   UpdateSize(*page);
   // A player is at the page: ads wait for their close button, the rate dialog for an answer.
   heist::render::SetOverlaysInteractive(true);
@@ -288,7 +414,9 @@ int main() {
   engine::Resources::LoadAll();
   engine::SceneManager::LoadSceneImmediate(scene);
   engine::Log::Info("web: scene '" + scene + "' on a " + std::to_string(page->width) + "x" +
-                    std::to_string(page->height) + " canvas");
+                    std::to_string(page->height) + " canvas (" + std::to_string(page->scale.scale()).substr(0, 4) +
+                    " device pixels per CSS pixel, the screen has " +
+                    std::to_string(page->pixelRatio).substr(0, 4) + ")");
   heist::web::InstallPageStatus();
 
   emscripten_set_mousedown_callback(kCanvas, page, EM_TRUE, OnMouse);

@@ -28,6 +28,7 @@ struct Geometry {
   double cssWidth = 1, cssHeight = 1;
 };
 Geometry g_geometry;
+PageState g_page;
 
 // The outcome of the last geolocation request the page asked for.
 struct Geolocation {
@@ -122,6 +123,19 @@ json Status() {
   const heist::render::OverlayLayout overlay = heist::render::CurrentOverlayLayout();
   s["overlay"] = Overlay(overlay);
   s["buttons"] = TappableButtons(overlay.modal());
+  s["frames"] = {{"count", g_page.frames}, {"now", g_page.now}, {"fps", g_page.fps}};
+  s["pixelRatio"] = g_page.pixelRatio;
+  s["renderScale"] = g_page.renderScale;
+  s["renderCeiling"] = g_page.renderCeiling;
+  s["screen"] = {{"width", g_geometry.width}, {"height", g_geometry.height}};
+  s["canvas"] = {{"width", g_page.bufferWidth}, {"height", g_page.bufferHeight}};
+  const double* in = g_page.safeInsets;
+  s["safeInsets"] = {{"top", in[0]}, {"right", in[1]}, {"bottom", in[2]}, {"left", in[3]}};
+  // The engine's safe area in CSS pixels from the canvas's top left, as the buttons are given.
+  s["safeArea"] = PageRect("name", "SafeArea", engine::Screen::safeArea());
+  s["hidden"] = g_page.hidden;
+  s["turned"] = g_page.turned;
+  s["paused"] = g_page.paused;
   s["geolocation"] = {{"endpoint", VeltoInternal::GeolocalisationUtility::Endpoint()},
                       {"state", g_geolocation.state},
                       {"countryCode", g_geolocation.countryCode},
@@ -163,6 +177,8 @@ EM_JS(int, GeolocationParameter, (char* out, int size), {
 void SetCanvasGeometry(int width, int height, double cssWidth, double cssHeight) {
   g_geometry = {width > 0 ? width : 1, height > 0 ? height : 1, cssWidth, cssHeight};
 }
+
+void SetPageState(const PageState& state) { g_page = state; }
 
 void InstallPageStatus() {
   char url[2048];

@@ -10,6 +10,22 @@ namespace heist::web {
 /// Called once a frame.
 void SetCanvasGeometry(int width, int height, double cssWidth, double cssHeight);
 
+/// How the page runs, as the front end sees it once a frame.
+struct PageState {
+  long frames = 0;             // frames drawn since the page started
+  double now = 0;              // the page's clock at the last frame, ms (performance.now)
+  double fps = 0;              // frames drawn over the last second
+  double pixelRatio = 1;       // the screen's devicePixelRatio
+  double renderScale = 1;      // device pixels drawn per CSS pixel now
+  double renderCeiling = 1;    // the most it may be: the ratio within the pixel budget
+  int bufferWidth = 0, bufferHeight = 0;  // the canvas's drawing buffer
+  double safeInsets[4] = {};   // env(safe-area-inset-*) inside the canvas: top, right, bottom, left, CSS px
+  bool hidden = false;         // the page is hidden (another app or tab in front)
+  bool turned = false;         // a phone held sideways: the "turn your phone" card is up
+  bool paused = false;         // the world is paused (either of the above)
+};
+void SetPageState(const PageState& state);
+
 /// Defines window.heist and points the geolocation service at the page's "geolocation" query
 /// parameter (an address, relative to the page or absolute) when it has one. Call once the world
 /// exists.

@@ -1,18 +1,19 @@
 // End-to-end test of the browser build in Debian's chromium (WebGL through SwiftShader): the page
 // loads and draws its main menu, the first level is played with a finger and the mouse (the thief
 // walks, the bag money rises, the car takes him, Continue is tapped), the geolocation request goes
-// through the browser's fetch, and the level and money saved come back after a reload. What the
-// game is doing is read from the page's status (window.heist.status()). Screenshots go to the
-// artefacts folder.
+// through the browser's fetch, and the level and money saved come back after a reload; then the
+// page as a phone sees it (phone.mjs). What the game is doing is read from the page's status
+// (window.heist.status()). Screenshots go to the artefacts folder.
 //
 // usage: node e2e.mjs SITE_DIR ARTEFACTS_DIR     (environment: CHROMIUM, default /usr/bin/chromium)
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { browserArgs, startServer, status, steer, waitForStart, waitForStatus } from './page.mjs';
+import { phoneChecks } from './phone.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.argv[2] || path.join(here, '../../build/web/site'));
@@ -98,19 +99,6 @@ function changedShare(a, b) {
   return changed / (x.width * x.height);
 }
 
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [path.join(here, '../../tools/web_serve.mjs'), site, '0'], {
-      stdio: ['ignore', 'pipe', 'inherit'],
-    });
-    server.stdout.on('data', (chunk) => {
-      const match = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(chunk));
-      if (match) resolve({ server, url: match[0] });
-    });
-    server.on('exit', (code) => reject(new Error(`the page server stopped (status ${code})`)));
-  });
-}
-
 // A port on this machine that nothing listens on: a request to it is refused.
 function refusedPort() {
   return new Promise((resolve) => {
@@ -121,68 +109,13 @@ function refusedPort() {
   });
 }
 
-async function waitForStart(page) {
-  await page.waitForFunction(() => document.body.dataset.heist, null, { timeout: 60000 });
-  return page.evaluate(() => document.body.dataset.heist);
-}
-
-const status = (page) => page.evaluate(() => window.heist.status());
-
-// Polls the page's status until `ok` holds for it; the last status either way.
-async function waitForStatus(page, ok, timeout) {
-  const end = Date.now() + timeout;
-  let s = await status(page);
-  while (!ok(s) && Date.now() < end) {
-    await page.waitForTimeout(50);
-    s = await status(page);
-  }
-  return s;
-}
-
-// The distance on the floor from (x, z) to the segment from a to b.
-function distanceToSegment(x, z, a, b) {
-  const ux = b.x - a.x, uz = b.z - a.z, length2 = ux * ux + uz * uz;
-  const t = length2 > 0 ? Math.max(0, Math.min(1, ((x - a.x) * ux + (z - a.z) * uz) / length2)) : 0;
-  return Math.hypot(x - (a.x + t * ux), z - (a.z + t * uz));
-}
-
-// Steers the thief as a player does: the finger stays down and leans from where it went down
-// towards the next point of the floor (screen up is +z, right is +x), looking where the thief is
-// after each step. Returns the status at the end, whether every point was reached, and if not the
-// point missed.
-// Walks the thief through the points; `done` (optional) ends the walk early once what it was for
-// has happened.
-async function steer(page, finger, points, { within = 0.4, timeout = 15000, done = null } = {}) {
-  let s = await status(page);
-  for (const [x, z] of points) {
-    const end = Date.now() + timeout;
-    let from = s.thief;
-    for (;;) {
-      if (done && done(s)) return { s, reached: true, missed: null };
-      if (!s.thief) return { s, reached: false, missed: [x, z] };
-      // A slow page answers late: a point passed between two looks counts as reached.
-      if (from && distanceToSegment(x, z, from, s.thief) < within) break;
-      if (Date.now() > end) return { s, reached: false, missed: [x, z] };
-      const dx = x - s.thief.x, dz = z - s.thief.z, d = Math.hypot(dx, dz);
-      await finger.lean(dx / d, dz / d);
-      await page.waitForTimeout(30);
-      from = s.thief;
-      s = await status(page);
-    }
-  }
-  return { s, reached: true, missed: null };
-}
-
 async function main() {
   for (const f of ['index.html', 'heist.js', 'heist.wasm', 'heist.data'])
     if (!fs.existsSync(path.join(site, f))) throw new Error(`${path.join(site, f)} is missing: build with tools/web_build.sh`);
   fs.mkdirSync(artefacts, { recursive: true });
 
-  const { server, url } = await startServer();
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--autoplay-policy=no-user-gesture-required'];
-  // Chromium's sandbox refuses to start as root; as anyone else it stays on.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath, headless: true, args });
+  const { server, url } = await startServer(site);
+  const browser = await chromium.launch({ executablePath, headless: true, args: browserArgs(['--autoplay-policy=no-user-gesture-required']) });
   try {
     // A phone's portrait screen, touch included.
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true });
@@ -204,9 +137,12 @@ async function main() {
     const box = await canvas.boundingBox();
     check(box && box.height > box.width && Math.abs(box.height - 844) < 2,
       `the canvas is portrait and fills the screen's height (${box && `${box.width}x${box.height}`})`);
-    const size = await page.evaluate(() => [document.querySelector('#canvas').width, document.querySelector('#canvas').height]);
-    check(size[0] === Math.round(box.width * 2) && size[1] === Math.round(box.height * 2),
-      `the drawing buffer has the screen's device pixels (${size.join('x')})`);
+    const size = await page.evaluate(() => {
+      const c = document.querySelector('#canvas'), s = window.heist.status();
+      return { width: c.width, height: c.height, scale: s.renderScale, ceiling: s.renderCeiling };
+    });
+    check(size.ceiling === 2 && size.width === Math.round(box.width * size.scale) && size.height === Math.round(box.height * size.scale),
+      `the drawing buffer has the screen's device pixels, or fewer while the frame rate asks for it (${size.width}x${size.height}, ${size.scale.toFixed(2)} of ${size.ceiling})`);
 
     // The main menu, over the thief by his car, before any input.
     const menu = await waitForStatus(page, (s) => s.screens.includes('MainMenu') && s.thief, 10000);
@@ -361,6 +297,13 @@ async function main() {
     fs.writeFileSync(path.join(artefacts, 'web-console.log'), all.join('\n') + '\n');
   } finally {
     await browser.close();
+  }
+  // As a phone: a browser of its own, in phone emulation.
+  const phoneBrowser = await chromium.launch({ executablePath, headless: true, args: browserArgs() });
+  try {
+    await phoneChecks(phoneBrowser, url, artefacts, check);
+  } finally {
+    await phoneBrowser.close();
     server.kill();
   }
   if (failures.length) {
