@@ -65,6 +65,7 @@ struct Page {
   heist::web::PageState state;
   double fpsSince = 0;
   long fpsFrames = 0;
+  double stepMs = 0, renderMs = 0;  // summed since fpsSince
   double pendingPrefsSince = -1;  // when the oldest uncommitted write was seen (−1: none)
 };
 
@@ -279,7 +280,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
 // Commits pending prefs a moment after they change rather than only at pause and exit: a phone
 // may end a tab it put in the background without telling it.
 void CommitPrefsSoon(Page& p, double now) {
-  if (!p.world->prefs().HasPendingWrites()) {
+  if (!p.world->prefs().hasPendingWrites()) {
     p.pendingPrefsSince = -1;
     return;
   }
@@ -317,7 +318,10 @@ void Frame(void* data) {
     p.overlayInput.BeforeFrame();
     p.world->Step();
   }
+  const double stepped = emscripten_get_now();
   p.renderer.Render(p.bufferWidth, p.bufferHeight);
+  p.stepMs += stepped - now;
+  p.renderMs += emscripten_get_now() - stepped;
   CommitPrefsSoon(p, now);
 
   heist::web::PageState& s = p.state;
@@ -326,6 +330,9 @@ void Frame(void* data) {
   if (now - p.fpsSince >= 1000) {
     s.fps = (s.frames - p.fpsFrames) * 1000.0 / (now - p.fpsSince);
     p.fpsSince = now;
+    s.stepMs = p.stepMs / std::max(1L, s.frames - p.fpsFrames);
+    s.renderMs = p.renderMs / std::max(1L, s.frames - p.fpsFrames);
+    p.stepMs = p.renderMs = 0;
     p.fpsFrames = s.frames;
     // A paused page draws a still picture: its pace says nothing of play. A second's gap (the
     // page was hidden) is no measure either.

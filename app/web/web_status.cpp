@@ -123,7 +123,8 @@ json Status() {
   const heist::render::OverlayLayout overlay = heist::render::CurrentOverlayLayout();
   s["overlay"] = Overlay(overlay);
   s["buttons"] = TappableButtons(overlay.modal());
-  s["frames"] = {{"count", g_page.frames}, {"now", g_page.now}, {"fps", g_page.fps}};
+  s["frames"] = {{"count", g_page.frames}, {"now", g_page.now}, {"fps", g_page.fps},
+                 {"stepMs", g_page.stepMs}, {"renderMs", g_page.renderMs}};
   s["pixelRatio"] = g_page.pixelRatio;
   s["renderScale"] = g_page.renderScale;
   s["renderCeiling"] = g_page.renderCeiling;

@@ -15,6 +15,7 @@ struct PageState {
   long frames = 0;             // frames drawn since the page started
   double now = 0;              // the page's clock at the last frame, ms (performance.now)
   double fps = 0;              // frames drawn over the last second
+  double stepMs = 0, renderMs = 0;  // the mean time a frame of that second took to step the world and to draw
   double pixelRatio = 1;       // the screen's devicePixelRatio
   double renderScale = 1;      // device pixels drawn per CSS pixel now
   double renderCeiling = 1;    // the most it may be: the ratio within the pixel budget

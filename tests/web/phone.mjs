@@ -65,6 +65,8 @@ async function playFor(page, finger, seconds) {
     frames: last.frames.count - first.frames.count,
     seconds: (last.frames.now - first.frames.now) / 1000,
     canvas: `${last.canvas.width}x${last.canvas.height}`,
+    stepMs: last.frames.stepMs,
+    renderMs: last.frames.renderMs,
     renderScale: last.renderScale,
     renderCeiling: last.renderCeiling,
     level: first.level,
