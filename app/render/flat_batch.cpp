@@ -1,5 +1,6 @@
 #include "app/render/flat_batch.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace heist::render {
@@ -42,6 +43,16 @@ void FlatBatch::Rect(const engine::Rect& r, const Color& color, float radius, Ve
   const Vector3 c[4] = {{r.x, r.y, 0}, {r.xMax(), r.y, 0}, {r.xMax(), r.yMax(), 0}, {r.x, r.yMax(), 0}};
   const Vector2 uv[4] = {whiteUv, whiteUv, whiteUv, whiteUv};
   Quad(c, uv, color, FlatKind::Shape, radius, r.width * 0.5f, r.height * 0.5f);
+}
+
+void FlatBatch::Outline(const engine::Rect& r, const Color& color, float radius, float thickness, Vector2 whiteUv) {
+  if (r.width <= 0 || r.height <= 0 || color.a <= 0 || thickness <= 0) return;
+  const Vector3 c[4] = {{r.x, r.y, 0}, {r.xMax(), r.y, 0}, {r.xMax(), r.yMax(), 0}, {r.x, r.yMax(), 0}};
+  const Vector2 uv[4] = {whiteUv, whiteUv, whiteUv, whiteUv};
+  // The kind carries the thickness in its fraction (the shader reads it back).
+  const float kind = static_cast<float>(FlatKind::Outline) + std::min(thickness, 999.0f) / 1000.0f;
+  Quad(c, uv, color, FlatKind::Outline, radius, r.width * 0.5f, r.height * 0.5f);
+  for (size_t i = triangles_.size() - 6; i < triangles_.size(); ++i) triangles_[i].kind = kind;
 }
 
 void FlatBatch::Glyph(const engine::Rect& r, float u0, float v0, float u1, float v1, const Color& color,

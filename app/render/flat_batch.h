@@ -17,7 +17,7 @@ struct FlatVertex {
   float kind, param;
 };
 
-enum class FlatKind { Shape = 0, Text = 1, SoftDot = 2 };
+enum class FlatKind { Shape = 0, Text = 1, SoftDot = 2, Outline = 3 };
 
 class FlatBatch {
  public:
@@ -30,6 +30,9 @@ class FlatBatch {
             float param, float halfWidth = 0, float halfHeight = 0);
   /// A screen rectangle (z = 0), rounded by `radius` pixels, with a solid fill.
   void Rect(const engine::Rect& r, const engine::Color& color, float radius, engine::Vector2 whiteUv);
+  /// The outline of such a rectangle, `thickness` pixels wide inside its edge (up to 999).
+  void Outline(const engine::Rect& r, const engine::Color& color, float radius, float thickness,
+               engine::Vector2 whiteUv);
   /// A glyph quad in screen pixels.
   void Glyph(const engine::Rect& r, float u0, float v0, float u1, float v1, const engine::Color& color, float softness);
   void Line(const engine::Vector3& a, const engine::Vector3& b, const engine::Color& color, engine::Vector2 whiteUv);

@@ -34,8 +34,14 @@ std::vector<uint32_t> GlyphRepertoire() {
   for (uint32_t c = 32; c < 127; ++c) out.push_back(c);
   for (uint32_t c = 160; c < 256; ++c) out.push_back(c);
   for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2190u, 0x2192u,
-                     0x2605u, 0x2606u, 0x2713u, 0x2717u, 0xFFFDu})
+                     0x2605u, 0x2606u, 0x25B6u, 0x2713u, 0x2717u, 0xFFFDu})
     out.push_back(c);
+  return out;
+}
+
+std::vector<uint32_t> DisplayRepertoire() {
+  std::vector<uint32_t> out;
+  for (uint32_t c = 32; c < 127; ++c) out.push_back(c);
   return out;
 }
 
@@ -74,12 +80,12 @@ std::vector<uint32_t> DecodeUtf8(const std::string& text) {
 
 bool FontAtlas::LoadDefault(std::string& error) {
   return Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-              error);
+              "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf", error);
 }
 
 namespace {
 
-constexpr uint32_t kCacheFormat = 1;
+constexpr uint32_t kCacheFormat = 3;
 
 uint64_t Fnv(uint64_t h, const void* data, size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
@@ -88,7 +94,7 @@ uint64_t Fnv(uint64_t h, const void* data, size_t n) {
 }
 
 // Everything the baked atlas depends on.
-uint64_t BakeKey(const std::vector<unsigned char> (&fonts)[2]) {
+uint64_t BakeKey(const std::vector<unsigned char> (&fonts)[FontAtlas::kFaces]) {
   uint64_t h = 14695981039346656037ull;
   const float params[] = {static_cast<float>(kCacheFormat),
                           static_cast<float>(FontAtlas::kAtlasSize),
@@ -136,7 +142,84 @@ struct BakedGlyph {
   std::vector<unsigned char> sdf;
 };
 
+// The distance field from the glyph's outline, its curves cut into short lines: for outlines with
+// cubic curves (OpenType's CFF), which stb's own distance fields leave out.
+void MakeDistanceFieldFromOutline(const stbtt_fontinfo& info, float scale, BakedGlyph& g) {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&info, g.index, scale, scale, &x0, &y0, &x1, &y1);
+  if (x1 <= x0 || y1 <= y0) return;
+  stbtt_vertex* verts = nullptr;
+  const int count = stbtt_GetGlyphShape(&info, g.index, &verts);
+  // Segments in pixels, y down as the atlas rows.
+  std::vector<float> seg;  // x0, y0, x1, y1 per segment
+  float px = 0, py = 0;
+  auto line = [&](float ax, float ay, float bx, float by) { seg.insert(seg.end(), {ax, ay, bx, by}); };
+  for (int i = 0; i < count; ++i) {
+    const stbtt_vertex& v = verts[i];
+    const float x = v.x * scale, y = -v.y * scale;
+    if (v.type == STBTT_vmove) {
+      px = x, py = y;
+      continue;
+    }
+    if (v.type == STBTT_vline) {
+      line(px, py, x, y);
+    } else {
+      constexpr int kSteps = 8;
+      const float cx = v.cx * scale, cy = -v.cy * scale, dx = v.cx1 * scale, dy = -v.cy1 * scale;
+      float lx = px, ly = py;
+      for (int k = 1; k <= kSteps; ++k) {
+        const float t = static_cast<float>(k) / kSteps, u = 1 - t;
+        float nx, ny;
+        if (v.type == STBTT_vcurve) {
+          nx = u * u * px + 2 * u * t * cx + t * t * x;
+          ny = u * u * py + 2 * u * t * cy + t * t * y;
+        } else {
+          nx = u * u * u * px + 3 * u * u * t * cx + 3 * u * t * t * dx + t * t * t * x;
+          ny = u * u * u * py + 3 * u * u * t * cy + 3 * u * t * t * dy + t * t * t * y;
+        }
+        line(lx, ly, nx, ny);
+        lx = nx, ly = ny;
+      }
+    }
+    px = x, py = y;
+  }
+  stbtt_FreeShape(&info, verts);
+  const int pad = FontAtlas::kPadding;
+  g.xoff = x0 - pad;
+  g.yoff = y0 - pad;
+  g.w = x1 - x0 + 2 * pad;
+  g.h = y1 - y0 + 2 * pad;
+  g.sdf.assign(static_cast<size_t>(g.w) * g.h, 0);
+  for (int j = 0; j < g.h; ++j)
+    for (int i = 0; i < g.w; ++i) {
+      const float sx = static_cast<float>(g.xoff + i) + 0.5f, sy = static_cast<float>(g.yoff + j) + 0.5f;
+      float best = 1e30f;
+      int winding = 0;
+      for (size_t k = 0; k < seg.size(); k += 4) {
+        const float ax = seg[k], ay = seg[k + 1], bx = seg[k + 2], by = seg[k + 3];
+        const float ex = bx - ax, ey = by - ay;
+        const float len = ex * ex + ey * ey;
+        const float t = len > 0 ? std::clamp(((sx - ax) * ex + (sy - ay) * ey) / len, 0.0f, 1.0f) : 0.0f;
+        const float qx = ax + ex * t - sx, qy = ay + ey * t - sy;
+        best = std::min(best, qx * qx + qy * qy);
+        // Non-zero winding along a ray to the right.
+        if ((ay <= sy) != (by <= sy)) {
+          const float cross = ax + (sy - ay) / (by - ay) * ex;
+          if (cross > sx) winding += by > ay ? 1 : -1;
+        }
+      }
+      const float d = std::sqrt(best) * (winding != 0 ? 1.0f : -1.0f);
+      g.sdf[static_cast<size_t>(j * g.w + i)] =
+          static_cast<unsigned char>(std::clamp(static_cast<float>(kOnEdge) + d * kDistanceScale, 0.0f, 255.0f));
+    }
+}
+
 void MakeDistanceField(const stbtt_fontinfo& info, float scale, BakedGlyph& g) {
+  // stb's distance fields know straight lines and quadratic curves only.
+  if (info.cff.size > 0) {
+    MakeDistanceFieldFromOutline(info, scale, g);
+    return;
+  }
   unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, g.index, FontAtlas::kPadding, kOnEdge, kDistanceScale, &g.w,
                                          &g.h, &g.xoff, &g.yoff);
   if (sdf && g.w > 0 && g.h > 0) g.sdf.assign(sdf, sdf + static_cast<ptrdiff_t>(g.w) * g.h);
@@ -148,11 +231,16 @@ std::unordered_map<uint64_t, std::shared_ptr<const FontAtlas>> g_baked;
 
 }  // namespace
 
-bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath, std::string& error) {
-  std::vector<unsigned char> fonts[2];
-  const std::string* paths[2] = {&regularPath, &boldPath};
-  for (int i = 0; i < 2; ++i) {
+bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath, const std::string& displayPath,
+                     std::string& error) {
+  std::vector<unsigned char> fonts[kFaces];
+  const std::string* paths[kFaces] = {&regularPath, &boldPath, &displayPath};
+  for (int i = 0; i < kFaces; ++i) {
     std::ifstream in(*paths[i], std::ios::binary);
+    if (!in && i == Index(FontStyle::Display)) {
+      fonts[i] = fonts[Index(FontStyle::Bold)];  // without the display face, titles stay bold
+      continue;
+    }
     if (!in) {
       error = "font '" + *paths[i] + "' cannot be read (Debian package fonts-dejavu-core)";
       return loaded_ = false;
@@ -160,7 +248,7 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
     fonts[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
     if (fonts[i].empty() || !stbtt_InitFont(&info, fonts[i].data(), stbtt_GetFontOffsetForIndex(fonts[i].data(), 0))) {
-      error = "font '" + *paths[i] + "' is not a TrueType font";
+      error = "font '" + *paths[i] + "' is not a TrueType or OpenType font";
       return loaded_ = false;
     }
   }
@@ -183,8 +271,7 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
     penY_ = 0;
     rowHeight_ = 6;
     distancePerPixel_ = kDistanceScale / 255.0f;
-    faces_[0] = {};
-    faces_[1] = {};
+    for (Face& f : faces_) f = {};
     loaded_ = Bake(fonts, error);
     if (!loaded_) return false;
     if (!file.empty()) WriteCache(file, key);
@@ -194,11 +281,11 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
   return true;
 }
 
-bool FontAtlas::Bake(const std::vector<unsigned char> (&fonts)[2], std::string& error) {
-  stbtt_fontinfo info[2];
-  float scale[2] = {0, 0};
+bool FontAtlas::Bake(const std::vector<unsigned char> (&fonts)[kFaces], std::string& error) {
+  stbtt_fontinfo info[kFaces];
+  float scale[kFaces] = {};
   std::vector<BakedGlyph> glyphs;
-  for (int f = 0; f < 2; ++f) {
+  for (int f = 0; f < kFaces; ++f) {
     const std::vector<unsigned char>& data = fonts[f];
     if (data.empty() || !stbtt_InitFont(&info[f], data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
       error = "a font is not a TrueType font";
@@ -210,7 +297,7 @@ bool FontAtlas::Bake(const std::vector<unsigned char> (&fonts)[2], std::string& 
     faces_[f].ascent = static_cast<float>(ascent) * scale[f];
     faces_[f].descent = static_cast<float>(descent) * scale[f];
     faces_[f].lineGap = static_cast<float>(gap) * scale[f];
-    for (uint32_t cp : GlyphRepertoire()) {
+    for (uint32_t cp : f == Index(FontStyle::Display) ? DisplayRepertoire() : GlyphRepertoire()) {
       BakedGlyph g;
       g.face = f;
       g.cp = cp;
@@ -283,7 +370,7 @@ bool FontAtlas::ReadCache(const std::string& file, uint64_t key) {
   uint32_t format = 0;
   uint64_t stored = 0;
   if (!get(format) || format != kCacheFormat || !get(stored) || stored != key) return false;
-  Face faces[2];
+  Face faces[kFaces];
   for (Face& f : faces) {
     uint32_t count = 0;
     if (!get(f.ascent) || !get(f.descent) || !get(f.lineGap) || !get(count) || count > 4096) return false;
@@ -303,8 +390,7 @@ bool FontAtlas::ReadCache(const std::string& file, uint64_t key) {
   if (!get(white.x) || !get(white.y) || !get(perPixel)) return false;
   std::vector<uint8_t> pixels(static_cast<size_t>(kAtlasSize) * kAtlasSize);
   if (!in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()))) return false;
-  faces_[0] = std::move(faces[0]);
-  faces_[1] = std::move(faces[1]);
+  for (int i = 0; i < kFaces; ++i) faces_[i] = std::move(faces[i]);
   whiteUv_ = white;
   distancePerPixel_ = perPixel;
   pixels_ = std::move(pixels);
@@ -367,6 +453,8 @@ const Glyph* FontAtlas::Find(FontStyle style, uint32_t codepoint) const {
   if (!loaded_) return nullptr;
   const auto& glyphs = faces_[Index(style)].glyphs;
   if (auto it = glyphs.find(codepoint); it != glyphs.end()) return &it->second;
+  // The display face has ASCII only: its signs (a star, an arrow) come from the bold face.
+  if (style == FontStyle::Display) return Find(FontStyle::Bold, codepoint);
   auto it = glyphs.find('?');
   return it != glyphs.end() ? &it->second : nullptr;
 }

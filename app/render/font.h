@@ -11,7 +11,8 @@
 
 namespace heist::render {
 
-enum class FontStyle { Regular, Bold };
+/// Regular for the studio's labels, Bold for the interface's texts, Display for titles and big numbers.
+enum class FontStyle { Regular, Bold, Display };
 
 /// One glyph at the bake size: its quad relative to the pen on the baseline (y up) and where it
 /// lies in the atlas (0..1).
@@ -22,7 +23,7 @@ struct Glyph {
   bool visible = false;  // a space has no quad
 };
 
-/// Both fonts in one single-channel atlas of signed distances: 0.5 is the outline, so one bake
+/// The three faces in one single-channel atlas of signed distances: 0.5 is the outline, so one bake
 /// serves every size. The atlas also holds a solid block for plain shapes (whiteUv).
 class FontAtlas {
  public:
@@ -30,12 +31,16 @@ class FontAtlas {
   static constexpr float kBakeSize = 48;
   static constexpr int kPadding = 6;
 
-  /// Bakes the fonts from TrueType files; on failure returns false and says which file and why.
+  static constexpr int kFaces = 3;
+
+  /// Bakes the fonts from TrueType or OpenType files; on failure returns false and says which file
+  /// and why. The display face is optional: without its file the bold face stands in for it.
   /// A bake is kept for the process, and natively in the user's cache folder (HEIST_CACHE_DIR,
   /// else $XDG_CACHE_HOME/heist or ~/.cache/heist), keyed by the fonts' bytes and the bake's
   /// parameters: baking the distance fields is most of a window's start-up.
-  bool Load(const std::string& regularPath, const std::string& boldPath, std::string& error);
-  /// The DejaVu fonts from their Debian location.
+  bool Load(const std::string& regularPath, const std::string& boldPath, const std::string& displayPath,
+            std::string& error);
+  /// The DejaVu fonts and the League Spartan display face from their Debian locations.
   bool LoadDefault(std::string& error);
 
   /// The glyph of a code point, or of '?' when the font has none; null before loading.
@@ -56,12 +61,12 @@ class FontAtlas {
     float ascent = 0, descent = 0, lineGap = 0;
     std::unordered_map<uint32_t, Glyph> glyphs;
   };
-  static int Index(FontStyle s) { return s == FontStyle::Bold ? 1 : 0; }
-  bool Bake(const std::vector<unsigned char> (&fonts)[2], std::string& error);
+  static int Index(FontStyle s) { return static_cast<int>(s); }
+  bool Bake(const std::vector<unsigned char> (&fonts)[kFaces], std::string& error);
   bool ReadCache(const std::string& file, uint64_t key);
   void WriteCache(const std::string& file, uint64_t key) const;
 
-  Face faces_[2];
+  Face faces_[kFaces];
   std::vector<uint8_t> pixels_;
   int penX_ = 0, penY_ = 0, rowHeight_ = 0;
   engine::Vector2 whiteUv_{0, 0};
@@ -100,6 +105,8 @@ float BestFitSize(const FontAtlas& atlas, FontStyle style, const std::string& ut
 /// The characters the atlas bakes. The browser build cuts its fonts down to the same set
 /// (app/web/web.cmake), so the two lists must agree.
 std::vector<uint32_t> GlyphRepertoire();
+/// The display face bakes the printable ASCII characters only: titles and numbers.
+std::vector<uint32_t> DisplayRepertoire();
 
 /// Decodes UTF-8; a malformed byte reads as U+FFFD.
 std::vector<uint32_t> DecodeUtf8(const std::string& text);

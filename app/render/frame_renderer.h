@@ -11,6 +11,7 @@
 #include "app/render/gpu.h"
 #include "platform/math.h"
 #include "platform/mesh.h"
+#include "platform/ui/draw_list.h"
 
 namespace engine {
 class Animator;
@@ -145,6 +146,7 @@ class FrameRenderer {
   bool collectBlobs_ = false;
   engine::Vector3 rim_{0, 0, 0};
   std::vector<Pose> poses_;  // this camera's, found as their meshes are drawn
+  std::vector<engine::UiDrawItem> marks_;  // a pictogram's glyphs, reused
   int framebufferWidth_ = 0, framebufferHeight_ = 0;
   float uiScaleX_ = 1, uiScaleY_ = 1;
   bool clipOn_ = false;

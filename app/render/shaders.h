@@ -62,7 +62,7 @@ attribute vec3 aPosition;
 attribute vec2 aUv;
 attribute vec4 aColor;
 attribute vec4 aShape;  // local x, y from the centre; half width, half height
-attribute vec2 aParam;  // kind (0 shape, 1 text, 2 soft dot); radius or edge softness
+attribute vec2 aParam;  // kind (0 shape, 1 text, 2 soft dot, 3 outline); radius or edge softness
 uniform mat4 uViewProjection;
 varying vec2 vUv;
 varying vec4 vColor;
@@ -98,9 +98,15 @@ void main() {
     }
   } else if (vParam.x < 1.5) {
     a = smoothstep(0.5 - vParam.y, 0.5 + vParam.y, a);
-  } else {
+  } else if (vParam.x < 2.5) {
     float r = clamp((1.0 - length(vShape.xy / max(vShape.zw, vec2(0.0001)))) * 2.0, 0.0, 1.0);
     a = r * r * (3.0 - 2.0 * r);
+  } else {
+    // An outline of a rounded box: kind 3 plus its thickness in thousands of pixels.
+    float t = (vParam.x - 3.0) * 1000.0;
+    vec2 q = abs(vShape.xy) - vShape.zw + vParam.y;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParam.y;
+    a *= clamp(0.5 - d, 0.0, 1.0) * clamp(0.5 + d + t, 0.0, 1.0);
   }
   gl_FragColor = vec4(vColor.rgb, vColor.a * a);
 }

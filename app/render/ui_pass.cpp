@@ -8,6 +8,7 @@
 
 #include "app/render/frame_renderer.h"
 #include "app/render/palette.h"
+#include "app/render/ui_pictograms.h"
 #include "app/render/ui_text.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
@@ -33,7 +34,7 @@ bool NamesRoundSprite(const std::string& name) {
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   // "rounded" is a card with soft corners, not a disc.
   if (lower.find("rounded") != std::string::npos) return false;
-  for (const char* word : {"circle", "round", "dot", "knob", "ring", "coin", "sparkle"})
+  for (const char* word : {"circle", "round", "dot", "knob", "ring", "sparkle"})
     if (lower.find(word) != std::string::npos) return true;
   return false;
 }
@@ -119,6 +120,11 @@ void FrameRenderer::DrawUi(int width, int height) {
           DrawKeyShape(item.fillRect, item.color);
           break;
         }
+        marks_.clear();
+        if (DrawPictogram(batch_, font_.whiteUv(), item, CornerRadius(item, w), marks_)) {
+          for (const UiDrawItem& mark : marks_) DrawUiText(mark, labelSize);
+          break;
+        }
         batch_.Rect(item.fillRect, item.color, CornerRadius(item, w), font_.whiteUv());
         break;
       case UiDrawItem::Kind::Text:
@@ -156,8 +162,10 @@ void FrameRenderer::DrawUi(int width, int height) {
 }
 
 FontStyle UiTextStyle(const UiDrawItem& item) {
-  // Widgets use the bold face, as casual game screens do; labels (debug overlays) the regular one.
-  return item.kind == UiDrawItem::Kind::Label ? FontStyle::Regular : FontStyle::Bold;
+  // Widgets use the bold face, as casual game screens do, or the display face for titles; labels
+  // (debug overlays) the regular one.
+  if (item.kind == UiDrawItem::Kind::Label) return FontStyle::Regular;
+  return item.displayFace ? FontStyle::Display : FontStyle::Bold;
 }
 
 TextLayout LayoutUiText(const FontAtlas& font, const UiDrawItem& item, float defaultSize) {
@@ -213,9 +221,34 @@ void FrameRenderer::DrawUiModel(const UiDrawItem& item) {
   const float w = static_cast<float>(world.screenWidth()), h = static_cast<float>(world.screenHeight());
   // The interface camera looks along the holder's forward; one world unit is pixelsPerUnit pixels
   // and the holder's origin sits at the rectangle's pivot.
-  const float ppu = item.pixelsPerUnit;
-  const Matrix4 view = glm::translate(Matrix4(1), Vector3(item.pivot, 0)) *
-                       glm::scale(Matrix4(1), Vector3(ppu, ppu, -ppu)) * holder->transform()->worldToLocalMatrix();
+  const auto* settings = holder->GetComponent<engine::ModelInUi>();
+  float ppu = item.pixelsPerUnit;
+  Vector3 centre(item.pivot, 0);
+  Vector3 origin(0);  // the holder-space point put at `centre`
+  if (settings && settings->fitToRect) {
+    // The model's reach about its vertical axis and its height decide the scale, so that it keeps
+    // its size while it turns; it is centred in the rectangle.
+    const Matrix4 toHolder = holder->transform()->worldToLocalMatrix();
+    float reach = 0, low = 1e30f, high = -1e30f;
+    for (engine::MeshRenderer* r : holder->GetComponentsInChildren<engine::MeshRenderer>()) {
+      if (r->gameObject()->layer != engine::kUiModelLayer || !r->isActiveAndEnabled()) continue;
+      const engine::Bounds b = r->bounds();
+      for (int k = 0; k < 8; ++k) {
+        const Vector3 p(toHolder * Vector4(k & 1 ? b.max().x : b.min().x, k & 2 ? b.max().y : b.min().y,
+                                           k & 4 ? b.max().z : b.min().z, 1));
+        reach = std::max(reach, std::sqrt(p.x * p.x + p.z * p.z));
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+      }
+    }
+    if (high <= low || reach <= 0) return;
+    const float share = std::clamp(settings->fillShare, 0.05f, 1.0f);
+    ppu = std::min(item.rect.width * share / (2 * reach), item.rect.height * share / (high - low));
+    centre = Vector3(item.rect.x + item.rect.width * 0.5f, item.rect.y + item.rect.height * 0.5f, 0);
+    origin = Vector3(0, (low + high) * 0.5f, 0);
+  }
+  const Matrix4 view = glm::translate(Matrix4(1), centre) * glm::scale(Matrix4(1), Vector3(ppu, ppu, -ppu)) *
+                       glm::translate(Matrix4(1), -origin) * holder->transform()->worldToLocalMatrix();
   const Matrix4 projection = glm::ortho(0.0f, w, 0.0f, h, -100000.0f, 100000.0f);
   const engine::Quaternion facing = holder->transform()->rotation();
   Lighting l;
@@ -223,6 +256,11 @@ void FrameRenderer::DrawUiModel(const UiDrawItem& item) {
   l.color = Vector3(palette::kSun.r, palette::kSun.g, palette::kSun.b) * 0.65f;
   l.sky = Vector3(palette::kSky.r, palette::kSky.g, palette::kSky.b) * 0.85f;
   l.ground = Vector3(palette::kGround.r, palette::kGround.g, palette::kGround.b) * 0.85f;
+  if (settings && settings->silhouette) {
+    // No light but a dim sky: the shape reads, its colours do not.
+    l.color = Vector3(0);
+    l.sky = l.ground = Vector3(0.07f, 0.075f, 0.1f);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LEQUAL);

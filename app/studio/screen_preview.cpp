@@ -45,6 +45,8 @@ struct Preview {
   Stage stage = Stage::WaitForLaunch;
   double openedAt = 0;
   int waited = 0;
+  const engine::GameObject* oldThief = nullptr;
+  double thiefAt = -1;
 
   double Now() const { return engine::Time::timeAsDouble(); }
 
@@ -56,13 +58,16 @@ struct Preview {
         main->playerLevel->runtimeValue = kPreviewLevel;
         main->playerMoney->runtimeValue = kPreviewMoney;
         main->bagProgress->runtimeValue = kPreviewBagProgress;
+        oldThief = main->GetPlayer();
         main->RetryFunction();  // the house of that level, freshly generated
         stage = Stage::WaitForLevel;
         return;
       case Stage::WaitForLevel:
-        // The thief's entrance ends with him free to move; the menu is the screen until then.
-        if (!main || !main->playerCanMove->runtimeValue) {
-          if (++waited < 600) return;
+        // The new level's thief comes out of his car and walks clear of it: a moment after he
+        // appears, the level is as a player meets it.
+        if (main && main->GetPlayer() && main->GetPlayer() != oldThief && thiefAt < 0) thiefAt = Now();
+        if (thiefAt < 0 || Now() - thiefAt < 1.6) {
+          if (++waited < 900) return;
         }
         stage = Stage::Open;
         [[fallthrough]];

@@ -1,6 +1,8 @@
 // The loading curtain, the main menu and the in-game HUD.
 #include "content/screens/game_ui.h"
 #include "content/screens/ui_kit.h"
+#include "content/screens/ui_motion.h"
+#include "game/ui/ui_effects.h"
 #include "game/level/manager_main.h"
 #include "platform/animation.h"
 #include "platform/frame_loop.h"
@@ -174,33 +176,48 @@ UI_InGame* BuildHud(engine::Transform* _mainCanvas) {
 
   hud->levelText = Label("LevelText", safe, "LEVEL 1", {0.5f, 1}, {0, -30}, {600, 100}, 70);
 
-  // The loot bar with its stars at 50, 75 and 100 %.
+  // The loot bar with its stars at 50, 75 and 100 %: each has a dark slot and turns gold, a colour
+  // the bar's own fill does not use, the moment it is earned.
   GameObject* bar = Widget("ProgressBar", safe, {0.5f, 1}, {0, -150}, {500, 60});
   AddImage(bar, palette::kPanel, "rounded");
   GameObject* fill = Stretched("Fill", bar->transform());
-  hud->fillImage = AddImage(fill, palette::kGold, "rounded");
+  hud->fillImage = AddImage(fill, {0.35f, 0.85f, 1, 1}, "rounded");
   hud->fillImage->type = engine::ImageType::Filled;
   hud->fillImage->SetFillAmount(0);
   GameObject* ps = Widget("ProgressParticles", bar->transform(), {0.5f, 0.5f}, {-250, 0}, {60, 60});
-  AddImage(ps, {1, 1, 0.7f, 0.8f}, "sparkle")->raycastTarget = false;
+  AddImage(ps, {1, 1, 1, 0.85f}, "sparkle")->raycastTarget = false;
   ps->transform()->localPosition = {-250, 0, 0};
   hud->psProgress = ps;
   const float starX[] = {0, 125, 250};
   for (int i = 0; i < 3; ++i) {
-    GameObject* star = Widget("Star" + std::to_string(i + 1), bar->transform(), {0.5f, 0.5f}, {starX[i], 0}, {70, 70});
+    GameObject* slot =
+        Widget("StarSlot" + std::to_string(i + 1), bar->transform(), {0.5f, 0.5f}, {starX[i], 0}, {84, 84});
+    AddImage(slot, {0.05f, 0.06f, 0.1f, 1}, "star")->raycastTarget = false;
+    GameObject* star = Widget("Star" + std::to_string(i + 1), bar->transform(), {0.5f, 0.5f}, {starX[i], 0}, {84, 84});
     AddImage(star, palette::kGold, "star")->raycastTarget = false;
+    star->AddComponent<UI_ScaleOnEnable>();  // pops as it is earned
     star->SetActive(false);
     hud->stars.emplace_back(star);
   }
 
-  // Bag money, top left; keys, top right.
-  GameObject* bag = Widget("Bag", safe, {0, 1}, {30, -240}, {260, 110});
+  // Bag money, top left, with the bag that shakes at each pick-up and a count that runs up to it.
+  GameObject* bag = Widget("Bag", safe, {0, 1}, {30, -240}, {300, 116});
   AddImage(bag, palette::kPanel, "rounded");
   auto* wooble = bag->AddComponent<engine::Animator>();
   wooble->controller = "BagIcon";
   wooble->AddParameter("Wooble", engine::AnimatorParameterType::Trigger);
   hud->bagAnimatorWooble = wooble;
-  hud->bagGoldText = Label("BagGold", bag->transform(), "0", {0.5f, 0.5f}, {20, 0}, {200, 90}, 58, palette::kGold);
+  GameObject* bagIcon = Widget("BagIcon", bag->transform(), {0, 0.5f}, {12, 4}, {96, 96});
+  AddImage(bagIcon, {0.78f, 0.6f, 0.38f, 1}, "bag")->raycastTarget = false;
+  auto* shake = bagIcon->AddComponent<ShakeOnChange>();
+  shake->changes = [hud] { return hud->moneyRefreshes; };
+  hud->bagGoldText = Label("BagGold", bag->transform(), "0", {1, 0.5f}, {-22, 0}, {180, 96}, 64, palette::kGold);
+  hud->bagGoldText->alignment = engine::TextAnchor::MiddleRight;
+  engine::Text* shown = Title("BagGoldShown", bag->transform(), "0", {1, 0.5f}, {-22, 0}, {180, 96}, 72, palette::kGold);
+  shown->alignment = engine::TextAnchor::MiddleRight;
+  auto* countUp = shown->gameObject()->AddComponent<CountUpText>();
+  countUp->source = hud->bagGoldText;
+  countUp->duration = 0.45f;
   GameObject* keys = Widget("Keys", safe, {1, 1}, {-30, -240}, {300, 100});
   hud->keysParent = keys;
   for (int i = 0; i < 3; ++i) {

@@ -1,10 +1,15 @@
 // The end-of-level, game-over and chest screens.
 #include "content/screens/game_ui.h"
 #include "content/screens/ui_kit.h"
+#include "content/screens/ui_motion.h"
 #include "game/ui/ui_effects.h"
 #include "game/ui/ui_timed_cinematic.h"
 #include "platform/animation.h"
 #include "platform/game_object.h"
+#include "platform/mesh.h"
+#include "platform/material.h"
+#include "platform/render_data.h"
+#include "platform/ui/model_in_ui.h"
 
 namespace heist::screens {
 
@@ -45,50 +50,79 @@ UI_EndGame* BuildEndGame(Transform* _mainCanvas, const GameSounds& _sounds) {
   Transform* safe = shell.safe->transform();
   // The card ends above the button row, which rises to 430 units over the bottom.
   GameObject* card = Widget("Card", safe, {0.5f, 0.5f}, {0, 150}, {960, 1240});
-  AddImage(card, palette::kPanel, "rounded");
+  AddImage(card, palette::kCard, "rounded");
   // Fields are set before the component wakes, so its creation step (hiding the reward panel) sees them.
   UI_EndGame* end = nullptr;
   Transform* c = card->transform();
 
-  GameObject* perfectBand = Widget("BandPerfect", c, {0.5f, 1}, {0, -60}, {960, 220});
+  GameObject* perfectBand = Widget("BandPerfect", c, {0.5f, 1}, {0, -40}, {900, 240});
   AddImage(perfectBand, palette::kGold, "band");
-  GameObject* normalBand = Widget("BandComplete", c, {0.5f, 1}, {0, -60}, {960, 220});
+  GameObject* normalBand = Widget("BandComplete", c, {0.5f, 1}, {0, -40}, {900, 240});
   AddImage(normalBand, {0.45f, 0.9f, 1, 1}, "band");
-  engine::Text* level = Label("LevelText", c, "LEVEL 1", {0.5f, 1}, {0, -70}, {800, 80}, 56, palette::kDarkText);
+  engine::Text* level = Label("LevelText", c, "LEVEL 1", {0.5f, 1}, {0, -60}, {800, 70}, 52, palette::kDarkText);
   engine::Text* success =
-      Label("SuccessText", c, "COMPLETE!", {0.5f, 1}, {0, -150}, {900, 110}, 96, palette::kDarkText);
+      Title("SuccessText", c, "COMPLETE!", {0.5f, 1}, {0, -130}, {860, 130}, 120, palette::kDarkText);
 
-  GameObject* starRow = Widget("Stars", c, {0.5f, 1}, {0, -330}, {600, 150});
+  // Three slots; the stars the run earned land in them one by one once the card is up.
+  GameObject* starRow = Widget("Stars", c, {0.5f, 1}, {0, -310}, {640, 190});
   std::vector<engine::Ref<GameObject>> stars;
+  std::vector<PopIn*> starPops;
   for (int i = 0; i < 3; ++i) {
-    GameObject* star = Widget("Star" + std::to_string(i + 1), starRow->transform(), {0.5f, 0.5f},
-                              {(i - 1) * 190.0f, i == 1 ? 20.0f : 0.0f}, {150, 150});
+    const engine::Vector2 at{(i - 1) * 200.0f, i == 1 ? 22.0f : 0.0f};
+    GameObject* slot = Widget("StarSlot" + std::to_string(i + 1), starRow->transform(), {0.5f, 0.5f}, at, {170, 170});
+    AddImage(slot, palette::kSlot, "star")->raycastTarget = false;
+    GameObject* star = Widget("Star" + std::to_string(i + 1), starRow->transform(), {0.5f, 0.5f}, at, {170, 170});
     AddImage(star, palette::kGold, "star");
+    auto* pop = star->AddComponent<PopIn>();
+    pop->delay = 0.55f + 0.3f * static_cast<float>(i);
+    pop->duration = 0.32f;
+    starPops.push_back(pop);
     stars.emplace_back(star);
   }
 
-  // Money lines: label left, amount right.
-  auto line = [&](const std::string& _name, const std::string& _label, float _y, int _size) {
-    Label(_name + "Label", c, _label, {0, 1}, {60, _y}, {500, 80}, _size)->alignment = engine::TextAnchor::MiddleLeft;
-    engine::Text* value = Label(_name + "Value", c, "+0", {1, 1}, {-60, _y}, {340, 80}, _size, palette::kGold);
+  // Money lines: label left, amount right; the total in its own strip with the coin.
+  auto line = [&](const std::string& _name, const std::string& _label, float _y) {
+    Label(_name + "Label", c, _label, {0, 1}, {70, _y}, {500, 70}, 52, palette::kMuted)->alignment =
+        engine::TextAnchor::MiddleLeft;
+    engine::Text* value = Label(_name + "Value", c, "+0", {1, 1}, {-70, _y}, {340, 70}, 52, palette::kGold);
     value->alignment = engine::TextAnchor::MiddleRight;
     return value;
   };
-  engine::Text* loot = line("Loot", "Loot", -480, 56);
-  engine::Text* perfect = line("Perfect", "Perfect bonus", -560, 56);
-  engine::Text* bonus = line("Bonus", "Bag bonus", -640, 56);
-  engine::Text* total = line("Total", "TOTAL", -740, 72);
-  GameObject* coin = Widget("Coin", c, {1, 1}, {-420, -740}, {80, 80});
+  engine::Text* loot = line("Loot", "Loot", -530);
+  engine::Text* perfect = line("Perfect", "Perfect bonus", -610);
+  engine::Text* bonus = line("Bonus", "Bag bonus", -690);
+  GameObject* totalRow = Widget("TotalRow", c, {0.5f, 1}, {0, -770}, {860, 140});
+  AddImage(totalRow, {0.08f, 0.09f, 0.15f, 1}, "rounded");
+  GameObject* coin = Widget("Coin", totalRow->transform(), {0, 0.5f}, {30, 0}, {96, 96});
   AddImage(coin, palette::kGold, "coin");
+  Title("TotalLabel", totalRow->transform(), "TOTAL", {0, 0.5f}, {150, 0}, {300, 110}, 76)->alignment =
+      engine::TextAnchor::MiddleLeft;
+  engine::Text* total = Label("TotalValue", totalRow->transform(), "+0", {1, 0.5f}, {-30, 0}, {420, 110}, 88,
+                              palette::kGold);
+  total->alignment = engine::TextAnchor::MiddleRight;
+  // What the player sees counts up to the total the screen wrote.
+  engine::Text* totalShown = Title("TotalShown", totalRow->transform(), "+0", {1, 0.5f}, {-30, 0}, {420, 110}, 96,
+                                   palette::kGold);
+  totalShown->alignment = engine::TextAnchor::MiddleRight;
+  auto* countUp = totalShown->gameObject()->AddComponent<CountUpText>();
+  countUp->source = total;
+  countUp->delay = 1.35f;
+  countUp->duration = 0.8f;
+  GameObject* burst = Widget("CoinBurst", c, {0.5f, 1}, {0, -420}, {10, 10});
+  auto* coins = burst->AddComponent<CoinBurst>();
+  coins->target = totalShown->transform();
 
-  // Bag progress: the bar's parent is the whole widget.
-  GameObject* progress = Widget("BagProgress", c, {0.5f, 1}, {0, -870}, {760, 70});
-  AddImage(progress, {0.2f, 0.22f, 0.3f, 1}, "rounded");
+  // Bag progress, with the bag it leads to.
+  GameObject* progress = Widget("BagProgress", c, {0.5f, 1}, {60, -1010}, {700, 76});
+  AddImage(progress, {0.08f, 0.09f, 0.15f, 1}, "rounded");
   GameObject* fillObject = Stretched("Fill", progress->transform());
   engine::Image* fill = AddImage(fillObject, palette::kReward, "rounded");
   fill->type = engine::ImageType::Filled;
-  engine::Text* fillText = Label("FillText", progress->transform(), "0%", {0.5f, 0.5f}, {0, 0}, {300, 64}, 48);
-  Label("Caption", progress->transform(), "NEXT BAG", {0.5f, 1}, {0, 60}, {500, 60}, 40);
+  engine::Text* fillText = Label("FillText", progress->transform(), "0%", {0.5f, 0.5f}, {0, 0}, {300, 64}, 46);
+  fillText->color = palette::kText;
+  Label("Caption", progress->transform(), "NEXT BAG", {0.5f, 1}, {0, 64}, {500, 56}, 44, palette::kMuted);
+  GameObject* bagIcon = Widget("BagIcon", progress->transform(), {0, 0.5f}, {-130, 0}, {110, 110});
+  AddImage(bagIcon, {0.78f, 0.6f, 0.38f, 1}, "bag")->raycastTarget = false;
 
   // Buttons: a normal row and a boss row, within thumb reach.
   GameObject* buttons = Widget("Buttons", safe, {0.5f, 0}, {0, 80}, {1000, 360});
@@ -96,10 +130,14 @@ UI_EndGame* BuildEndGame(Transform* _mainCanvas, const GameSounds& _sounds) {
   GameObject* bossRow = Stretched("BossRow", buttons->transform());
 
   // The bag reward panel over the card.
-  GameObject* reward = Widget("BagReward", safe, {0.5f, 0.5f}, {0, 0}, {920, 1200});
-  AddImage(reward, {0.12f, 0.14f, 0.22f, 0.98f}, "rounded");
-  Label("Title", reward->transform(), "NEW BAG!", {0.5f, 1}, {0, -60}, {800, 120}, 96, palette::kGold);
-  GameObject* bagHolder = ModelHolder("BagModel", reward->transform(), {0.5f, 0.5f}, {0, 80}, {600, 600}, 260);
+  // The bag reward panel covers the card and its buttons whole: nothing of them shows through.
+  GameObject* reward = Widget("BagReward", safe, {0.5f, 0.5f}, {0, 40}, {980, 1500});
+  AddImage(reward, palette::kCard, "rounded");
+  Title("Title", reward->transform(), "NEW BAG!", {0.5f, 1}, {0, -60}, {860, 150}, 140, palette::kGold);
+  GameObject* bagHalo = Widget("Halo", reward->transform(), {0.5f, 0.5f}, {0, 130}, {620, 620});
+  AddImage(bagHalo, {1, 0.84f, 0.2f, 0.16f}, "circle")->raycastTarget = false;
+  GameObject* bagHolder = ModelHolder("BagModel", reward->transform(), {0.5f, 0.5f}, {0, 130}, {560, 560}, 260);
+  bagHolder->GetComponent<engine::ModelInUi>()->fitToRect = true;
   GameObject* confirm = Widget("RewardConfirm", safe, {0.5f, 0.5f}, {0, 0}, {800, 200});
   AddImage(confirm, palette::kReward, "rounded");
   Label("Text", confirm->transform(), "BAG UNLOCKED!", {0.5f, 0.5f}, {0, 0}, {760, 160}, 80);
@@ -123,25 +161,40 @@ UI_EndGame* BuildEndGame(Transform* _mainCanvas, const GameSounds& _sounds) {
   end->buttonBossParent = bossRow;
   end->coinObjectToScale = coin->transform();
 
-  end->rewardedButton = MakeButton("GetBagButton", reward->transform(), "GET IT (AD)", {0.5f, 0}, {0, 200}, {640, 160},
+  end->rewardedButton = MakeButton("GetBagButton", reward->transform(), "GET IT", {0.5f, 0}, {0, 220}, {660, 170},
                                    palette::kReward, end, WithClick(_sounds, [end] { end->ShowReward(); }));
-  MakeButton("NoThanksBag", reward->transform(), "No thanks", {0.5f, 0}, {0, 50}, {400, 100}, palette::kButtonAlt, end,
+  AddVideoMark(end->rewardedButton.get());
+  AddShine(end->rewardedButton.get());
+  MakeButton("NoThanksBag", reward->transform(), "No thanks", {0.5f, 0}, {0, 60}, {420, 110}, palette::kButtonAlt, end,
              WithClick(_sounds, [end] { end->CloseRewardMenu(); }));
-  MakeButton("ContinueButton", normalRow->transform(), "CONTINUE", {0.5f, 0}, {0, 190}, {700, 160}, palette::kButton,
-             end, WithClick(_sounds, [end] { end->OnContinue(); }));
+  engine::Button* next = MakeButton("ContinueButton", normalRow->transform(), "CONTINUE", {0.5f, 0}, {0, 190},
+                                    {700, 160}, palette::kButton, end, WithClick(_sounds, [end] { end->OnContinue(); }));
+  AddShine(next);
   MakeButton("PlayAgainButton", normalRow->transform(), "PLAY AGAIN", {0.5f, 0}, {0, 20}, {500, 120},
              palette::kButtonAlt, end, WithClick(_sounds, [end] { end->PlayAgain(); }));
   end->rewardedBossButton =
-      MakeButton("BossRewardButton", bossRow->transform(), "x2 MONEY (AD)", {0.5f, 0}, {0, 190}, {700, 160},
+      MakeButton("BossRewardButton", bossRow->transform(), "x2 MONEY", {0.5f, 0}, {0, 190}, {700, 160},
                  palette::kReward, end, WithClick(_sounds, [end] { end->ShowRewardBoss(); }));
+  AddVideoMark(end->rewardedBossButton.get());
+  AddShine(end->rewardedBossButton.get());
   MakeButton("BossContinueButton", bossRow->transform(), "CONTINUE", {0.5f, 0}, {0, 20}, {500, 120},
              palette::kButtonAlt, end, WithClick(_sounds, [end] { end->OnContinue(); }));
   reward->SetActive(false);
   confirm->SetActive(false);
   bossRow->SetActive(false);
 
-  AddCinematic(shell, {card, starRow, buttons});
+  // The shine group of the panel: the screen starts it at opening.
+  shell.panel->AddComponent<UI_ShineParent>();
+  AddCinematic(shell, {card, buttons});
   shell.sub->openEvent.AddListener(end, [end] { end->UpdateInterfaceOnOpen(); });
+  // Once the card has popped: the stars land one by one, the coins fly into the total, which
+  // counts up.
+  shell.sub->openEvent.AddListener(end, [starPops, countUp, coins] {
+    for (PopIn* pop : starPops)
+      if (pop->gameObject()->activeSelf()) pop->Play();
+    countUp->Restart();
+    coins->Play(0.95f);
+  });
   return end;
 }
 
@@ -149,24 +202,63 @@ UI_GameOver* BuildGameOver(Transform* _mainCanvas, const GameSounds& _sounds) {
   ScreenShell shell = MakeScreen(names::kGameOver, _mainCanvas, ClassicOpen::None, engine::Color::Clear(), 20);
   Transform* safe = shell.safe->transform();
   auto* over = shell.panel->AddComponent<UI_GameOver>();
-  GameObject* card = Widget("Card", safe, {0.5f, 0.5f}, {0, 200}, {960, 700});
-  AddImage(card, palette::kPanel, "rounded");
-  Label("Title", card->transform(), "FAILED", {0.5f, 1}, {0, -60}, {900, 160}, 130, {1, 0.25f, 0.25f, 1});
-  over->gameOverText = Label("GameOverText", card->transform(), "", {0.5f, 0.5f}, {0, -60}, {880, 200}, 64);
+  GameObject* card = Widget("Card", safe, {0.5f, 0.5f}, {0, 260}, {960, 720});
+  AddImage(card, palette::kCard, "rounded");
+  GameObject* band = Widget("Band", card->transform(), {0.5f, 1}, {0, -40}, {900, 230});
+  AddImage(band, {0.86f, 0.2f, 0.24f, 1}, "band");
+  Title("Title", card->transform(), "FAILED", {0.5f, 1}, {0, -60}, {860, 190}, 170, palette::kText);
+  over->gameOverText = Label("GameOverText", card->transform(), "", {0.5f, 0}, {0, 150}, {860, 200}, 64);
+  // The siren of a bust, as a picture under the reason.
+  GameObject* siren = Widget("Siren", card->transform(), {0.5f, 0}, {0, 40}, {120, 120});
+  AddImage(siren, palette::kDanger, "circle")->raycastTarget = false;
 
   GameObject* buttons = Widget("Buttons", safe, {0.5f, 0}, {0, 80}, {1000, 520});
-  over->continueButton = MakeButton("SkipButton", buttons->transform(), "", {0.5f, 0}, {0, 220}, {700, 240},
+  over->continueButton = MakeButton("SkipButton", buttons->transform(), "", {0.5f, 0}, {0, 220}, {720, 240},
                                     palette::kReward, over, WithClick(_sounds, [over] { over->ShowReward(); }));
   over->continueButtonText = ButtonLabel(over->continueButton.get());
   if (!over->continueButtonText) {
     over->continueButtonText =
         Label("Label", over->continueButton->transform(), "", {0.5f, 0.5f}, {0, 0}, {680, 220}, 64, palette::kDarkText);
   }
+  AddVideoMark(over->continueButton.get());
+  AddShine(over->continueButton.get());
   MakeButton("TryAgainButton", buttons->transform(), "TRY AGAIN", {0.5f, 0}, {0, 40}, {500, 130}, palette::kButtonAlt,
              over, WithClick(_sounds, [over] { over->TryAgain(); }));
+  shell.panel->AddComponent<UI_ShineParent>();
   AddCinematic(shell, {card, buttons});
   return over;
 }
+
+namespace {
+
+// A chest from simple shapes: a wooden box with gold bands and a lid hinged at its back edge,
+// named "lid" as the art's chest models name it.
+GameObject* ChestModel(Transform* _holder) {
+  using P = engine::PrimitiveType;
+  auto part = [](const std::string& _name, GameObject* _parent, P _type, engine::Vector3 _size, engine::Vector3 _at,
+                 engine::Color _color) {
+    GameObject* go = GameObject::Create(_name, _parent->transform());
+    go->transform()->localPosition = _at;
+    go->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Primitive(_type, _size);
+    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create("ui_" + _name, _color));
+    return go;
+  };
+  const engine::Color wood{0.62f, 0.36f, 0.16f, 1}, dark{0.42f, 0.22f, 0.1f, 1}, gold{1, 0.78f, 0.2f, 1};
+  GameObject* chest = GameObject::Create("Chest", _holder);
+  part("Body", chest, P::Box, {1.2f, 0.7f, 0.8f}, {0, 0.35f, 0}, wood);
+  part("Rim", chest, P::Box, {1.24f, 0.08f, 0.84f}, {0, 0.7f, 0}, dark);
+  for (float x : {-0.42f, 0.42f}) part("Band", chest, P::Box, {0.1f, 0.72f, 0.84f}, {x, 0.35f, 0}, gold);
+  // The lid turns about its back edge.
+  GameObject* lid = GameObject::Create("lid", chest->transform());
+  lid->transform()->localPosition = {0, 0.72f, 0.4f};
+  part("LidTop", lid, P::Box, {1.2f, 0.36f, 0.8f}, {0, 0.18f, -0.4f}, wood);
+  for (float x : {-0.42f, 0.42f}) part("LidBand", lid, P::Box, {0.1f, 0.38f, 0.84f}, {x, 0.18f, -0.4f}, gold);
+  part("Clasp", lid, P::Box, {0.2f, 0.24f, 0.06f}, {0, 0.02f, -0.82f}, gold);
+  engine::SetLayerRecursively(chest, engine::kUiModelLayer);
+  return chest;
+}
+
+}  // namespace
 
 UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
   ScreenShell shell = MakeScreen(names::kChest, _mainCanvas, ClassicOpen::None, {0.07f, 0.06f, 0.12f, 1}, 20);
@@ -174,72 +266,98 @@ UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
 
   GameObject* money = Widget("Money", safe, {1, 1}, {-30, -30}, {360, 110});
   AddImage(money, palette::kPanel, "rounded");
-  engine::Text* gold = Label("GoldCount", money->transform(), "0", {0.5f, 0.5f}, {0, 0}, {320, 90}, 60, palette::kGold);
+  GameObject* coin = Widget("Coin", money->transform(), {0, 0.5f}, {14, 0}, {80, 80});
+  AddImage(coin, palette::kGold, "coin")->raycastTarget = false;
+  engine::Text* gold =
+      Title("GoldCount", money->transform(), "0", {1, 0.5f}, {-24, 0}, {240, 90}, 70, palette::kGold);
+  gold->alignment = engine::TextAnchor::MiddleRight;
 
-  // The big prize above the chests.
-  Label("PrizeCaption", safe, "BIG PRIZE", {0.5f, 1}, {0, -170}, {600, 80}, 56, palette::kGold);
-  GameObject* prize = ModelHolder("Prize", safe, {0.5f, 1}, {0, -260}, {380, 380}, 170);
-  GameObject* special = Widget("SpecialMoney", safe, {0.5f, 1}, {0, -330}, {500, 200});
-  AddImage(special, palette::kGold, "coins");
-  Label("Amount", special->transform(), "3000", {0.5f, 0.5f}, {0, 0}, {460, 160}, 90, palette::kDarkText);
+  // The big prize in a frame of its own at the top, its caption above it.
+  GameObject* prizeFrame = Widget("PrizeFrame", safe, {0.5f, 1}, {0, -160}, {520, 420});
+  AddImage(prizeFrame, {0.16f, 0.14f, 0.26f, 1}, "rounded");
+  Title("PrizeCaption", prizeFrame->transform(), "BIG PRIZE", {0.5f, 1}, {0, -14}, {480, 70}, 64, palette::kGold);
+  GameObject* prize = ModelHolder("Prize", prizeFrame->transform(), {0.5f, 0}, {0, 20}, {300, 300}, 150);
+  prize->GetComponent<engine::ModelInUi>()->fitToRect = true;
+  GameObject* special = Widget("SpecialMoney", prizeFrame->transform(), {0.5f, 0}, {0, 40}, {420, 220});
+  AddImage(special, palette::kGold, "rounded");
+  Title("Amount", special->transform(), "3000", {0.5f, 0.5f}, {0, 0}, {400, 180}, 120, palette::kDarkText);
 
-  GameObject* keyRow = Widget("Keys", safe, {0.5f, 1}, {0, -690}, {360, 110});
-  std::vector<engine::Ref<GameObject>> keyIcons;
+  // The keys left, above the grid.
+  GameObject* keyRow = Widget("Keys", safe, {0.5f, 1}, {0, -640}, {420, 110});
+  AddImage(keyRow, palette::kPanel, "rounded");
+  std::vector<engine::Ref<engine::GameObject>> keyIcons;
   for (int i = 0; i < 3; ++i) {
-    GameObject* key =
-        Widget("Key" + std::to_string(i + 1), keyRow->transform(), {0.5f, 0.5f}, {(i - 1) * 120.0f, 0}, {100, 100});
+    const engine::Vector2 at{(i - 1) * 125.0f, 0};
+    GameObject* slot = Widget("KeySlot" + std::to_string(i + 1), keyRow->transform(), {0.5f, 0.5f}, at, {96, 96});
+    AddImage(slot, palette::kSlot, "key")->raycastTarget = false;
+    GameObject* key = Widget("Key" + std::to_string(i + 1), keyRow->transform(), {0.5f, 0.5f}, at, {96, 96});
     AddImage(key, palette::kGold, "key");
     keyIcons.emplace_back(key);
   }
 
-  // Nine chests, three by three.
-  GameObject* grid = Widget("Chests", safe, {0.5f, 0.5f}, {0, -200}, {960, 900});
+  // Nine chests, three by three, between the keys and the buttons.
+  GameObject* grid = Widget("Chests", safe, {0.5f, 0.5f}, {0, -200}, {960, 830});
   std::vector<UI_ChestButton*> chests;
   for (int i = 0; i < 9; ++i) {
-    const float x = (i % 3 - 1) * 310.0f, y = (1 - i / 3) * 300.0f;
+    const float x = (i % 3 - 1) * 310.0f, y = (1 - i / 3) * 280.0f;
     GameObject* chestObject =
-        Widget("Chest" + std::to_string(i + 1), grid->transform(), {0.5f, 0.5f}, {x, y}, {280, 280});
-    AddImage(chestObject, {0.45f, 0.28f, 0.12f, 1}, "chest");
+        Widget("Chest" + std::to_string(i + 1), grid->transform(), {0.5f, 0.5f}, {x, y}, {280, 270});
+    AddImage(chestObject, {0.15f, 0.13f, 0.24f, 1}, "rounded");
     auto* chest = chestObject->AddComponent<UI_ChestButton>();
     chest->selfButton = chestObject->AddComponent<engine::Button>();
     chest->selfButton->onClick.AddListener(chest, [chest, _sounds] {
       if (_sounds.chest) _sounds.chest->PlayClip();
       chest->OnClickFunction();
     });
-    GameObject* mesh = ModelHolder("ChestMesh", chestObject->transform(), {0.5f, 0.5f}, {0, 0}, {240, 240}, 120);
+    GameObject* mesh = ModelHolder("ChestMesh", chestObject->transform(), {0.5f, 0.5f}, {0, -10}, {240, 230}, 120);
+    mesh->GetComponent<engine::ModelInUi>()->fitToRect = true;
+    mesh->GetComponent<engine::ModelInUi>()->fillShare = 0.9f;
+    GameObject* model = ChestModel(mesh->transform());
     chest->chestMesh = mesh->transform();
-    GameObject* lock = Widget("Lock", chestObject->transform(), {0.5f, 0}, {0, 20}, {90, 90});
-    AddImage(lock, {0.75f, 0.75f, 0.8f, 1}, "lock")->raycastTarget = false;
+    GameObject* lock = Widget("Lock", chestObject->transform(), {0.5f, 0}, {0, 16}, {76, 76});
+    AddImage(lock, {0.88f, 0.9f, 0.95f, 1}, "lock")->raycastTarget = false;
     chest->lockParent = lock;
-    GameObject* coins = Widget("Coins", chestObject->transform(), {0.5f, 0.5f}, {0, 0}, {260, 140});
-    AddImage(coins, palette::kGold, "coins")->raycastTarget = false;
-    Label("Amount", coins->transform(), "0", {0.5f, 0.5f}, {0, 0}, {240, 120}, 64, palette::kDarkText);
+    auto* motion = chestObject->AddComponent<ChestMotion>();
+    motion->lockShown = lock;
+    motion->model = model->transform();
+    motion->lid = model->transform()->Find("lid");
+    motion->phase = 0.23f * static_cast<float>(i);
+    // What was inside, popping up out of the open chest.
+    GameObject* coins = Widget("Coins", chestObject->transform(), {0.5f, 1}, {0, -6}, {250, 110});
+    AddImage(coins, palette::kGold, "rounded")->raycastTarget = false;
+    Title("Amount", coins->transform(), "0", {0.5f, 0.5f}, {0, 0}, {240, 100}, 76, palette::kDarkText);
+    coins->AddComponent<UI_ScaleOnEnable>();
     chest->coinParent = coins;
-    GameObject* model = ModelHolder("PrizeModel", chestObject->transform(), {0.5f, 0.5f}, {0, 0}, {260, 260}, 110);
-    GameObject* modelSlot = GameObject::Create("Slot", model->transform());
+    GameObject* prizeModel = ModelHolder("PrizeModel", chestObject->transform(), {0.5f, 0.5f}, {0, 30}, {220, 220}, 110);
+    prizeModel->GetComponent<engine::ModelInUi>()->fitToRect = true;
+    GameObject* modelSlot = GameObject::Create("Slot", prizeModel->transform());
     modelSlot->layer = engine::kUiModelLayer;
-    chest->modelParent = model->transform();
+    chest->modelParent = prizeModel->transform();
     chests.push_back(chest);
   }
 
-  GameObject* buttons = Widget("Buttons", safe, {0.5f, 0}, {0, 60}, {1000, 320});
+  GameObject* buttons = Widget("Buttons", safe, {0.5f, 0}, {0, 40}, {1000, 330});
   auto* screen = shell.panel->AddComponent<UI_ChestScene>();
   screen->goldCount = gold;
   screen->prizeTransform = prize->transform();
   screen->keyIcons = keyIcons;
   screen->goldSpecialPrize = special;
   screen->getKeyButton =
-      MakeButton("GetKeysButton", buttons->transform(), "+3 KEYS (AD)", {0.5f, 0}, {0, 160}, {640, 150},
+      MakeButton("GetKeysButton", buttons->transform(), "+3 KEYS", {0.5f, 0}, {0, 160}, {640, 150},
                  palette::kReward, screen, WithClick(_sounds, [screen] { screen->ShowKeyReward(); }));
+  AddVideoMark(screen->getKeyButton.get());
+  AddShine(screen->getKeyButton.get());
   screen->noThanksButton =
       MakeButton("NoThanksButton", buttons->transform(), "No thanks", {0.5f, 0}, {0, 20}, {400, 110},
                  palette::kButtonAlt, screen, WithClick(_sounds, [screen] { screen->OnClickNext(); }));
   screen->continueButton =
       MakeButton("ChestContinueButton", buttons->transform(), "CONTINUE", {0.5f, 0}, {0, 100}, {640, 150},
                  palette::kButton, screen, WithClick(_sounds, [screen] { screen->OnClickNext(); }));
+  AddShine(screen->continueButton.get());
   for (auto* b : {screen->getKeyButton.get(), screen->noThanksButton.get(), screen->continueButton.get()})
     b->gameObject()->SetActive(false);
   special->SetActive(false);
+  shell.panel->AddComponent<UI_ShineParent>();
   shell.sub->openEvent.AddListener(screen, [screen] { screen->SetUp(); });
   return screen;
 }

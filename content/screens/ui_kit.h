@@ -19,7 +19,24 @@ constexpr engine::Color kReward{0.2f, 0.78f, 0.35f, 1};
 constexpr engine::Color kText{1, 1, 1, 1};
 constexpr engine::Color kDarkText{0.12f, 0.1f, 0.08f, 1};
 constexpr engine::Color kGold{1, 0.84f, 0.2f, 1};
+constexpr engine::Color kCard{0.13f, 0.15f, 0.24f, 1};      // a result card, opaque
+constexpr engine::Color kTile{0.2f, 0.23f, 0.35f, 1};       // a shop tile
+constexpr engine::Color kSlot{0.26f, 0.28f, 0.38f, 1};      // an empty star slot
+constexpr engine::Color kMuted{0.72f, 0.76f, 0.86f, 1};     // secondary text on dark panels
+constexpr engine::Color kDanger{1, 0.36f, 0.36f, 1};
+constexpr engine::Color kLink{0.45f, 0.75f, 1, 1};
 }  // namespace palette
+
+/// Text colour that reads on `_background`: dark ink on light fills, white on dark ones.
+engine::Color InkOn(engine::Color _background);
+/// A text in the display face (titles, big numbers).
+engine::Text* Title(const std::string& _name, engine::Transform* _parent, const std::string& _text,
+                    engine::Vector2 _anchor, engine::Vector2 _position, engine::Vector2 _size, int _fontSize,
+                    engine::Color _color = palette::kText);
+/// The mark of a rewarded video at the left of a button's label.
+void AddVideoMark(engine::Button* _button);
+/// A band of light that sweeps over the button (the screen's shine group drives it).
+void AddShine(engine::Button* _button);
 
 /// A widget object under `parent`, anchored at `anchor` (0..1 of the parent), with its pivot
 /// there too, `position` canvas units from it, `size` canvas units big.

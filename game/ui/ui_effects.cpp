@@ -56,9 +56,10 @@ engine::Routine ManualAnim_PopOnEnable::PopRoutine() {
 
 // --- Shines ---
 
-void UI_Shine::Awake() {
+void UI_Shine::Measure() {
   engine::Transform* parent = transform()->parent();
   if (!parent) return;
+  measured_ = true;
   engine::GameObject* button = parent->gameObject();
   if (!button->GetComponent<engine::RectMask>() && !button->GetComponent<engine::Mask>())
     button->AddComponent<engine::RectMask>();

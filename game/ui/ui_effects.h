@@ -46,8 +46,17 @@ class UI_Shine : public engine::Behaviour {
   float ampX = 0;
 
   /// Adds the clipping mask to the parent and takes 1.5 × the parent's width as the amplitude.
-  void Awake() override;
-  float GetAmplitude() const { return ampX; }
+  void Awake() override { Measure(); }
+  /// The amplitude, measured first if this shine has not woken yet: a group built together with
+  /// its shines may start before they wake.
+  float GetAmplitude() {
+    if (!measured_) Measure();
+    return ampX;
+  }
+
+ private:
+  void Measure();
+  bool measured_ = false;
 };
 
 /// A group of shines. On a standard screen the screen drives it; elsewhere it runs while enabled.

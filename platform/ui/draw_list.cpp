@@ -46,6 +46,7 @@ UiDrawItem& NextItem(DrawState& s) {
   item.alignment = TextAnchor::UpperLeft;
   item.bestFit = false;
   item.minFontSize = item.maxFontSize = 0;
+  item.displayFace = false;
   item.pixelsPerUnit = 0;
   item.pivot = {0, 0};
   return item;
@@ -111,6 +112,7 @@ void AddWidget(DrawState& s, const detail::UiNode& n) {
     item.fontSize = static_cast<float>(text->fontSize) * pixels;
     item.alignment = text->alignment;
     item.bestFit = text->bestFit;
+    item.displayFace = text->displayFace;
     item.minFontSize = static_cast<float>(text->minSize) * pixels;
     item.maxFontSize = static_cast<float>(text->maxSize) * pixels;
     item.object = n.object;

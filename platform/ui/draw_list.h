@@ -39,6 +39,7 @@ struct UiDrawItem {
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool bestFit = false;
   float minFontSize = 0, maxFontSize = 0;
+  bool displayFace = false;
 
   // Models: screen pixels per world unit at the holder's rectangle, whose pivot is the model's origin.
   float pixelsPerUnit = 0;

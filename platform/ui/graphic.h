@@ -56,6 +56,8 @@ class Text final : public Graphic {
   bool bestFit = false;
   int minSize = 10;
   int maxSize = 72;
+  /// Drawn in the game's display face (titles, big numbers) instead of the text face.
+  bool displayFace = false;
 };
 
 }  // namespace engine

@@ -15,6 +15,12 @@ class ModelInUi final : public Behaviour {
   ModelInUi();
   void Awake() override;
   float canvasUnitsPerUnit = 100;
+  /// Scale the model to fill `fillShare` of the rectangle and centre it there, whatever its size
+  /// (canvasUnitsPerUnit is then unused): its turning about the vertical axis keeps the size.
+  bool fitToRect = false;
+  float fillShare = 0.82f;
+  /// Drawn as a dark shape without light (a locked item's silhouette).
+  bool silhouette = false;
 };
 
 /// Puts `go` and all its descendants on `layer` (e.g. a model copy placed into a screen).

@@ -145,6 +145,20 @@ TEST_F(Effects, AShineSweepsAcrossItsButtonEvery275Seconds) {
   EXPECT_FLOAT_EQ(r->anchoredPosition.x, -300.0f) << "restarts when enabled again";
 }
 
+TEST_F(Effects, AShineGroupBuiltBeforeItsShinesSweepsTheirWholeWidth) {
+  // The group wakes first and starts at once: the shine's width must not be read before it is set.
+  UI_Shine* shine = nullptr;
+  BuildHierarchy([&] {
+    GameObject* button = GameObject::Create("Button", root->transform());
+    RectTransform::Of(button)->sizeDelta = {200, 80};
+    button->AddComponent<UI_ShineParent>();
+    shine = GameObject::Create("Shine", button->transform())->AddComponent<UI_Shine>();
+  });
+  RectTransform* r = RectTransform::Of(shine->gameObject());
+  EXPECT_FLOAT_EQ(r->anchoredPosition.x, -300.0f);
+  EXPECT_NEAR(TimeUntil([&] { return r->anchoredPosition.x >= 300.0f; }), 1.75, 2.0 / 60);
+}
+
 TEST_F(Effects, AStandardScreenDrivesItsOwnShines) {
   GameObject* canvasObject = GameObject::Create("Canvas");
   LogCapture log;
