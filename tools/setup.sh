@@ -12,7 +12,7 @@ HEIST_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache clang
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libglm-dev libcurl4-openssl-dev libstb-dev libtinygltf-dev
-  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core fonts-league-spartan
 )
 # Wanted, but the native build and tests do not depend on them: without Emscripten the
 # browser syntax check warns and is skipped; without Xvfb the window test is skipped; without

@@ -1,6 +1,7 @@
 #include "app/render/overlay_layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "app/render/palette.h"
@@ -177,23 +178,38 @@ void LayoutLeaderboard(const OverlayState& s, Builder& b) {
   b.Shape(card, palette::kCard, 48);
   const float pad = 60 * k, inner = card.width - 2 * pad;
   b.Text({card.x + pad, card.yMax() - pad - 100 * k, inner, 100 * k}, "LEADERBOARD", 76, palette::kGold);
-  b.Text({card.x + pad, card.yMax() - pad - 170 * k, inner, 60 * k}, s.leaderboardId, 40, palette::kMutedText, false);
+  b.Text({card.x + pad, card.yMax() - pad - 170 * k, inner, 60 * k}, LeaderboardName(s.leaderboardId), 48,
+         palette::kText, false);
 
-  // The local player's entry: the service knows who is signed in, and has no score posted for them.
+  // The local player's entry: the service knows who is signed in; the best is the game's own.
   const Rect row(card.x + pad, card.yMax() - pad - 380 * k, inner, 150 * k);
   b.Shape(row, palette::kCardInset, 32);
   const Rect medal(row.x + 30 * k, row.center().y - 45 * k, 90 * k, 90 * k);
   b.Disc(medal, palette::kGold);
   b.Text(medal, "\xE2\x98\x85", 60, palette::kDarkText);  // ★
   b.Text({medal.xMax() + 30 * k, row.y, 300 * k, row.height}, "You", 56, palette::kText, true, Align::Left);
-  b.Text({row.x, row.y, row.width - 40 * k, row.height}, "No score yet", 44, palette::kMutedText, false, Align::Right);
-  b.Text({card.x + pad, row.y - 140 * k, inner, 100 * k}, "Scores you post show here.", 44, palette::kMutedText, false);
+  if (s.playerBest >= 0)
+    b.Text({row.x, row.y, row.width - 40 * k, row.height}, std::to_string(s.playerBest), 64, palette::kGold, true,
+           Align::Right);
+  else
+    b.Text({row.x, row.y, row.width - 40 * k, row.height}, "No score yet", 44, palette::kMutedText, false,
+           Align::Right);
+  b.Text({card.x + pad, row.y - 140 * k, inner, 100 * k}, "Your best level's money", 44, palette::kMutedText, false);
 
   b.Button(OverlayAction::CloseLeaderboard, b.Centered(c.x, card.y + pad + 65 * k, 600, 130), "CLOSE", palette::kButton,
            palette::kDarkText);
 }
 
 }  // namespace
+
+std::string LeaderboardName(const std::string& id) {
+  const size_t dot = id.find_last_of('.');
+  std::string name = dot == std::string::npos ? id : id.substr(dot + 1);
+  for (char& ch : name)
+    if (ch == '_' || ch == '-') ch = ' ';
+  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return name.empty() ? "Leaderboard" : name;
+}
 
 const OverlayButton* OverlayLayout::ButtonAt(engine::Vector2 point) const {
   for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)

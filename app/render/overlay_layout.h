@@ -27,7 +27,13 @@ struct OverlayState {
 
   bool leaderboard = false;
   std::string leaderboardId;
+  /// The signed-in player's best score as the game keeps it (none: no game finished yet).
+  int playerBest = -1;
 };
+
+/// The name a player reads for a leaderboard id: its last part, words apart, capitalised
+/// ("heist.best_money" is "Best money").
+std::string LeaderboardName(const std::string& id);
 
 /// What a button of an overlay does when clicked.
 enum class OverlayAction { CloseAd, OpenAd, Rate, Later, Never, CloseLeaderboard };

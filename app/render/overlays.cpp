@@ -6,6 +6,7 @@
 #include "platform/services/ironsource.h"
 #include "platform/services/ratebox.h"
 #include "platform/world.h"
+#include "sdk/core/velto_sdk.h"
 
 namespace heist::render {
 
@@ -35,6 +36,7 @@ OverlayState CurrentOverlayState() {
   if (engine::GameService::leaderboardVisible()) {
     s.leaderboard = true;
     s.leaderboardId = engine::GameService::leaderboardId();
+    if (Velto::VeltoSDK::GamesCount() > 0) s.playerBest = Velto::VeltoSDK::BestScore();
   }
   return s;
 }

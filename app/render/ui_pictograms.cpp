@@ -1,6 +1,7 @@
 #include "app/render/ui_pictograms.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace heist::render {
 
@@ -13,9 +14,7 @@ using engine::Vector3;
 namespace {
 
 Color Shade(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color Lighten(const Color& c, float k) {
-  return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
-}
+Color Lighten(const Color& c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
 
 // The square of side s centred in r.
 Rect Square(const Rect& r) {
@@ -93,6 +92,48 @@ bool DrawPictogram(FlatBatch& batch, Vector2 white, const UiDrawItem& item, floa
     batch.Rect(screen, c, u * 0.16f, white);
     marks.push_back(Mark(item, Rect(screen.x + u * 0.06f, screen.y, screen.width, screen.height), "\u25B6",
                          Shade(c, 0.25f), u * 0.55f));
+    return true;
+  }
+  if (sprite == "switch_on" || sprite == "switch_off") {
+    // A switch: a pill track with its knob at the right (on, in the colour) or left (off, grey).
+    const bool on = sprite == "switch_on";
+    const Color track = on ? c : Color(0.42f, 0.45f, 0.55f, c.a);
+    batch.Rect(r, track, r.height * 0.5f, white);
+    const float k = r.height * 0.8f, m = r.height * 0.1f;
+    const Rect knob(on ? r.xMax() - m - k : r.x + m, r.y + m, k, k);
+    batch.Rect(knob, Color(1, 1, 1, c.a), k * 0.5f, white);
+    return true;
+  }
+  if (sprite == "gear") {
+    // A cog: teeth round a ring with a hole.
+    const Rect s = Square(r);
+    const float u = s.width;
+    const Vector2 o = s.center();
+    for (int i = 0; i < 8; ++i) {
+      const float a = 0.7854f * static_cast<float>(i);
+      const Vector2 d(std::cos(a), std::sin(a)), n(-d.y, d.x);
+      const Vector2 p0 = o + d * (u * 0.26f), p1 = o + d * (u * 0.48f);
+      const float hw = u * 0.075f;
+      const Vector3 q[4] = {{p0.x - n.x * hw, p0.y - n.y * hw, 0},
+                            {p1.x - n.x * hw, p1.y - n.y * hw, 0},
+                            {p1.x + n.x * hw, p1.y + n.y * hw, 0},
+                            {p0.x + n.x * hw, p0.y + n.y * hw, 0}};
+      const Vector2 uv[4] = {white, white, white, white};
+      batch.Quad(q, uv, c, FlatKind::Shape, 0, 0, 0);
+    }
+    batch.Outline(Rect(o.x - u * 0.34f, o.y - u * 0.34f, u * 0.68f, u * 0.68f), c, u * 0.34f, u * 0.19f, white);
+    return true;
+  }
+  if (sprite == "trophy") {
+    // A cup on a stem and a base, with handles.
+    const Rect s = Square(r);
+    const float u = s.width;
+    batch.Rect(Rect(s.x + u * 0.24f, s.y + u * 0.42f, u * 0.52f, u * 0.48f), c, u * 0.2f, white);
+    batch.Rect(Rect(s.x + u * 0.24f, s.y + u * 0.7f, u * 0.52f, u * 0.2f), c, u * 0.02f, white);
+    batch.Outline(Rect(s.x + u * 0.08f, s.y + u * 0.55f, u * 0.3f, u * 0.3f), c, u * 0.15f, u * 0.07f, white);
+    batch.Outline(Rect(s.x + u * 0.62f, s.y + u * 0.55f, u * 0.3f, u * 0.3f), c, u * 0.15f, u * 0.07f, white);
+    batch.Rect(Rect(s.x + u * 0.44f, s.y + u * 0.2f, u * 0.12f, u * 0.26f), c, 0, white);
+    batch.Rect(Rect(s.x + u * 0.28f, s.y + u * 0.08f, u * 0.44f, u * 0.14f), c, u * 0.05f, white);
     return true;
   }
   if (sprite == "shine") {

@@ -64,7 +64,7 @@ set(font_dir /usr/share/fonts/truetype/dejavu)
 # The page carries only the glyphs the interface bakes (GlyphRepertoire in app/render/font.cpp:
 # ASCII, Latin-1 and a few signs; a test checks that the lists agree): some 15 KB a font instead
 # of 700 KB. The fonts keep their Debian paths inside the page, where the renderer looks for them.
-set(font_glyphs "U+0020-007E,U+00A0-00FF,U+2013,U+2014,U+2018,U+2019,U+201C,U+201D,U+2022,U+2026,U+20AC,U+2190,U+2192,U+2605,U+2606,U+2713,U+2717,U+FFFD")
+set(font_glyphs "U+0020-007E,U+00A0-00FF,U+2013,U+2014,U+2018,U+2019,U+201C,U+201D,U+2022,U+2026,U+20AC,U+2190,U+2192,U+2605,U+2606,U+25B6,U+2713,U+2717,U+FFFD")
 find_program(HEIST_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 set(font_files)
 if(HEIST_FONT_PYTHON)
@@ -85,6 +85,23 @@ foreach(font DejaVuSans DejaVuSans-Bold)
   list(APPEND font_files ${packed})
   list(APPEND content_files "SHELL:--preload-file ${packed}@${font_dir}/${font}.ttf")
 endforeach()
+# The display face of titles and numbers: printable ASCII only (DisplayRepertoire); without the
+# package the renderer draws titles in the bold face.
+set(display_font /usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf)
+if(EXISTS ${display_font})
+  if(HEIST_FONT_PYTHON AND NOT no_fonttools)
+    set(packed ${CMAKE_BINARY_DIR}/fonts/LeagueSpartan-Bold.otf)
+    add_custom_command(OUTPUT ${packed}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+      COMMAND ${HEIST_FONT_PYTHON} -m fontTools.subset ${display_font} --unicodes=U+0020-007E
+              --layout-features= --no-hinting --output-file=${packed}
+      DEPENDS ${display_font} VERBATIM)
+  else()
+    set(packed ${display_font})
+  endif()
+  list(APPEND font_files ${packed})
+  list(APPEND content_files "SHELL:--preload-file ${packed}@${display_font}")
+endif()
 if(NOT HEIST_FONT_PYTHON OR no_fonttools)
   message(WARNING "the page carries the whole fonts (some 700 KB more to download): /usr/bin/python3 has no fontTools "
                   "to cut them down (Debian package python3-fonttools)")

@@ -2,8 +2,8 @@
 #include "content/screens/game_ui.h"
 #include "content/screens/ui_kit.h"
 #include "content/screens/ui_motion.h"
-#include "game/ui/ui_effects.h"
 #include "game/level/manager_main.h"
+#include "game/ui/ui_effects.h"
 #include "platform/animation.h"
 #include "platform/frame_loop.h"
 #include "platform/game_object.h"
@@ -39,10 +39,33 @@ UI_LoadingScreen* BuildLoadingScreen(engine::Transform* _mainCanvas) {
   auto* canvas = curtain->AddComponent<engine::Canvas>();
   canvas->overrideSorting = true;
   canvas->sortingOrder = 100;  // over every screen
-  AddImage(curtain, {0.16f, 0.33f, 0.6f, 1});
+  AddImage(curtain, {0.08f, 0.1f, 0.22f, 1});
   curtain->AddComponent<engine::CanvasGroup>();
-  Label("Title", curtain->transform(), "HEIST", {0.5f, 0.5f}, {0, 120}, {900, 220}, 160, palette::kGold);
-  Label("Hint", curtain->transform(), "Loading...", {0.5f, 0.5f}, {0, -80}, {900, 100}, 56);
+  // A night street: the sky darker at the top, a moon, the houses' roofs along the bottom.
+  GameObject* sky = Widget("Sky", curtain->transform(), {0.5f, 1}, {0, 0}, {4000, 900});
+  AddImage(sky, {0.05f, 0.06f, 0.15f, 1})->raycastTarget = false;
+  GameObject* moon = Widget("Moon", curtain->transform(), {0.5f, 0.5f}, {280, 560}, {200, 200});
+  AddImage(moon, {1, 0.95f, 0.75f, 1}, "circle")->raycastTarget = false;
+  const float roofs[][3] = {{-420, 260, 300}, {-130, 340, 260}, {170, 230, 320}, {450, 300, 240}};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* house = Widget("House" + std::to_string(i + 1), curtain->transform(), {0.5f, 0}, {roofs[i][0], 0},
+                               {roofs[i][2], roofs[i][1] + 200});
+    AddImage(house, {0.04f, 0.05f, 0.1f, 1}, "rounded")->raycastTarget = false;
+    GameObject* window = Widget("Window", house->transform(), {0.5f, 1}, {0, -80}, {70, 70});
+    AddImage(window, i % 2 ? palette::kGold : engine::Color(0.16f, 0.2f, 0.34f, 1), "rounded")->raycastTarget = false;
+  }
+  GameObject* bag = Widget("Bag", curtain->transform(), {0.5f, 0.5f}, {0, 330}, {260, 260});
+  AddImage(bag, {0.78f, 0.6f, 0.38f, 1}, "bag")->raycastTarget = false;
+  Title("Title", curtain->transform(), "HEIST", {0.5f, 0.5f}, {0, 60}, {900, 260}, 240, palette::kGold);
+  // Progress: the bar fills while the game gets ready behind the curtain.
+  GameObject* bar = Widget("Progress", curtain->transform(), {0.5f, 0.5f}, {0, -140}, {640, 44});
+  AddImage(bar, {0.02f, 0.03f, 0.08f, 1}, "rounded")->raycastTarget = false;
+  GameObject* fill = Stretched("Fill", bar->transform());
+  engine::Image* fillImage = AddImage(fill, palette::kGold, "rounded");
+  fillImage->type = engine::ImageType::Filled;
+  fillImage->SetFillAmount(0);
+  fill->AddComponent<LoopingFill>()->image = fillImage;
+  Label("Hint", curtain->transform(), "Loading...", {0.5f, 0.5f}, {0, -230}, {900, 90}, 52, palette::kMuted);
   auto* animator = curtain->AddComponent<engine::Animator>();
   animator->controller = "LoadingCurtain";
   animator->AddParameter("Open", engine::AnimatorParameterType::Trigger);
@@ -60,19 +83,25 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
   // Money, top right; the boss badge under it.
   GameObject* money = Widget("Money", safe, {1, 1}, {-30, -30}, {360, 110});
   AddImage(money, palette::kPanel, "rounded");
-  Label("Coin", money->transform(), "$", {0, 0.5f}, {20, 0}, {80, 90}, 64, palette::kGold)->alignment =
-      engine::TextAnchor::MiddleLeft;
-  menu->totalGoldText = Label("TotalGold", money->transform(), "0", {1, 0.5f}, {-24, 0}, {250, 90}, 60);
+  GameObject* coin = Widget("Coin", money->transform(), {0, 0.5f}, {14, 0}, {82, 82});
+  AddImage(coin, palette::kGold, "coin")->raycastTarget = false;
+  menu->totalGoldText = Title("TotalGold", money->transform(), "0", {1, 0.5f}, {-24, 0}, {240, 90}, 70);
   menu->totalGoldText->alignment = engine::TextAnchor::MiddleRight;
-  GameObject* badge = Widget("BossBadge", safe, {0.5f, 1}, {0, -170}, {560, 120});
+  // The logo and the level to play, under the top bar.
+  Title("Logo", safe, "HEIST", {0.5f, 1}, {0, -150}, {700, 180}, 170, palette::kGold);
+  GameObject* levelPill = Widget("LevelPill", safe, {0.5f, 1}, {0, -330}, {340, 90});
+  AddImage(levelPill, palette::kPanel, "rounded");
+  engine::Text* levelText = Title("LevelText", levelPill->transform(), "LEVEL 1", {0.5f, 0.5f}, {0, 0}, {320, 80}, 60);
+  GameObject* badge = Widget("BossBadge", safe, {0.5f, 1}, {0, -430}, {440, 96});
   AddImage(badge, {0.85f, 0.15f, 0.2f, 1}, "rounded");
-  Label("Text", badge->transform(), "BOSS LEVEL", {0.5f, 0.5f}, {0, 0}, {540, 110}, 64);
+  Title("Text", badge->transform(), "BOSS LEVEL", {0.5f, 0.5f}, {0, 0}, {420, 86}, 64);
   menu->bonusLevelObject = badge;
 
-  // The hint that tells the player how to start, in the empty sky above the house: lower down it
-  // would sit on the car.
-  GameObject* hint = Widget("MoveTuto", safe, {0.5f, 1}, {0, -400}, {900, 140});
-  Label("Text", hint->transform(), "HOLD AND DRAG TO MOVE", {0.5f, 0.5f}, {0, 0}, {900, 140}, 62);
+  // The hint that tells the player how to start, low on the lawn under the car, clear of the
+  // house, the police and the thief.
+  GameObject* hint = Widget("MoveTuto", safe, {0.5f, 0}, {0, 430}, {820, 110});
+  AddImage(hint, {0.05f, 0.06f, 0.1f, 0.72f}, "rounded")->raycastTarget = false;
+  Label("Text", hint->transform(), "HOLD AND DRAG TO MOVE", {0.5f, 0.5f}, {0, 0}, {780, 100}, 56);
   hint->SetActive(false);
   menu->moveTutoObject = hint;
 
@@ -93,28 +122,38 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
   menu->bagSkinButton = bags->gameObject();
 
   // Options, top left, and its panel.
-  engine::Button* options = MakeButton("OptionsButton", safe, "...", {0, 1}, {30, -30}, {130, 130}, palette::kButtonAlt,
-                                       menu, [menu, sounds] {
-                                         Click(sounds);
-                                         menu->OnOptionMenu();
-                                       });
+  engine::Button* options =
+      MakeButton("OptionsButton", safe, "", {0, 1}, {30, -30}, {130, 130}, palette::kButtonAlt, menu, [menu, sounds] {
+        Click(sounds);
+        menu->OnOptionMenu();
+      });
+  GameObject* gear = Widget("Icon", options->transform(), {0.5f, 0.5f}, {0, 0}, {84, 84});
+  AddImage(gear, palette::kText, "gear")->raycastTarget = false;
   GameObject* opt = Widget("Options", safe, {0.5f, 0.5f}, {0, 0}, {820, 900});
-  AddImage(opt, palette::kPanel, "rounded");
-  Label("Title", opt->transform(), "OPTIONS", {0.5f, 1}, {0, -50}, {760, 110}, 76);
+  AddImage(opt, palette::kCard, "rounded");
+  Title("Title", opt->transform(), "OPTIONS", {0.5f, 1}, {0, -50}, {760, 120}, 100);
   menu->optParent = opt;
 
-  // The switch the player uses, in the options. The screen also knows a quick vibration button
-  // beside the options button, which it keeps hidden at every opening.
+  // Every row alike: its name at the left, a switch at the right that shows the state.
+  auto row = [&](GameObject* _row, const std::string& _label) {
+    AddImage(_row, palette::kButtonAlt, "rounded");
+    Label("Label", _row->transform(), _label, {0, 0.5f}, {40, 0}, {400, 110}, 56)->alignment =
+        engine::TextAnchor::MiddleLeft;
+  };
   auto inverse = [menu, sounds] {
     Click(sounds);
     menu->InverseHaptic();
   };
-  engine::Button* haptic = MakeButton("HapticSwitch", opt->transform(), "VIBRATION", {0.5f, 1}, {0, -230}, {640, 150},
-                                      palette::kButtonAlt, menu, inverse);
-  GameObject* on = Widget("HaptOn", haptic->transform(), {1, 0.5f}, {-30, 0}, {90, 90});
-  AddImage(on, palette::kReward, "check");
-  GameObject* off = Widget("HaptOff", haptic->transform(), {1, 0.5f}, {-30, 0}, {90, 90});
-  AddImage(off, {0.8f, 0.2f, 0.2f, 1}, "cross");
+  // The switch the player uses, in the options. The screen also knows a quick vibration button
+  // beside the options button, which it keeps hidden at every opening.
+  GameObject* hapticRow = Widget("HapticSwitch", opt->transform(), {0.5f, 1}, {0, -220}, {660, 150});
+  row(hapticRow, "VIBRATION");
+  auto* haptic = hapticRow->AddComponent<engine::Button>();
+  haptic->onClick.AddListener(menu, inverse);
+  GameObject* on = Widget("HaptOn", hapticRow->transform(), {1, 0.5f}, {-36, 0}, {150, 80});
+  AddImage(on, palette::kReward, "switch_on")->raycastTarget = false;
+  GameObject* off = Widget("HaptOff", hapticRow->transform(), {1, 0.5f}, {-36, 0}, {150, 80});
+  AddImage(off, palette::kReward, "switch_off")->raycastTarget = false;
   menu->haptOn = on;
   menu->haptOff = off;
   engine::Button* quick =
@@ -125,13 +164,13 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
   // Sound and music follow their saved switches.
   auto switchRow = [&](const std::string& _name, const std::string& _label, float _y, Variable_Bool* _var,
                        Holder_Audio* _music) {
-    GameObject* row = Widget(_name, opt->transform(), {0.5f, 1}, {0, _y}, {640, 150});
-    AddImage(row, palette::kButtonAlt, "rounded");
-    Label("Label", row->transform(), _label, {0, 0.5f}, {40, 0}, {420, 120}, 54)->alignment =
-        engine::TextAnchor::MiddleLeft;
-    auto* toggle = row->AddComponent<engine::Toggle>();
-    GameObject* mark = Widget("Check", row->transform(), {1, 0.5f}, {-30, 0}, {90, 90});
-    toggle->graphic = AddImage(mark, palette::kReward, "check");
+    GameObject* r = Widget(_name, opt->transform(), {0.5f, 1}, {0, _y}, {660, 150});
+    row(r, _label);
+    auto* toggle = r->AddComponent<engine::Toggle>();
+    GameObject* track = Widget("Off", r->transform(), {1, 0.5f}, {-36, 0}, {150, 80});
+    AddImage(track, palette::kReward, "switch_off")->raycastTarget = false;
+    GameObject* mark = Widget("Check", r->transform(), {1, 0.5f}, {-36, 0}, {150, 80});
+    toggle->graphic = AddImage(mark, palette::kReward, "switch_on");
     toggle->SetIsOnWithoutNotify(_var && _var->runtimeValue);
     toggle->onValueChanged.AddListener(menu, [_var, _music, sounds](bool _on) {
       if (_var) _var->runtimeValue = _on;
@@ -140,10 +179,10 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
       if (Manager_Main* main = engine::Instance<Manager_Main>(); main && main->savable) main->savable->Save();
     });
   };
-  switchRow("SoundToggle", "SOUND", -400, _ui.soundOn, nullptr);
-  switchRow("MusicToggle", "MUSIC", -570, _ui.musicOn, _sounds.music);
+  switchRow("SoundToggle", "SOUND", -390, _ui.soundOn, nullptr);
+  switchRow("MusicToggle", "MUSIC", -560, _ui.musicOn, _sounds.music);
 
-  MakeButton("CloseOptions", opt->transform(), "CLOSE", {0.5f, 0}, {0, 60}, {400, 130}, palette::kButton, menu,
+  MakeButton("CloseOptions", opt->transform(), "CLOSE", {0.5f, 0}, {0, 50}, {420, 130}, palette::kButton, menu,
              [menu, sounds] {
                Click(sounds);
                menu->OnMainMenu();
@@ -151,15 +190,20 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
 
   // The leaderboard button shows once the player is signed in.
   auto* gameCenter = shell.panel->AddComponent<GameCenterScript>();
-  engine::Button* ranking =
-      MakeButton("RankingButton", safe, "TOP", {0, 1}, {190, -30}, {130, 130}, palette::kButtonAlt, gameCenter,
-                 [gameCenter] { gameCenter->ShowLeaderboard(); });
+  engine::Button* ranking = MakeButton("RankingButton", safe, "", {0, 1}, {190, -30}, {130, 130}, palette::kButtonAlt,
+                                       gameCenter, [gameCenter] { gameCenter->ShowLeaderboard(); });
+  GameObject* cup = Widget("Icon", ranking->transform(), {0.5f, 0.5f}, {0, 0}, {84, 84});
+  AddImage(cup, palette::kGold, "trophy")->raycastTarget = false;
   ranking->gameObject()->SetActive(false);
   gameCenter->rankingButton = ranking->gameObject();
   _ui.gameCenter = gameCenter;
 
   menu->menuButtons = {chars, bags, cars, options, ranking};
   shell.sub->openEvent.AddListener(menu, [menu] { menu->OnCanvaOpen(); });
+  shell.sub->openEvent.AddListener(menu, [levelText] {
+    Manager_Main* main = Manager_Main::instance->get();
+    if (main && main->playerLevel) levelText->text = "LEVEL " + std::to_string(main->playerLevel->runtimeValue + 1);
+  });
   // The music starts with the first menu (if its switch is on) and then loops for the whole run.
   if (Holder_Audio* music = _sounds.music)
     shell.sub->openEvent.AddListener(menu, [music] {
@@ -213,7 +257,8 @@ UI_InGame* BuildHud(engine::Transform* _mainCanvas) {
   shake->changes = [hud] { return hud->moneyRefreshes; };
   hud->bagGoldText = Label("BagGold", bag->transform(), "0", {1, 0.5f}, {-22, 0}, {180, 96}, 64, palette::kGold);
   hud->bagGoldText->alignment = engine::TextAnchor::MiddleRight;
-  engine::Text* shown = Title("BagGoldShown", bag->transform(), "0", {1, 0.5f}, {-22, 0}, {180, 96}, 72, palette::kGold);
+  engine::Text* shown =
+      Title("BagGoldShown", bag->transform(), "0", {1, 0.5f}, {-22, 0}, {180, 96}, 72, palette::kGold);
   shown->alignment = engine::TextAnchor::MiddleRight;
   auto* countUp = shown->gameObject()->AddComponent<CountUpText>();
   countUp->source = hud->bagGoldText;

@@ -2,8 +2,10 @@
 #include "content/screens/game_ui.h"
 #include "content/screens/ui_kit.h"
 #include "game/level/manager_main.h"
+#include "platform/animation.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
+#include "platform/ui/model_in_ui.h"
 
 namespace heist::screens {
 
@@ -13,23 +15,46 @@ using engine::Transform;
 namespace {
 
 /// Places its widget in a grid by its sibling index when it first runs; the shop creates its
-/// buttons and dots at run time, one after the other.
+/// buttons and dots at run time, one after the other. A page of up to four tiles lays them out two
+/// by two, larger; a fuller page three across.
 class GridCell : public engine::Behaviour {
  public:
-  int columns = 3;
-  engine::Vector2 cell{300, 330};
+  engine::Vector2 cell{290, 330};
   bool centreRow = false;  // a single row centred on the parent (page dots)
+  bool sizeTiles = false;  // the tile takes its cell's size, less a gap
   void Start() override {
     const int index = transform()->GetSiblingIndex();
+    const int count = transform()->parent() ? transform()->parent()->childCount() : 1;
     auto* r = engine::RectTransform::Of(gameObject());
     if (centreRow) {
-      const int count = transform()->parent() ? transform()->parent()->childCount() : 1;
       r->anchoredPosition = {(static_cast<float>(index) - (count - 1) * 0.5f) * cell.x, 0};
       return;
     }
-    const float x = (static_cast<float>(index % columns) - (columns - 1) * 0.5f) * cell.x;
-    const float y = -static_cast<float>(index / columns) * cell.y - cell.y * 0.5f;
+    const int columns = count <= 4 ? 2 : 3;
+    const engine::Vector2 c = count <= 4 ? engine::Vector2(440, 470) : cell;
+    if (sizeTiles) r->sizeDelta = c - engine::Vector2(24, 24);
+    const float x = (static_cast<float>(index % columns) - (columns - 1) * 0.5f) * c.x;
+    const float y = -static_cast<float>(index / columns) * c.y - c.y * 0.5f;
     r->anchoredPosition = {x, y};
+  }
+};
+
+/// The dark shape of a locked item: a copy of its model drawn without light while the locked
+/// overlay shows (the button itself hides its model then).
+class LockedSilhouette : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Transform> holder;
+  void OnEnable() override {
+    if (!holder || holder->childCount() > 0) return;
+    auto* button =
+        transform()->parent() ? transform()->parent()->gameObject()->GetComponent<UI_Shop_SkinButton>() : nullptr;
+    if (!button || !button->relatedSkinData) return;
+    engine::GameObject* copy = engine::Instantiate(button->relatedSkinData->Skin(), holder.get());
+    if (!copy) return;
+    copy->transform()->localPosition = {0, 0, 0};
+    copy->transform()->localRotation = engine::Euler({0, 200, 0});
+    if (auto* animator = copy->GetComponent<engine::Animator>()) animator->SetEnabled(false);
+    engine::SetLayerRecursively(copy, engine::kUiModelLayer);
   }
 };
 
@@ -54,30 +79,53 @@ engine::PrefabRef SkinButtonPrefab(const std::string& _shop, const GameSounds& _
     auto* r = engine::RectTransform::Of(go);
     r->anchorMin = r->anchorMax = {0.5f, 1};
     r->sizeDelta = {280, 310};
-    AddImage(go, {0.2f, 0.22f, 0.32f, 1}, "rounded");
-    go->AddComponent<GridCell>();
+    AddImage(go, palette::kTile, "rounded");
+    go->AddComponent<GridCell>()->sizeTiles = true;
     auto* button = go->AddComponent<UI_Shop_SkinButton>();
     button->selfButton = go->AddComponent<engine::Button>();
     button->selfButton->onClick.AddListener(button, [button, _sounds] {
       Click(_sounds);
       button->OnClickAction();
     });
-    GameObject* mesh = Widget("Model", go->transform(), {0.5f, 0.5f}, {0, -20}, {240, 240});
-    mesh->layer = engine::kUiModelLayer;
-    mesh->AddComponent<engine::ModelInUi>()->canvasUnitsPerUnit = 110;
+    // The model turns in the middle of its tile, scaled to fit it whatever its size.
+    auto holder = [&](const std::string& _name, engine::Transform* _parent) {
+      GameObject* h = Stretched(_name, _parent);
+      engine::RectTransform::Of(h)->SetOffsets({20, 24}, {-20, -20});
+      h->layer = engine::kUiModelLayer;
+      auto* model = h->AddComponent<engine::ModelInUi>();
+      model->fitToRect = true;
+      model->fillShare = 0.86f;
+      return h;
+    };
+    GameObject* mesh = holder("Model", go->transform());
     button->meshParentTr = mesh->transform();
     button->refTr = GameObject::Create("Ref", mesh->transform())->transform();
     auto overlay = [&](const std::string& _name, engine::Color _color, const std::string& _sprite) {
       GameObject* o = Stretched(_name, go->transform());
-      AddImage(o, _color, _sprite)->raycastTarget = false;
+      if (!_sprite.empty() || _color.a > 0) AddImage(o, _color, _sprite)->raycastTarget = false;
       return o;
     };
-    button->lockedImage = overlay("Locked", {0, 0, 0, 0.55f}, "lock");
-    button->availableImage = overlay("Available", {1, 1, 1, 0.08f}, "frame");
-    button->selectedImage = overlay("Selected", palette::kGold, "frame_selected");
-    GameObject* social = Widget("SocialBadge", go->transform(), {0.5f, 0}, {0, 20}, {240, 70});
+    // Locked: the item's dark silhouette with a lock under it.
+    GameObject* locked = overlay("Locked", {0.03f, 0.03f, 0.06f, 0.45f}, "rounded");
+    GameObject* shape = holder("Silhouette", locked->transform());
+    auto* shapeModel = shape->GetComponent<engine::ModelInUi>();
+    shapeModel->silhouette = true;
+    shapeModel->fillShare = 0.8f;
+    locked->AddComponent<LockedSilhouette>()->holder = shape->transform();
+    GameObject* lock = Widget("Lock", locked->transform(), {0.5f, 0.5f}, {0, 0}, {96, 96});
+    AddImage(lock, {0.9f, 0.92f, 0.97f, 1}, "lock")->raycastTarget = false;
+    button->lockedImage = locked;
+    button->availableImage = overlay("Available", {1, 1, 1, 0.22f}, "frame");
+    // Worn: a thick gold outline and a check in the corner.
+    GameObject* selected = overlay("Selected", palette::kGold, "frame_selected");
+    GameObject* badge = Widget("Check", selected->transform(), {1, 1}, {-10, -10}, {76, 76});
+    AddImage(badge, palette::kReward, "circle")->raycastTarget = false;
+    GameObject* tick = Widget("Tick", badge->transform(), {0.5f, 0.5f}, {0, 0}, {52, 52});
+    AddImage(tick, palette::kDarkText, "check")->raycastTarget = false;
+    button->selectedImage = selected;
+    GameObject* social = Widget("SocialBadge", go->transform(), {0.5f, 0}, {0, 16}, {240, 64});
     AddImage(social, {0.85f, 0.3f, 0.6f, 1}, "rounded")->raycastTarget = false;
-    Label("Text", social->transform(), "FOLLOW US", {0.5f, 0.5f}, {0, 0}, {230, 60}, 36);
+    Label("Text", social->transform(), "FOLLOW US", {0.5f, 0.5f}, {0, 0}, {230, 56}, 34);
     button->instagramImage = social;
     return go;
   });
@@ -108,15 +156,18 @@ UI_Shop_Functions* BuildShop(const std::string& _name, const std::string& _title
   auto* shop = shell.panel->AddComponent<UI_Shop_Functions>();
   shop->selfSkinManager = _catalogue;
 
-  Label("Title", safe, _title, {0.5f, 1}, {0, -40}, {700, 120}, 90);
-  MakeButton(_name + "Back", safe, "<", {0, 1}, {30, -30}, {140, 140}, palette::kButtonAlt, shop, [shop, _sounds] {
+  Title("Title", safe, _title, {0.5f, 1}, {0, -40}, {560, 130}, 110);
+  MakeButton(_name + "Back", safe, "\u2190", {0, 1}, {30, -30}, {140, 140}, palette::kButtonAlt, shop, [shop, _sounds] {
     Click(_sounds);
     shop->OnClickBackButton();
   });
   GameObject* money = Widget("Money", safe, {1, 1}, {-30, -30}, {320, 110});
   AddImage(money, palette::kPanel, "rounded");
+  GameObject* coin = Widget("Coin", money->transform(), {0, 0.5f}, {12, 0}, {80, 80});
+  AddImage(coin, palette::kGold, "coin")->raycastTarget = false;
   shop->textPlayerRes =
-      Label("PlayerMoney", money->transform(), "0", {0.5f, 0.5f}, {0, 0}, {300, 90}, 56, palette::kGold);
+      Title("PlayerMoney", money->transform(), "0", {1, 0.5f}, {-20, 0}, {210, 90}, 64, palette::kGold);
+  shop->textPlayerRes->alignment = engine::TextAnchor::MiddleRight;
   if (_showBonus)
     shop->textMoneyBonus = Label("MoneyBonus", safe, "", {0.5f, 1}, {0, -190}, {600, 140}, 48, palette::kReward);
 
@@ -149,9 +200,12 @@ UI_Shop_Functions* BuildShop(const std::string& _name, const std::string& _title
         Click(_sounds);
         shop->OnClickRandomButton();
       });
-  Label("Caption", shop->randomButton->transform(), "RANDOM UNLOCK", {0.5f, 1}, {0, -10}, {600, 70}, 44,
+  Label("Caption", shop->randomButton->transform(), "RANDOM UNLOCK", {0.5f, 1}, {0, -14}, {600, 64}, 46,
         palette::kDarkText);
-  shop->randomText = Label("Price", shop->randomButton->transform(), "0", {0.5f, 0}, {0, 15}, {600, 90}, 64);
+  GameObject* priceCoin = Widget("Coin", shop->randomButton->transform(), {0.5f, 0}, {-110, 22}, {70, 70});
+  AddImage(priceCoin, {0.98f, 0.9f, 0.5f, 1}, "coin")->raycastTarget = false;
+  shop->randomText =
+      Title("Price", shop->randomButton->transform(), "0", {0.5f, 0}, {40, 14}, {260, 90}, 76, palette::kDarkText);
   auto* randomAnimator = shop->randomButton->gameObject()->AddComponent<engine::Animator>();
   randomAnimator->controller = "RandomButton";
   shop->randomAnimator = randomAnimator;
