@@ -14,10 +14,15 @@ using engine::GameObject;
 using engine::Vector2;
 using namespace VeltoInternal;
 
-const Color kPanel(0.98f, 0.98f, 0.98f, 1);
-const Color kInk(0.13f, 0.13f, 0.16f, 1);
-const Color kAccent(0.16f, 0.47f, 0.96f, 1);
-const Color kQuiet(0.85f, 0.86f, 0.88f, 1);
+// The game's own look: a dark card, white and soft-blue text, the yellow button to press.
+const Color kPanel(0.13f, 0.15f, 0.24f, 1);
+const Color kInk(1, 1, 1, 1);
+const Color kSoftInk(0.82f, 0.86f, 0.95f, 1);
+const Color kDarkInk(0.12f, 0.1f, 0.08f, 1);
+const Color kAccent(0.98f, 0.76f, 0.12f, 1);
+const Color kQuiet(0.3f, 0.34f, 0.46f, 1);
+const Color kLink(0.5f, 0.78f, 1, 1);
+const Color kOn(0.2f, 0.78f, 0.35f, 1);
 
 engine::RectTransform* Place(GameObject* go, Vector2 center, Vector2 size) {
   engine::RectTransform* rt = engine::RectTransform::Of(go);
@@ -45,27 +50,55 @@ B* AddButton(GameObject* parent, const char* name, const std::string& label, Vec
              const Color& fill, const Color& ink) {
   GameObject* go = GameObject::Create(name, parent->transform());
   Place(go, center, size);
-  go->AddComponent<engine::Image>()->color = fill;
+  auto* image = go->AddComponent<engine::Image>();
+  image->color = fill;
+  image->sprite = "rounded";
   go->AddComponent<engine::Button>();
   B* behaviour = go->AddComponent<B>();
-  engine::Text* text = AddText(go, "Label", label, {0, 0}, size, 40);
+  engine::Text* text = AddText(go, "Label", label, {0, 0}, size, 44);
   text->color = ink;
   return behaviour;
+}
+
+// A link: its words in the link colour over a line, on the card's own colour.
+template <class B>
+B* AddLink(GameObject* parent, const char* name, const std::string& label, Vector2 center) {
+  B* link = AddButton<B>(parent, name, label, center, {560, 80}, kPanel, kLink);
+  link->template GetComponent<engine::Image>()->sprite.clear();
+  GameObject* line = GameObject::Create("Underline", link->transform());
+  Place(line, {0, -30}, {300, 5});
+  auto* bar = line->AddComponent<engine::Image>();
+  bar->color = kLink;
+  bar->raycastTarget = false;
+  return link;
+}
+
+GameObject* Card(GameObject* parent, const char* name, Vector2 size) {
+  GameObject* card = GameObject::Create(name, parent->transform());
+  Place(card, {0, 0}, size);
+  auto* image = card->AddComponent<engine::Image>();
+  image->color = kPanel;
+  image->sprite = "rounded";
+  return card;
 }
 
 template <class T>
 T* AddToggleRow(GameObject* parent, const char* name, const std::string& label, float y) {
   GameObject* row = GameObject::Create(name, parent->transform());
   Place(row, {0, y}, {760, 120});
-  AddText(row, "Label", label, {-90, 0}, {560, 120}, 40, engine::TextAnchor::MiddleLeft);
+  AddText(row, "Label", label, {-90, 0}, {560, 120}, 42, engine::TextAnchor::MiddleLeft);
+  // A switch: the grey track always, the green one with its knob at the right while on.
   GameObject* box = GameObject::Create("Toggle", row->transform());
-  Place(box, {300, 0}, {110, 110});
-  box->AddComponent<engine::Image>()->color = kQuiet;
+  Place(box, {290, 0}, {150, 80});
+  auto* track = box->AddComponent<engine::Image>();
+  track->color = kOn;
+  track->sprite = "switch_off";
   auto* toggle = box->AddComponent<engine::Toggle>();
   GameObject* check = GameObject::Create("Checkmark", box->transform());
-  Place(check, {0, 0}, {70, 70});
+  Place(check, {0, 0}, {150, 80});
   auto* mark = check->AddComponent<engine::Image>();
-  mark->color = kAccent;
+  mark->color = kOn;
+  mark->sprite = "switch_on";
   mark->raycastTarget = false;
   toggle->graphic = mark;
   return box->AddComponent<T>();
@@ -78,7 +111,8 @@ GameObject* BuildPrivacyManager() {
   GameObject* popUpObject = GameObject::Create("PrivacySettingsPopUp", root->transform());
   auto* canvas = popUpObject->AddComponent<engine::Canvas>();
   canvas->sortingOrder = 1000;  // over every game screen
-  popUpObject->AddComponent<engine::CanvasScaler>();
+  // Scaled as the game's screens are: the whole card stays on a phone or a tablet.
+  popUpObject->AddComponent<engine::CanvasScaler>()->screenMatchMode = engine::ScreenMatchMode::Expand;
   auto* popUp = popUpObject->AddComponent<PrivacySettingsPopUp>();
   auto* controller = popUpObject->AddComponent<PrivacySettingsPopUp_ScreenController>();
 
@@ -87,33 +121,28 @@ GameObject* BuildPrivacyManager() {
   engine::RectTransform::Of(shade)->Stretch();
   shade->AddComponent<engine::Image>()->color = Color(0, 0, 0, 0.6f);
 
-  GameObject* welcome = GameObject::Create("WelcomeScreen", popUpObject->transform());
-  Place(welcome, {0, 0}, {900, 1100})->pivot = {0.5f, 0.5f};
-  welcome->AddComponent<engine::Image>()->color = kPanel;
-  AddText(welcome, "Title", "Your privacy", {0, 420}, {800, 120}, 64);
-  AddText(welcome, "Message",
-          "We and our partners use data to show ads that suit you and to improve the game. "
-          "You can accept or choose what you allow.",
-          {0, 170}, {780, 360}, 38);
-  AddButton<Button_OK_WelcomeScreen>(welcome, "Button_OK", "Accept all", {0, -130}, {640, 140}, kAccent,
-                                     Color::White());
+  GameObject* welcome = Card(popUpObject, "WelcomeScreen", {900, 1100});
+  engine::Text* title = AddText(welcome, "Title", "Your privacy", {0, 420}, {800, 130}, 84);
+  title->displayFace = true;
+  engine::Text* message = AddText(welcome, "Message",
+                                  "We and our partners use data to show ads that suit you and to improve the game. "
+                                  "You can accept or choose what you allow.",
+                                  {0, 170}, {780, 360}, 42);
+  message->color = kSoftInk;
+  AddButton<Button_OK_WelcomeScreen>(welcome, "Button_OK", "ACCEPT ALL", {0, -130}, {640, 150}, kAccent, kDarkInk);
   AddButton<Button_ManageDataSettings_WelcomeScreen>(welcome, "Button_ManageDataSettings", "Manage data settings",
-                                                     {0, -300}, {640, 120}, kQuiet, kInk);
-  auto* policy = AddButton<Button_PrivacyPolicyLink>(welcome, "Button_PrivacyPolicyLink", "Privacy policy", {0, -460},
-                                                     {780, 80}, kPanel, kAccent);
-  policy->textComponent = AddText(policy->gameObject(), "Address", "", {0, -60}, {780, 50}, 26);
+                                                     {0, -310}, {640, 120}, kQuiet, kInk);
+  AddLink<Button_PrivacyPolicyLink>(welcome, "Button_PrivacyPolicyLink", "Privacy policy", {0, -460});
 
-  GameObject* data = GameObject::Create("DataSettingsScreen", popUpObject->transform());
-  Place(data, {0, 0}, {900, 1200});
-  data->AddComponent<engine::Image>()->color = kPanel;
-  AddText(data, "Title", "Data settings", {0, 480}, {800, 120}, 60);
+  GameObject* data = Card(popUpObject, "DataSettingsScreen", {900, 1200});
+  engine::Text* dataTitle = AddText(data, "Title", "Data settings", {0, 480}, {800, 130}, 80);
+  dataTitle->displayFace = true;
   manager->analyticsToggle = AddToggleRow<Toggle_Analytics>(data, "Analytics", "Analytics", 280);
   manager->adsToggle = AddToggleRow<Toggle_Ads>(data, "Ads", "Personalised ads", 130);
   manager->ageToggle = AddToggleRow<Toggle_Age>(data, "Age", "I am old enough to consent", -20);
-  AddButton<Button_OK_DataSettingsScreen>(data, "Button_OK", "OK", {160, -250}, {300, 130}, kAccent, Color::White());
+  AddButton<Button_OK_DataSettingsScreen>(data, "Button_OK", "OK", {160, -250}, {300, 130}, kAccent, kDarkInk);
   AddButton<Button_Back_DataSettingsScreen>(data, "Button_Back", "Back", {-160, -250}, {300, 130}, kQuiet, kInk);
-  AddButton<Button_PrivacyPolicyLink>(data, "Button_PrivacyPolicyLink", "Privacy policy", {0, -420}, {780, 80}, kPanel,
-                                      kAccent);
+  AddLink<Button_PrivacyPolicyLink>(data, "Button_PrivacyPolicyLink", "Privacy policy", {0, -420});
 
   controller->screens = {welcome, data};
   controller->selectedScreen = 0;

@@ -175,8 +175,7 @@ TextLayout LayoutUiText(const FontAtlas& font, const UiDrawItem& item, float def
   // Only a label may leave its size to the renderer: a widget's text at size 0 belongs to a panel
   // scaled to nothing (a card before it pops in) and shows nothing.
   float size = label && item.fontSize <= 0 ? defaultSize : item.fontSize;
-  if (item.bestFit && !label)
-    size = BestFitSize(font, style, item.text, item.rect, item.minFontSize, item.maxFontSize);
+  if (item.bestFit && !label) size = BestFitSize(font, style, item.text, item.rect, item.minFontSize, item.maxFontSize);
   if (size < 0.5f) return {};
   const int anchor = pointLabel ? 0 : static_cast<int>(item.alignment);  // UpperLeft ... LowerRight
   return LayoutText(font, style, item.text, size, item.rect, static_cast<HorizontalAlign>(anchor % 3),
@@ -229,7 +228,7 @@ void FrameRenderer::DrawUiModel(const UiDrawItem& item) {
     // The model's reach about its vertical axis and its height decide the scale, so that it keeps
     // its size while it turns; it is centred in the rectangle.
     const Matrix4 toHolder = holder->transform()->worldToLocalMatrix();
-    float reach = 0, low = 1e30f, high = -1e30f;
+    float reach = 0, low = 1e30f, high = -1e30f, left = 1e30f, right = -1e30f;
     for (engine::MeshRenderer* r : holder->GetComponentsInChildren<engine::MeshRenderer>()) {
       if (r->gameObject()->layer != engine::kUiModelLayer || !r->isActiveAndEnabled()) continue;
       const engine::Bounds b = r->bounds();
@@ -239,13 +238,17 @@ void FrameRenderer::DrawUiModel(const UiDrawItem& item) {
         reach = std::max(reach, std::sqrt(p.x * p.x + p.z * p.z));
         low = std::min(low, p.y);
         high = std::max(high, p.y);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
       }
     }
     if (high <= low || reach <= 0) return;
     const float share = std::clamp(settings->fillShare, 0.05f, 1.0f);
     ppu = std::min(item.rect.width * share / (2 * reach), item.rect.height * share / (high - low));
     centre = Vector3(item.rect.x + item.rect.width * 0.5f, item.rect.y + item.rect.height * 0.5f, 0);
-    origin = Vector3(0, (low + high) * 0.5f, 0);
+    // A still model is centred on its own box; a turning one on the axis it turns about.
+    origin = Vector3(settings->silhouette ? (left + right) * 0.5f : 0.0f, (low + high) * 0.5f, 0);
+    if (settings->silhouette) ppu = std::min(ppu, item.rect.width * share / std::max(0.001f, right - left));
   }
   const Matrix4 view = glm::translate(Matrix4(1), centre) * glm::scale(Matrix4(1), Vector3(ppu, ppu, -ppu)) *
                        glm::translate(Matrix4(1), -origin) * holder->transform()->worldToLocalMatrix();
@@ -259,7 +262,7 @@ void FrameRenderer::DrawUiModel(const UiDrawItem& item) {
   if (settings && settings->silhouette) {
     // No light but a dim sky: the shape reads, its colours do not.
     l.color = Vector3(0);
-    l.sky = l.ground = Vector3(0.07f, 0.075f, 0.1f);
+    l.sky = l.ground = Vector3(0.03f, 0.035f, 0.05f);
   }
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);

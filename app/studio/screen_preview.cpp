@@ -9,6 +9,7 @@
 #include "game/ui/ui_main_scene.h"
 #include "game/ui/ui_sub_canvas.h"
 #include "platform/engine.h"
+#include "platform/prefs.h"
 #include "platform/services/game_service.h"
 #include "platform/services/ironsource.h"
 #include "platform/services/ratebox.h"
@@ -124,6 +125,9 @@ struct Preview {
       return true;
     }
     if (name == "leaderboard") {
+      // A player with games behind him: the board shows his best.
+      engine::Prefs::SetInt(Velto::VeltoSDK::gamesCountSaveKey, 12);
+      engine::Prefs::SetInt(Velto::VeltoSDK::bestScoreSaveKey, 1840);
       engine::GameService::ShowLeaderboard(*GameCenterScript::rankingID);
       return true;
     }
@@ -160,7 +164,7 @@ struct Preview {
 
 const std::vector<std::string>& PreviewScreenNames() {
   static const std::vector<std::string> names = {
-      "menu",    "hud",         "end",     "gameover", "chest", "shop-thief",      "shop-bags",   "shop-cars",
+      "menu",    "hud",         "end",     "gameover", "chest",   "shop-thief",      "shop-bags",  "shop-cars",
       "options", "leaderboard", "consent", "rate",     "loading", "ad-interstitial", "ad-rewarded"};
   return names;
 }

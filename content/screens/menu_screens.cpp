@@ -64,7 +64,7 @@ UI_LoadingScreen* BuildLoadingScreen(engine::Transform* _mainCanvas) {
   engine::Image* fillImage = AddImage(fill, palette::kGold, "rounded");
   fillImage->type = engine::ImageType::Filled;
   fillImage->SetFillAmount(0);
-  fill->AddComponent<LoopingFill>()->image = fillImage;
+  fill->AddComponent<FillOverTime>()->image = fillImage;
   Label("Hint", curtain->transform(), "Loading...", {0.5f, 0.5f}, {0, -230}, {900, 90}, 52, palette::kMuted);
   auto* animator = curtain->AddComponent<engine::Animator>();
   animator->controller = "LoadingCurtain";

@@ -44,7 +44,8 @@ class GridCell : public engine::Behaviour {
 class LockedSilhouette : public engine::Behaviour {
  public:
   engine::Ref<engine::Transform> holder;
-  void OnEnable() override {
+  // The button learns its skin after it is built: the copy is made the first frame it is known.
+  void Update() override {
     if (!holder || holder->childCount() > 0) return;
     auto* button =
         transform()->parent() ? transform()->parent()->gameObject()->GetComponent<UI_Shop_SkinButton>() : nullptr;
@@ -83,6 +84,8 @@ engine::PrefabRef SkinButtonPrefab(const std::string& _shop, const GameSounds& _
     go->AddComponent<GridCell>()->sizeTiles = true;
     auto* button = go->AddComponent<UI_Shop_SkinButton>();
     button->selfButton = go->AddComponent<engine::Button>();
+    // A tile that cannot be tapped says so by its locked overlay, not by a darker tint.
+    button->selfButton->disabledColor = engine::Color::White();
     button->selfButton->onClick.AddListener(button, [button, _sounds] {
       Click(_sounds);
       button->OnClickAction();
@@ -106,7 +109,7 @@ engine::PrefabRef SkinButtonPrefab(const std::string& _shop, const GameSounds& _
       return o;
     };
     // Locked: the item's dark silhouette with a lock under it.
-    GameObject* locked = overlay("Locked", {0.03f, 0.03f, 0.06f, 0.45f}, "rounded");
+    GameObject* locked = overlay("Locked", {0.03f, 0.03f, 0.06f, 0.25f}, "rounded");
     GameObject* shape = holder("Silhouette", locked->transform());
     auto* shapeModel = shape->GetComponent<engine::ModelInUi>();
     shapeModel->silhouette = true;
@@ -156,7 +159,7 @@ UI_Shop_Functions* BuildShop(const std::string& _name, const std::string& _title
   auto* shop = shell.panel->AddComponent<UI_Shop_Functions>();
   shop->selfSkinManager = _catalogue;
 
-  Title("Title", safe, _title, {0.5f, 1}, {0, -40}, {560, 130}, 110);
+  Title("Title", safe, _title, {0.5f, 1}, {0, -44}, {400, 120}, 92);
   MakeButton(_name + "Back", safe, "\u2190", {0, 1}, {30, -30}, {140, 140}, palette::kButtonAlt, shop, [shop, _sounds] {
     Click(_sounds);
     shop->OnClickBackButton();

@@ -199,12 +199,14 @@ void ChestMotion::Update() {
   model->localRotation = engine::Euler({0, -25.0f, rattle});
 }
 
-// --- LoopingFill ---
+// --- FillOverTime ---
 
-void LoopingFill::Update() {
+void FillOverTime::Update() {
   if (!image) return;
   elapsed_ += engine::Time::unscaledDeltaTime();
-  image->SetFillAmount(std::fmod(elapsed_, seconds) / seconds);
+  // Quick at first, slower towards the end, full once the time is up.
+  const float t = std::min(elapsed_ / seconds, 1.0f);
+  image->SetFillAmount(1 - (1 - t) * (1 - t));
 }
 
 }  // namespace heist::screens

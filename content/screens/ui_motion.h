@@ -100,9 +100,9 @@ class ChestMotion : public engine::Behaviour {
   float open_ = 0;  // 0 shut .. 1 open
 };
 
-/// Fills an image's fill amount over `seconds` while its object is active, looping (the loading
+/// Fills an image's fill amount over `seconds` from its object's activation (the loading
 /// curtain's bar).
-class LoopingFill : public engine::Behaviour {
+class FillOverTime : public engine::Behaviour {
  public:
   engine::Ref<engine::Image> image;
   float seconds = 1.2f;
