@@ -202,9 +202,9 @@ void FrameRenderer::DrawUiText(const UiDrawItem& item, float defaultSize) {
   // Half a screen pixel of soft edge, in the atlas's distance units.
   const float softness = std::clamp(
       0.6f * (FontAtlas::kBakeSize / std::max(1.0f, size * uiScaleY_)) * font_.distancePerPixel(), 0.02f, 0.45f);
-  if (label) {
+  if (label || item.dropShadow) {
     // A shadow keeps labels readable over any scene.
-    const float o = std::max(1.0f, size / 16.0f);
+    const float o = std::max(1.0f, size / (label ? 16.0f : 14.0f));
     Color shadow = palette::kLabelShadow;
     shadow.a *= item.color.a;
     for (const PlacedGlyph& g : layout.glyphs)

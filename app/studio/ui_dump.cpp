@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "app/render/font.h"
@@ -26,6 +27,11 @@ using nlohmann::json;
 json RectJson(const engine::Rect& r) {
   auto round1 = [](float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; };
   return json::array({round1(r.x), round1(r.y), round1(r.width), round1(r.height)});
+}
+
+json ColorJson(const engine::Color& c) {
+  auto round3 = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
+  return json::array({round3(c.r), round3(c.g), round3(c.b)});
 }
 
 std::string PathOf(const engine::GameObject* go) {
@@ -109,12 +115,15 @@ struct Dumper {
           if (item.text.empty()) continue;
           wj["kind"] = item.kind == engine::UiDrawItem::Kind::Text ? "text" : "label";
           wj["text"] = item.text;
-          wj["ink"] = RectJson(render::InkBounds(render::LayoutUiText(font, item, labelSize)));
+          const render::TextLayout layout = render::LayoutUiText(font, item, labelSize);
+          wj["ink"] = RectJson(render::InkBounds(layout));
+          wj["size"] = std::round(static_cast<double>(layout.size) * 10.0) / 10.0;
           break;
         }
       }
       wj["rect"] = RectJson(item.rect);
       wj["opacity"] = std::round(static_cast<double>(item.color.a) * 1000.0) / 1000.0;
+      wj["color"] = ColorJson(item.color);
       widgets.push_back(std::move(wj));
     }
     const render::OverlayLayout overlay = render::CurrentOverlayLayout();
@@ -126,15 +135,23 @@ struct Dumper {
       wj["kind"] = item.kind == render::OverlayItem::Kind::Text ? "overlay-text" : "overlay";
       if (item.kind == render::OverlayItem::Kind::Text) {
         wj["text"] = item.text;
-        wj["ink"] = RectJson(render::InkBounds(render::LayoutOverlayText(font, item)));
+        const render::TextLayout layout = render::LayoutOverlayText(font, item);
+        wj["ink"] = RectJson(render::InkBounds(layout));
+        wj["size"] = std::round(static_cast<double>(layout.size) * 10.0) / 10.0;
       }
       wj["rect"] = RectJson(item.rect);
       wj["opacity"] = std::round(static_cast<double>(item.color.a) * 1000.0) / 1000.0;
+      wj["color"] = ColorJson(item.color);
+      wj["color"] = ColorJson(item.color);
       widgets.push_back(std::move(wj));
     }
     for (const render::OverlayButton& b : overlay.buttons)
-      widgets.push_back({{"name", "overlay"}, {"screen", "overlay"}, {"sliding", false}, {"kind", "overlay-button"},
-                         {"rect", RectJson(b.rect)}, {"opacity", 1}});
+      widgets.push_back({{"name", "overlay"},
+                         {"screen", "overlay"},
+                         {"sliding", false},
+                         {"kind", "overlay-button"},
+                         {"rect", RectJson(b.rect)},
+                         {"opacity", 1}});
     json line;
     line["frame"] = frame;
     line["time"] = std::round(engine::Time::timeAsDouble() * 1000.0) / 1000.0;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/screens/ui_kit.h"
+#include "content/screens/ui_motion.h"
 #include "game/actors/actor_haptics.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -40,7 +41,7 @@ void AddCharShopExtras(UI_CharShop* _chars, UI_Shop_Functions* _shop, const Game
   // Shown while female: the button back to male, and the reverse.
   _chars->genderButts = {toMale->gameObject(), toFemale->gameObject()};
   GameObject* special = Widget("SpecialSkinText", safe, {1, 0}, {-40, 330}, {560, 130});
-  AddImage(special, {0.85f, 0.3f, 0.6f, 1}, "rounded");
+  AddImage(special, {0.72f, 0.18f, 0.48f, 1}, "rounded");
   auto* social = special->AddComponent<engine::Button>();
   social->onClick.AddListener(_chars, [_chars, _sounds] {
     Click(_sounds);
@@ -75,6 +76,7 @@ GameUi BuildGameUi(const GameUiConfig& _config) {
     auto* scaler = ui.mainCanvas->AddComponent<engine::CanvasScaler>();
     scaler->referenceResolution = {1080, 1920};
     scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
+    ui.mainCanvas->AddComponent<FollowScreenSize>();
     ui.eventSystem = GameObject::Create("EventSystem");
     ui.eventSystem->AddComponent<engine::EventSystem>();
 

@@ -272,25 +272,31 @@ UI_InGame* BuildHud(engine::Transform* _mainCanvas) {
     hud->keys.emplace_back(key);
   }
 
-  // The judgement, in the middle, with its appearance animation.
-  hud->endGameText = Label("EndGameText", safe, "", {0.5f, 0.5f}, {0, 300}, {1000, 220}, 140);
+  // The judgement, high under the bar where no wall sits behind it, with its appearance animation.
+  hud->endGameText = Title("EndGameText", safe, "", {0.5f, 1}, {0, -400}, {1000, 220}, 170);
+  hud->endGameText->dropShadow = true;
   auto* appear = hud->endGameText->gameObject()->AddComponent<engine::Animator>();
   appear->controller = "EndText";
   hud->endGameText->gameObject()->SetActive(false);
   hud->endTextColors = {palette::kGold, {0.45f, 0.9f, 1, 1}, {1, 0.25f, 0.25f, 1}};
 
   // Tutorial hints near the bottom, where the finger is.
-  GameObject* move = Widget("TutoMove", safe, {0.5f, 0}, {0, 420}, {900, 140});
-  Label("Text", move->transform(), "HOLD AND DRAG TO MOVE", {0.5f, 0.5f}, {0, 0}, {900, 140}, 62);
+  GameObject* move = Widget("TutoMove", safe, {0.5f, 0}, {0, 200}, {820, 120});
+  AddImage(move, {0.05f, 0.06f, 0.1f, 0.72f}, "rounded")->raycastTarget = false;
+  Label("Text", move->transform(), "HOLD AND DRAG TO MOVE", {0.5f, 0.5f}, {0, 0}, {780, 110}, 58);
   move->SetActive(false);
   hud->tutoMove = move;
-  GameObject* car = Widget("TutoCar", safe, {0.5f, 0}, {0, 420}, {900, 140});
-  Label("Text", car->transform(), "BACK TO YOUR CAR!", {0.5f, 0.5f}, {0, 0}, {900, 140}, 62);
+  GameObject* car = Widget("TutoCar", safe, {0.5f, 0}, {0, 200}, {820, 120});
+  AddImage(car, {0.05f, 0.06f, 0.1f, 0.72f}, "rounded")->raycastTarget = false;
+  Label("Text", car->transform(), "BACK TO YOUR CAR!", {0.5f, 0.5f}, {0, 0}, {780, 110}, 58);
   car->SetActive(false);
   hud->tutoCar = car;
-  GameObject* release = Widget("TutoRelease", safe, {0.5f, 0.5f}, {0, -200}, {940, 420});
+  // The car hint has done its work once the run is judged.
+  car->AddComponent<HideWhileShown>()->shown = hud->endGameText->gameObject();
+  // The release hint stands high, away from the thief at his car that it talks about.
+  GameObject* release = Widget("TutoRelease", safe, {0.5f, 1}, {0, -330}, {900, 300});
   AddImage(release, palette::kPanel, "rounded")->raycastTarget = false;
-  Label("Text", release->transform(), "LET GO TO HIDE\nIN YOUR BOX!", {0.5f, 0.5f}, {0, 0}, {880, 300}, 68);
+  Label("Text", release->transform(), "LET GO TO HIDE\nIN YOUR BOX!", {0.5f, 0.5f}, {0, 0}, {840, 240}, 66);
   release->AddComponent<ReleaseHint>()->hud = hud;
   release->SetActive(false);
   hud->tutoObjectRelease = release;

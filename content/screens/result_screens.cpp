@@ -6,8 +6,8 @@
 #include "game/ui/ui_timed_cinematic.h"
 #include "platform/animation.h"
 #include "platform/game_object.h"
-#include "platform/mesh.h"
 #include "platform/material.h"
+#include "platform/mesh.h"
 #include "platform/render_data.h"
 #include "platform/ui/model_in_ui.h"
 
@@ -97,12 +97,12 @@ UI_EndGame* BuildEndGame(Transform* _mainCanvas, const GameSounds& _sounds) {
   AddImage(coin, palette::kGold, "coin");
   Title("TotalLabel", totalRow->transform(), "TOTAL", {0, 0.5f}, {150, 0}, {300, 110}, 76)->alignment =
       engine::TextAnchor::MiddleLeft;
-  engine::Text* total = Label("TotalValue", totalRow->transform(), "+0", {1, 0.5f}, {-30, 0}, {420, 110}, 88,
-                              palette::kGold);
+  engine::Text* total =
+      Label("TotalValue", totalRow->transform(), "+0", {1, 0.5f}, {-30, 0}, {420, 110}, 88, palette::kGold);
   total->alignment = engine::TextAnchor::MiddleRight;
   // What the player sees counts up to the total the screen wrote.
-  engine::Text* totalShown = Title("TotalShown", totalRow->transform(), "+0", {1, 0.5f}, {-30, 0}, {420, 110}, 96,
-                                   palette::kGold);
+  engine::Text* totalShown =
+      Title("TotalShown", totalRow->transform(), "+0", {1, 0.5f}, {-30, 0}, {420, 110}, 96, palette::kGold);
   totalShown->alignment = engine::TextAnchor::MiddleRight;
   auto* countUp = totalShown->gameObject()->AddComponent<CountUpText>();
   countUp->source = total;
@@ -113,13 +113,15 @@ UI_EndGame* BuildEndGame(Transform* _mainCanvas, const GameSounds& _sounds) {
   coins->target = totalShown->transform();
 
   // Bag progress, with the bag it leads to.
-  GameObject* progress = Widget("BagProgress", c, {0.5f, 1}, {60, -1010}, {700, 76});
+  GameObject* progress = Widget("BagProgress", c, {0.5f, 1}, {0, -1010}, {580, 76});
   AddImage(progress, {0.08f, 0.09f, 0.15f, 1}, "rounded");
   GameObject* fillObject = Stretched("Fill", progress->transform());
   engine::Image* fill = AddImage(fillObject, palette::kReward, "rounded");
   fill->type = engine::ImageType::Filled;
-  engine::Text* fillText = Label("FillText", progress->transform(), "0%", {0.5f, 0.5f}, {0, 0}, {300, 64}, 46);
+  // The share beside the bar, where it reads on the card whatever the fill.
+  engine::Text* fillText = Label("FillText", progress->transform(), "0%", {1, 0.5f}, {150, 0}, {130, 64}, 48);
   fillText->color = palette::kText;
+  fillText->alignment = engine::TextAnchor::MiddleRight;
   Label("Caption", progress->transform(), "NEXT BAG", {0.5f, 1}, {0, 64}, {500, 56}, 44, palette::kMuted);
   GameObject* bagIcon = Widget("BagIcon", progress->transform(), {0, 0.5f}, {-130, 0}, {110, 110});
   AddImage(bagIcon, {0.78f, 0.6f, 0.38f, 1}, "bag")->raycastTarget = false;
@@ -167,8 +169,9 @@ UI_EndGame* BuildEndGame(Transform* _mainCanvas, const GameSounds& _sounds) {
   AddShine(end->rewardedButton.get());
   MakeButton("NoThanksBag", reward->transform(), "No thanks", {0.5f, 0}, {0, 60}, {420, 110}, palette::kButtonAlt, end,
              WithClick(_sounds, [end] { end->CloseRewardMenu(); }));
-  engine::Button* next = MakeButton("ContinueButton", normalRow->transform(), "CONTINUE", {0.5f, 0}, {0, 190},
-                                    {700, 160}, palette::kButton, end, WithClick(_sounds, [end] { end->OnContinue(); }));
+  engine::Button* next =
+      MakeButton("ContinueButton", normalRow->transform(), "CONTINUE", {0.5f, 0}, {0, 190}, {700, 160},
+                 palette::kButton, end, WithClick(_sounds, [end] { end->OnContinue(); }));
   AddShine(next);
   MakeButton("PlayAgainButton", normalRow->transform(), "PLAY AGAIN", {0.5f, 0}, {0, 20}, {500, 120},
              palette::kButtonAlt, end, WithClick(_sounds, [end] { end->PlayAgain(); }));
@@ -268,8 +271,7 @@ UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
   AddImage(money, palette::kPanel, "rounded");
   GameObject* coin = Widget("Coin", money->transform(), {0, 0.5f}, {14, 0}, {80, 80});
   AddImage(coin, palette::kGold, "coin")->raycastTarget = false;
-  engine::Text* gold =
-      Title("GoldCount", money->transform(), "0", {1, 0.5f}, {-24, 0}, {240, 90}, 70, palette::kGold);
+  engine::Text* gold = Title("GoldCount", money->transform(), "0", {1, 0.5f}, {-24, 0}, {240, 90}, 70, palette::kGold);
   gold->alignment = engine::TextAnchor::MiddleRight;
 
   // The big prize in a frame of its own at the top, its caption above it.
@@ -328,7 +330,8 @@ UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
     Title("Amount", coins->transform(), "0", {0.5f, 0.5f}, {0, 0}, {240, 100}, 76, palette::kDarkText);
     coins->AddComponent<UI_ScaleOnEnable>();
     chest->coinParent = coins;
-    GameObject* prizeModel = ModelHolder("PrizeModel", chestObject->transform(), {0.5f, 0.5f}, {0, 30}, {220, 220}, 110);
+    GameObject* prizeModel =
+        ModelHolder("PrizeModel", chestObject->transform(), {0.5f, 0.5f}, {0, 30}, {220, 220}, 110);
     prizeModel->GetComponent<engine::ModelInUi>()->fitToRect = true;
     GameObject* modelSlot = GameObject::Create("Slot", prizeModel->transform());
     modelSlot->layer = engine::kUiModelLayer;
@@ -343,8 +346,8 @@ UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
   screen->keyIcons = keyIcons;
   screen->goldSpecialPrize = special;
   screen->getKeyButton =
-      MakeButton("GetKeysButton", buttons->transform(), "+3 KEYS", {0.5f, 0}, {0, 160}, {640, 150},
-                 palette::kReward, screen, WithClick(_sounds, [screen] { screen->ShowKeyReward(); }));
+      MakeButton("GetKeysButton", buttons->transform(), "+3 KEYS", {0.5f, 0}, {0, 160}, {640, 150}, palette::kReward,
+                 screen, WithClick(_sounds, [screen] { screen->ShowKeyReward(); }));
   AddVideoMark(screen->getKeyButton.get());
   AddShine(screen->getKeyButton.get());
   screen->noThanksButton =

@@ -127,7 +127,7 @@ engine::PrefabRef SkinButtonPrefab(const std::string& _shop, const GameSounds& _
     AddImage(tick, palette::kDarkText, "check")->raycastTarget = false;
     button->selectedImage = selected;
     GameObject* social = Widget("SocialBadge", go->transform(), {0.5f, 0}, {0, 16}, {240, 64});
-    AddImage(social, {0.85f, 0.3f, 0.6f, 1}, "rounded")->raycastTarget = false;
+    AddImage(social, {0.72f, 0.18f, 0.48f, 1}, "rounded")->raycastTarget = false;
     Label("Text", social->transform(), "FOLLOW US", {0.5f, 0.5f}, {0, 0}, {230, 56}, 34);
     button->instagramImage = social;
     return go;
@@ -198,13 +198,16 @@ UI_Shop_Functions* BuildShop(const std::string& _name, const std::string& _title
                  [shop] { shop->MoveMenu(-9); }),
   };
 
-  shop->randomButton =
-      MakeButton(_name + "Random", safe, "", {0.5f, 0}, {0, 120}, {620, 180}, palette::kButton, shop, [shop, _sounds] {
-        Click(_sounds);
-        shop->OnClickRandomButton();
-      });
+  // A dark button with a gold rim: the price on it reads white, or red while it is too dear.
+  shop->randomButton = MakeButton(_name + "Random", safe, "", {0.5f, 0}, {0, 120}, {620, 180}, {0.16f, 0.19f, 0.32f, 1},
+                                  shop, [shop, _sounds] {
+                                    Click(_sounds);
+                                    shop->OnClickRandomButton();
+                                  });
+  GameObject* rim = Stretched("Rim", shop->randomButton->transform());
+  AddImage(rim, palette::kGold, "frame_selected")->raycastTarget = false;
   Label("Caption", shop->randomButton->transform(), "RANDOM UNLOCK", {0.5f, 1}, {0, -14}, {600, 64}, 46,
-        palette::kDarkText);
+        palette::kGold);
   GameObject* priceCoin = Widget("Coin", shop->randomButton->transform(), {0.5f, 0}, {-110, 22}, {70, 70});
   AddImage(priceCoin, {0.98f, 0.9f, 0.5f, 1}, "coin")->raycastTarget = false;
   shop->randomText =

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "content/screens/ui_kit.h"
+#include "game/ui/ui_sub_canvas.h"
 #include "platform/frame_loop.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 
 namespace heist::screens {
 
@@ -197,6 +199,41 @@ void ChestMotion::Update() {
   const float t = std::fmod(clock_ + phase, 2.0f);
   const float rattle = closed && t < 0.4f ? std::sin(t * 50.0f) * 6.0f * (1 - t / 0.4f) : 0;
   model->localRotation = engine::Euler({0, -25.0f, rattle});
+}
+
+// --- FollowScreenSize ---
+
+void FollowScreenSize::LateUpdate() {
+  const int w = engine::Screen::width(), h = engine::Screen::height();
+  if (w == width_ && h == height_) return;
+  const bool first = width_ == 0;
+  width_ = w;
+  height_ = h;
+  if (first) return;  // the screens size themselves when they register
+  for (const auto& [name, ref] : *UI_SubCanvas::globalSubCanvasDict) {
+    UI_SubCanvas* sub = ref.get();
+    if (!sub) continue;
+    sub->ResizeToCurrentScreenSize();
+    if (sub->typeOfOpen == ClassicOpen::None || !sub->parentCanvas) continue;
+    engine::RectTransform* canvas = engine::RectTransform::Of(sub->parentCanvas->gameObject());
+    const float width = canvas->rect().width;
+    const float side = sub->typeOfOpen == ClassicOpen::RightLeft ? width : -width;
+    const bool wasAside = canvas->anchoredPosition.x == sub->sidePos;
+    sub->sidePos = side;
+    if (sub->isSliding) {
+      // A slide under way heads for the new place.
+      if (!sub->aimedVisibility) sub->openSlideGoal = sub->inversedClose ? side : -side;
+    } else if (wasAside || !sub->IsOpen()) {
+      canvas->anchoredPosition.x = side;
+      sub->openSlideGoal = side;
+    }
+  }
+}
+
+// --- HideWhileShown ---
+
+void HideWhileShown::LateUpdate() {
+  if (shown && shown->activeInHierarchy()) gameObject()->SetActive(false);
 }
 
 // --- FillOverTime ---

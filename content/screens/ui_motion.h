@@ -100,6 +100,24 @@ class ChestMotion : public engine::Behaviour {
   float open_ = 0;  // 0 shut .. 1 open
 };
 
+/// Keeps every screen laid out for the screen as it is now: after a resize (a window, a phone
+/// turned) each screen's canvas takes the main canvas's new size and a sliding screen's resting
+/// place moves with the new width, as a start at that size would have set them.
+class FollowScreenSize : public engine::Behaviour {
+ public:
+  void LateUpdate() override;
+
+ private:
+  int width_ = 0, height_ = 0;
+};
+
+/// Hides its object while `shown` is active (a hint that another text has replaced).
+class HideWhileShown : public engine::Behaviour {
+ public:
+  engine::Ref<engine::GameObject> shown;
+  void LateUpdate() override;
+};
+
 /// Fills an image's fill amount over `seconds` from its object's activation (the loading
 /// curtain's bar).
 class FillOverTime : public engine::Behaviour {

@@ -47,6 +47,7 @@ UiDrawItem& NextItem(DrawState& s) {
   item.bestFit = false;
   item.minFontSize = item.maxFontSize = 0;
   item.displayFace = false;
+  item.dropShadow = false;
   item.pixelsPerUnit = 0;
   item.pivot = {0, 0};
   return item;
@@ -113,6 +114,7 @@ void AddWidget(DrawState& s, const detail::UiNode& n) {
     item.alignment = text->alignment;
     item.bestFit = text->bestFit;
     item.displayFace = text->displayFace;
+    item.dropShadow = text->dropShadow;
     item.minFontSize = static_cast<float>(text->minSize) * pixels;
     item.maxFontSize = static_cast<float>(text->maxSize) * pixels;
     item.object = n.object;

@@ -40,6 +40,7 @@ struct UiDrawItem {
   bool bestFit = false;
   float minFontSize = 0, maxFontSize = 0;
   bool displayFace = false;
+  bool dropShadow = false;
 
   // Models: screen pixels per world unit at the holder's rectangle, whose pivot is the model's origin.
   float pixelsPerUnit = 0;

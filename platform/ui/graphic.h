@@ -58,6 +58,8 @@ class Text final : public Graphic {
   int maxSize = 72;
   /// Drawn in the game's display face (titles, big numbers) instead of the text face.
   bool displayFace = false;
+  /// A dark copy under the glyphs, a little down and right: text that must read over the scene.
+  bool dropShadow = false;
 };
 
 }  // namespace engine

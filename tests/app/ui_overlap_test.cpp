@@ -1,9 +1,10 @@
 // Every screen at phone and tablet sizes, frame by frame through its entrance, read from the
-// interface dump: no two visible texts overlap, nothing to read or press leaves the safe area, and
-// no instruction covers the thief it talks about.
+// interface dump: no two visible texts overlap, nothing to read or press leaves the safe area, no
+// instruction covers the thief it talks about, and every text reads on what is under it.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -58,6 +59,17 @@ bool IsText(const json& w) {
   return k == "text" || k == "label" || k == "overlay-text";
 }
 
+// WCAG 2's relative luminance and contrast ratio.
+double Luminance(const json& c) {
+  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c[0].get<double>()) + 0.7152 * channel(c[1].get<double>()) +
+         0.0722 * channel(c[2].get<double>());
+}
+double Contrast(const json& a, const json& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 struct Size {
   int w, h;
 };
@@ -101,6 +113,42 @@ std::vector<std::string> FrameFaults(const json& frame) {
     const std::string name = wa["name"];
     if (!thief.empty() && name.find("Tuto") != std::string::npos && Overlap(ia, thief, 0))
       faults.push_back("instruction covers the thief: '" + wa["text"].get<std::string>() + "'");
+    // Contrast with the picture under the text's middle, when there is one (not the open scene):
+    // 3:1 for large text (bold from 18.7 CSS px; a phone is some 412 CSS px wide, a tablet 768),
+    // 4.5:1 below that.
+    if (!wa.contains("color") || wa["opacity"].get<float>() < 0.9f) continue;
+    // The fills under the text's middle, top first, down to an opaque one; see-through ones are
+    // laid over it in turn. Over a picture (not a plain fill) or the open scene nothing is checked.
+    const float cx = ia.x + ia.w * 0.5f, cy = ia.y + ia.h * 0.5f;
+    std::vector<const json*> layers;
+    bool opaque = false;
+    for (size_t j = seen[a]; j-- > 0 && !opaque;) {
+      const json& o = widgets[j];
+      const std::string k = o["kind"];
+      if ((k != "image" && k != "button" && k != "overlay") || !o.contains("color")) continue;
+      const Box under = Shown(o, "rect");
+      if (cx < under.x || cx > under.xMax() || cy < under.y || cy > under.yMax()) continue;
+      if (o.contains("sprite") && o["sprite"] != "rounded" && o["sprite"] != "band") {
+        layers.clear();
+        break;
+      }
+      layers.push_back(&o);
+      opaque = o["opacity"].get<float>() >= 0.98f;
+    }
+    if (!opaque) continue;
+    json back = (*layers.back())["color"];
+    for (size_t l = layers.size() - 1; l-- > 0;) {
+      const float alpha = (*layers[l])["opacity"].get<float>();
+      for (int ch = 0; ch < 3; ++ch)
+        back[ch] = back[ch].get<double>() * (1 - alpha) + (*layers[l])["color"][ch].get<double>() * alpha;
+    }
+    const float width = frame["screen"][0].get<float>();
+    const float cssPixels = width / (width > 1200 ? 768.0f : 412.0f);
+    const bool large = wa.value("size", 0.0f) / cssPixels >= 18.7f;
+    const double ratio = Contrast(wa["color"], back);
+    if (ratio < (large ? 3.0 : 4.5))
+      faults.push_back("text of low contrast (" + std::to_string(ratio).substr(0, 4) + ":1): '" +
+                       wa["text"].get<std::string>() + "' (" + name + ")");
   }
   for (const json& w : widgets) {
     const std::string k = w["kind"];
@@ -122,11 +170,15 @@ struct RunFaults {
   std::vector<std::string> faults;  // "at frame N: ..." (the first frame of each kind of fault)
 };
 
+// `screen` empty: a first start, from the loading curtain to the tutorial's menu and its thief.
 RunFaults CheckScreen(const std::string& screen, Size size, const std::filesystem::path& dir) {
   RunFaults r;
-  const std::string tag = screen + "-" + std::to_string(size.w) + "x" + std::to_string(size.h);
+  const std::string tag =
+      (screen.empty() ? "first-start" : screen) + "-" + std::to_string(size.w) + "x" + std::to_string(size.h);
   const std::filesystem::path dump = dir / (tag + ".jsonl");
-  const std::string command = "'" + std::string(HEIST_BINARY) + "' --headless --screen " + screen + " --size " +
+  std::filesystem::remove_all(dir / tag);
+  const std::string command = "'" + std::string(HEIST_BINARY) + "' --headless " +
+                              (screen.empty() ? std::string("--seconds 6") : "--screen " + screen) + " --size " +
                               std::to_string(size.w) + "x" + std::to_string(size.h) + " --data-dir '" +
                               (dir / tag).string() + "' --ui-dump '" + dump.string() + "' 2>&1";
   r.code = heist::test::RunCommand(command).code;
@@ -164,9 +216,16 @@ TEST_P(ScreenLayout, NoOverlapNoClippingAtEverySize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout, testing::ValuesIn(heist::app::PreviewScreenNames()),
+// The values are the --screen names; "" is a first start (the tutorial's menu and its hint).
+std::vector<std::string> Runs() {
+  std::vector<std::string> runs = heist::app::PreviewScreenNames();
+  runs.push_back("");
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout, testing::ValuesIn(Runs()),
                          [](const testing::TestParamInfo<std::string>& info) {
-                           std::string n = info.param;
+                           std::string n = info.param.empty() ? "first_start" : info.param;
                            std::replace(n.begin(), n.end(), '-', '_');
                            return n;
                          });
@@ -174,15 +233,20 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout, testing::ValuesIn(heist::app::Pr
 // The checks themselves, on frames made by hand: each fault is caught and a clean frame passes.
 TEST(ScreenLayoutChecks, EachFaultIsCaught) {
   auto frame = [](json widgets, json thief = nullptr) {
-    return json{{"frame", 1},           {"screen", {1080, 1920}}, {"safe", {0, 0, 1080, 1920}},
-                {"thief", thief},       {"widgets", widgets}};
+    return json{
+        {"frame", 1}, {"screen", {1080, 1920}}, {"safe", {0, 0, 1080, 1920}}, {"thief", thief}, {"widgets", widgets}};
   };
   auto text = [](const std::string& name, const std::string& t, json ink) {
-    return json{{"name", name}, {"kind", "text"}, {"text", t}, {"ink", ink}, {"rect", ink}, {"opacity", 1},
-                {"sliding", false}};
+    return json{{"name", name}, {"kind", "text"}, {"text", t},       {"ink", ink},
+                {"rect", ink},  {"opacity", 1},   {"sliding", false}};
   };
   auto image = [](json rect, float opacity) {
     return json{{"name", "Panel"}, {"kind", "image"}, {"rect", rect}, {"opacity", opacity}, {"sliding", false}};
+  };
+  auto coloured = [](json w, json c) {
+    w["color"] = c;
+    w["size"] = 40;
+    return w;
   };
   struct Case {
     const char* what;
@@ -205,6 +269,14 @@ TEST(ScreenLayoutChecks, EachFaultIsCaught) {
       {"a hint on the thief", frame({text("InGame/TutoMove/Text", "GO", {400, 900, 300, 80})}, {500, 850, 80, 160}),
        "instruction covers the thief"},
       {"a hint beside the thief", frame({text("InGame/TutoMove/Text", "GO", {400, 500, 300, 80})}, {500, 850, 80, 160}),
+       nullptr},
+      {"grey on grey",
+       frame({coloured(image({0, 0, 1080, 1920}, 1), {0.5, 0.5, 0.5}),
+              coloured(text("A", "ONE", {100, 100, 200, 50}), {0.6, 0.6, 0.6})}),
+       "text of low contrast"},
+      {"white on dark blue",
+       frame({coloured(image({0, 0, 1080, 1920}, 1), {0.1, 0.1, 0.2}),
+              coloured(text("A", "ONE", {100, 100, 200, 50}), {1, 1, 1})}),
        nullptr},
   };
   for (const Case& c : cases) {

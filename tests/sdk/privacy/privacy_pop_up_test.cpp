@@ -2,6 +2,7 @@
 #include "content/sdk_templates.h"
 #include "platform/input.h"
 #include "platform/ui/ui.h"
+#include "sdk/privacy/privacy_settings_pop_up.h"
 #include "tests/sdk/sdk_fixture.h"
 
 using namespace sdktest;
@@ -42,11 +43,28 @@ class PrivacyPopUpTest : public SdkTest {
   bool Shown(const char* screen) { return Find(screen)->gameObject()->activeInHierarchy(); }
 };
 
+TEST_F(PrivacyPopUpTest, ALinkWithATextShowsItsAddressThere) {
+  engine::Text* shown = nullptr;
+  engine::BuildHierarchy([&] {
+    engine::GameObject* link = engine::GameObject::Create("Link");
+    link->AddComponent<engine::Image>();
+    link->AddComponent<engine::Button>();
+    auto* policy = link->AddComponent<VeltoInternal::Button_PrivacyPolicyLink>();
+    shown = engine::GameObject::Create("Address", link->transform())->AddComponent<engine::Text>();
+    policy->textComponent = shown;
+  });
+  world().Step();
+  EXPECT_EQ(shown->text, "https://docs.velto.example/privacy-policy");
+}
+
 TEST_F(PrivacyPopUpTest, ThePlayerManagesConsentWithTaps) {
   ASSERT_TRUE(Shown("WelcomeScreen"));
   EXPECT_FALSE(Shown("DataSettingsScreen"));
-  EXPECT_EQ(Find("WelcomeScreen/Button_PrivacyPolicyLink/Address")->gameObject()->GetComponent<engine::Text>()->text,
-            "https://docs.velto.example/privacy-policy");
+  // The link reads as a link: its words, no raw address under them.
+  EXPECT_EQ(Find("WelcomeScreen/Button_PrivacyPolicyLink/Label")->gameObject()->GetComponent<engine::Text>()->text,
+            "Privacy policy");
+  EXPECT_EQ(
+      Find("WelcomeScreen/Button_PrivacyPolicyLink")->gameObject()->GetComponentsInChildren<engine::Text>().size(), 1u);
   EXPECT_TRUE(Calls().empty());
 
   Tap("WelcomeScreen/Button_ManageDataSettings");
