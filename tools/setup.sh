@@ -2,8 +2,8 @@
 # Sourced by those scripts (bash); defines variables and functions only.
 
 HEIST_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# Both scripts share one build tree, configured with the "ci" preset's options, so that a
-# ./test followed by ./run (or the reverse) builds once.
+# ./test's build tree (the "ci" preset's options, every test); ./run builds the game alone in its
+# own optimised tree (build/game, the "game" preset).
 HEIST_BUILD_DIR=$(realpath -m "${HEIST_BUILD_DIR:-$HEIST_ROOT/build}")
 
 # Needed to build and test natively. libgl1-mesa-dri brings the software GL driver that
