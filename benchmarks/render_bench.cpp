@@ -1,12 +1,19 @@
 // Frame time of the renderer on the largest authored level in play at 1080×1920, offscreen on
 // the machine's GL (Mesa's software driver when there is no GPU): the draw and glFinish only,
-// the simulation step between frames is not timed.
+// the simulation step between frames is not timed. The last frame timed is kept as a picture
+// ($HEIST_BENCH_PICTURE, default render_frame.png) and the row fails when that picture is blank
+// (one colour over most of it), so a figure always comes with the frame it measured.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
 
 #include "app/render/frame_renderer.h"
 #include "app/render/gpu.h"
 #include "app/render/offscreen.h"
 #include "app/studio/autoplay_bot.h"
+#include "game/ui/ui_loading_screen.h"
+#include "game/ui/ui_sub_canvas.h"
 #include "tests/support/game_scene_fixture.h"
 #include "platform/log.h"
 
@@ -33,6 +40,14 @@ void RenderLargestLevel(benchmark::State& state) {
     state.SkipWithError("the level never let the thief move");
     return;
   }
+  // The launcher lifts the loading curtain as a level starts; the frame timed is play, not it.
+  UI_LoadingScreen::CloseLoading();
+  world.StepUntil(
+      [] {
+        engine::Animator* curtain = UI_SubCanvas::LoadingScreen();
+        return !curtain || !curtain->gameObject()->activeInHierarchy();
+      },
+      600);
   heist::app::AutoplayBot bot(0, false);
   for (int frame = 0; frame < 60; ++frame) {
     bot.BeforeFrame();
@@ -45,6 +60,25 @@ void RenderLargestLevel(benchmark::State& state) {
     state.ResumeTiming();
     renderer.Render(1080, 1920);
     glFinish();
+  }
+  const heist::render::Pixels picture = context.Read();
+  const char* path = std::getenv("HEIST_BENCH_PICTURE");
+  if (!heist::render::WritePng(picture, path && *path ? path : "render_frame.png", error)) {
+    state.SkipWithError(("the timed frame could not be kept: " + error).c_str());
+    return;
+  }
+  // Blank: one colour (a clear screen, a curtain) over 60 % of the frame.
+  std::map<uint32_t, int> colours;
+  int most = 0;
+  for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+    const uint32_t c = uint32_t(picture.rgba[i]) << 16 | uint32_t(picture.rgba[i + 1]) << 8 | picture.rgba[i + 2];
+    most = std::max(most, ++colours[c]);
+  }
+  const double share = picture.rgba.empty() ? 1.0 : most / (picture.rgba.size() / 4.0);
+  state.counters["one_colour_share"] = share;
+  if (share > 0.6) {
+    state.SkipWithError("the timed frame is blank: one colour covers most of it");
+    return;
   }
   const char* vendor = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   state.SetLabel(vendor ? vendor : "unknown GL");

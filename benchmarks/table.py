@@ -220,17 +220,18 @@ if u is not None:
         else:
             row(f"   empty world frame (to subtract)", fmt_us(us(b)))
 
-# 9: rendering
-r, why = load("render")
-b = r.get("RenderLargestLevel/min_time:2.000/real_time") if r else None
-figure = "9. render frame, largest level, 1080x1920, offscreen GL"
-if b is None:
-    row(figure, f"n/a - {why or 'bench_render gave no figure'}")
-elif "error" in b:
-    row(figure, f"n/a - {b['error']}")
-else:
-    ms = us(b) / 1000
-    row(f"{figure} ({b.get('label', '')})", f"{ms:.2f} ms", "<= 11 ms", met(ms <= 11))
+# 9: rendering, pinned to one core and on all of them; the picture timed is render_frame*.png
+for source, where, budget in (("render", "one core", 33), ("render_all_cores", "all cores", 11)):
+    r, why = load(source)
+    b = r.get("RenderLargestLevel/min_time:2.000/real_time") if r else None
+    figure = f"9. render frame, largest level in play with its HUD, 1080x1920, offscreen GL, {where}"
+    if b is None:
+        row(figure, f"n/a - {why or 'bench_render gave no figure'}")
+    elif "error" in b:
+        row(figure, f"n/a - {b['error']}", f"<= {budget} ms", "MISSED")
+    else:
+        ms = us(b) / 1000
+        row(f"{figure} ({b.get('label', '')})", f"{ms:.2f} ms", f"<= {budget} ms", met(ms <= budget))
 
 # 10: browser build
 w = program.get("download")

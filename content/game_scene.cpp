@@ -36,6 +36,7 @@ void BindActorSounds(const screens::GameSounds& sounds) {
   ActorSounds::onKey->RemoveAllListeners();
   ActorSounds::onCarDeparture->RemoveAllListeners();
   ActorSounds::onBust->RemoveAllListeners();
+  ActorSounds::onSpotted->RemoveAllListeners();
   ActorSounds::onLoot->AddListener([s](bool golden) {
     if (Holder_Audio* clip = golden && s.goldenPickup ? s.goldenPickup : s.pickup) clip->PlayClip();
   });
@@ -47,6 +48,9 @@ void BindActorSounds(const screens::GameSounds& sounds) {
   });
   ActorSounds::onBust->AddListener([s] {
     if (s.bust) s.bust->PlayClip();
+  });
+  ActorSounds::onSpotted->AddListener([s] {
+    if (s.spotted) s.spotted->PlayClip();
   });
 }
 

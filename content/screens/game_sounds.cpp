@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "content/screens/game_ui.h"
 #include "platform/resources.h"
@@ -37,31 +39,98 @@ engine::ToneSpec Tone(engine::Waveform _wave, float _from, float _to, float _dur
   return t;
 }
 
+// Clips laid over each other, each from its start time in seconds, as one clip.
+std::unique_ptr<engine::AudioClip> Layered(const std::string& _name,
+                                           std::vector<std::pair<float, std::unique_ptr<engine::AudioClip>>> _parts) {
+  const int rate = engine::AudioSynth::kSampleRate;
+  std::vector<float> out;
+  for (auto& [start, clip] : _parts) {
+    const size_t at = static_cast<size_t>(start * static_cast<float>(rate));
+    const std::vector<float>& in = clip->samples();
+    if (out.size() < at + in.size()) out.resize(at + in.size(), 0.0f);
+    for (size_t i = 0; i < in.size(); ++i) out[at + i] += in[i];
+  }
+  for (float& v : out) v = std::clamp(v, -1.0f, 1.0f);
+  return std::make_unique<engine::AudioClip>(_name, rate, std::move(out));
+}
+
+// The in-game tune: sixteen bars over C, A minor, F and G, a melody of quavers over a bass of
+// half notes; about 16 seconds before it comes round again.
+std::unique_ptr<engine::AudioClip> Music() {
+  using engine::AudioSynth;
+  const float C4 = 261.6f, E4 = 329.6f, F4 = 349.2f, G4 = 392.0f, A4 = 440.0f, B4 = 493.9f;
+  const float C5 = 523.3f, D5 = 587.3f, E5 = 659.3f, F5 = 698.5f, G5 = 784.0f, A5 = 880.0f;
+  // Each chord: its bass and the notes the melody walks through.
+  struct Bar {
+    float bass;
+    std::vector<float> line;
+  };
+  const std::vector<Bar> verse = {
+      {C4 / 2, {C5, E5, G5, E5, D5, E5, C5, G4}}, {A4 / 4, {A4, C5, E5, C5, B4, C5, A4, E4}},
+      {F4 / 2, {F4, A4, C5, A4, C5, D5, F5, E5}}, {G4 / 2, {G4, B4, D5, G5, F5, D5, B4, G4}},
+  };
+  const std::vector<Bar> chorus = {
+      {C4 / 2, {E5, G5, A5, G5, E5, D5, C5, D5}}, {A4 / 4, {E5, C5, A4, C5, E5, G5, E5, C5}},
+      {F4 / 2, {F5, E5, D5, C5, A4, C5, D5, F5}}, {G4 / 2, {G5, F5, E5, D5, B4, D5, G4, B4}},
+  };
+  std::vector<float> melody, bass;
+  for (int section = 0; section < 4; ++section)
+    for (const Bar& bar : section % 2 == 0 ? verse : chorus) {
+      melody.insert(melody.end(), bar.line.begin(), bar.line.end());
+      bass.push_back(bar.bass);
+      bass.push_back(bar.bass * 1.5f);  // root, then fifth
+    }
+  std::vector<std::pair<float, std::unique_ptr<engine::AudioClip>>> parts;
+  parts.emplace_back(0.0f, AudioSynth::Chime("MusicMelody", melody, 0.25f, 0.16f));
+  parts.emplace_back(0.0f, AudioSynth::Chime("MusicBass", bass, 1.0f, 0.14f));
+  return Layered("Music", std::move(parts));
+}
+
 }  // namespace
 
 GameSounds MakeGameSounds(Variable_Bool* _soundOn, Variable_Bool* _musicOn) {
   using engine::AudioSynth;
   using engine::Waveform;
   GameSounds s;
-  s.pickup = AddHolder("Pickup", AddClip(AudioSynth::Tone("Pickup", Tone(Waveform::Sine, 880, 1320, 0.09f, 0.45f))),
-                       0.8f, 0.08f, _soundOn);
+  // A bright two-note "bling", pitched a little differently each time.
+  s.pickup = AddHolder("Pickup", AddClip(AudioSynth::Chime("Pickup", {1318.5f, 1975.5f}, 0.06f, 0.4f)), 0.8f, 0.08f,
+                       _soundOn);
   s.goldenPickup =
       AddHolder("GoldenPickup", AddClip(AudioSynth::Chime("GoldenPickup", {1046.5f, 1318.5f, 1568.0f}, 0.07f, 0.4f)),
                 0.9f, 0, _soundOn);
   s.key =
       AddHolder("Key", AddClip(AudioSynth::Chime("Key", {1568.0f, 2093.0f, 2637.0f}, 0.09f, 0.35f)), 1, 0, _soundOn);
-  s.car =
-      AddHolder("Car", AddClip(AudioSynth::Tone("Car", Tone(Waveform::Saw, 70, 170, 0.8f, 0.3f))), 0.8f, 0, _soundOn);
-  s.bust = AddHolder("Bust", AddClip(AudioSynth::Tone("Bust", Tone(Waveform::Square, 440, 110, 0.55f, 0.3f))), 0.9f, 0,
-                     _soundOn);
+  // The escape: the engine revs up and away under a happy rising arpeggio.
+  {
+    std::vector<std::pair<float, std::unique_ptr<engine::AudioClip>>> parts;
+    parts.emplace_back(0.0f, AudioSynth::Tone("CarEngine", Tone(Waveform::Saw, 70, 190, 0.9f, 0.22f)));
+    parts.emplace_back(0.15f, AudioSynth::Chime("CarJingle", {523.3f, 659.3f, 784.0f, 1046.5f}, 0.09f, 0.3f));
+    s.car = AddHolder("Car", AddClip(Layered("Car", std::move(parts))), 0.8f, 0, _soundOn);
+  }
+  // Caught: a falling "wah-wah" of two sagging notes over a low thud.
+  {
+    std::vector<std::pair<float, std::unique_ptr<engine::AudioClip>>> parts;
+    parts.emplace_back(0.0f, AudioSynth::Tone("BustA", Tone(Waveform::Square, 392, 370, 0.32f, 0.22f)));
+    parts.emplace_back(0.34f, AudioSynth::Tone("BustB", Tone(Waveform::Square, 370, 220, 0.6f, 0.22f)));
+    parts.emplace_back(0.0f, AudioSynth::Tone("BustThud", Tone(Waveform::Sine, 110, 55, 0.25f, 0.4f)));
+    s.bust = AddHolder("Bust", AddClip(Layered("Bust", std::move(parts))), 0.9f, 0, _soundOn);
+  }
+  // Seen: a sharp rising double stab, the "!" over the policeman's head.
+  {
+    std::vector<std::pair<float, std::unique_ptr<engine::AudioClip>>> parts;
+    parts.emplace_back(0.0f, AudioSynth::Tone("SpottedA", Tone(Waveform::Square, 660, 990, 0.1f, 0.25f)));
+    parts.emplace_back(0.12f, AudioSynth::Tone("SpottedB", Tone(Waveform::Square, 880, 1320, 0.14f, 0.25f)));
+    s.spotted = AddHolder("Spotted", AddClip(Layered("Spotted", std::move(parts))), 0.9f, 0, _soundOn);
+  }
+  // Money counted in: a quick run of high coin clinks.
+  s.coins = AddHolder(
+      "Coins", AddClip(AudioSynth::Chime("Coins", {2093.0f, 2637.0f, 2349.3f, 3136.0f, 2637.0f, 3520.0f}, 0.05f, 0.3f)),
+      0.8f, 0.04f, _soundOn);
   s.button = AddHolder("Button", AddClip(AudioSynth::Tone("Button", Tone(Waveform::Triangle, 660, 620, 0.05f, 0.4f))),
                        0.7f, 0.05f, _soundOn);
   s.chest = AddHolder("Chest", AddClip(AudioSynth::Chime("Chest", {523.3f, 659.3f, 784.0f, 1046.5f}, 0.1f, 0.4f)), 1, 0,
                       _soundOn);
-  // A light four-bar loop in C major; each note rings out so the loop joins without a click.
-  const std::vector<float> tune = {523.3f, 659.3f, 784.0f, 659.3f,  587.3f, 698.5f, 880.0f, 698.5f,
-                                   523.3f, 659.3f, 784.0f, 1046.5f, 987.8f, 784.0f, 587.3f, 523.3f};
-  s.music = AddHolder("Music", AddClip(AudioSynth::Chime("Music", tune, 0.25f, 0.18f)), 0.5f, 0, _musicOn, true);
+  s.music = AddHolder("Music", AddClip(Music()), 0.5f, 0, _musicOn, true);
   return s;
 }
 

@@ -54,6 +54,8 @@ struct GameSounds {
   Holder_Audio* bust = nullptr;
   Holder_Audio* button = nullptr;
   Holder_Audio* chest = nullptr;
+  Holder_Audio* spotted = nullptr;
+  Holder_Audio* coins = nullptr;
   Holder_Audio* music = nullptr;
 };
 /// Synthesises the clips and makes the holders, tied to the sound and music switches.

@@ -171,7 +171,10 @@ UI_EndGame* BuildEndGame(Transform* _mainCanvas, const GameSounds& _sounds) {
              WithClick(_sounds, [end] { end->CloseRewardMenu(); }));
   engine::Button* next =
       MakeButton("ContinueButton", normalRow->transform(), "CONTINUE", {0.5f, 0}, {0, 190}, {700, 160},
-                 palette::kButton, end, WithClick(_sounds, [end] { end->OnContinue(); }));
+                 palette::kButton, end, WithClick(_sounds, [end, _sounds] {
+                   if (_sounds.coins) _sounds.coins->PlayClip();  // the money goes into the purse
+                   end->OnContinue();
+                 }));
   AddShine(next);
   MakeButton("PlayAgainButton", normalRow->transform(), "PLAY AGAIN", {0.5f, 0}, {0, 20}, {500, 120},
              palette::kButtonAlt, end, WithClick(_sounds, [end] { end->PlayAgain(); }));
@@ -181,7 +184,10 @@ UI_EndGame* BuildEndGame(Transform* _mainCanvas, const GameSounds& _sounds) {
   AddVideoMark(end->rewardedBossButton.get());
   AddShine(end->rewardedBossButton.get());
   MakeButton("BossContinueButton", bossRow->transform(), "CONTINUE", {0.5f, 0}, {0, 20}, {500, 120},
-             palette::kButtonAlt, end, WithClick(_sounds, [end] { end->OnContinue(); }));
+             palette::kButtonAlt, end, WithClick(_sounds, [end, _sounds] {
+               if (_sounds.coins) _sounds.coins->PlayClip();  // the money goes into the purse
+               end->OnContinue();
+             }));
   reward->SetActive(false);
   confirm->SetActive(false);
   bossRow->SetActive(false);

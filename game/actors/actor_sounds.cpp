@@ -4,3 +4,4 @@ engine::WorldStatic<engine::Event<bool>> ActorSounds::onLoot;
 engine::WorldStatic<engine::Event<>> ActorSounds::onKey;
 engine::WorldStatic<engine::Event<>> ActorSounds::onCarDeparture;
 engine::WorldStatic<engine::Event<>> ActorSounds::onBust;
+engine::WorldStatic<engine::Event<>> ActorSounds::onSpotted;

@@ -11,4 +11,6 @@ struct ActorSounds {
   /// The thief got into his car with loot.
   static engine::WorldStatic<engine::Event<>> onCarDeparture;
   static engine::WorldStatic<engine::Event<>> onBust;
+  /// A policeman saw the thief and starts the chase.
+  static engine::WorldStatic<engine::Event<>> onSpotted;
 };

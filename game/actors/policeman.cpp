@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/actors/actor_sounds.h"
 #include "game/actors/player_control.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
@@ -112,6 +113,7 @@ void Policeman::CallPlayerChase() {
 engine::Routine Policeman::Nani() {
   StartRoutine(NaniPoint());
   if (selfAnimator) selfAnimator->SetTrigger("Nani");
+  ActorSounds::onSpotted->Invoke();
   if (selfAgent) {
     selfAgent->speed = kChaseSpeed;
     selfAgent->angularSpeed = kChaseAngularSpeed;

@@ -1,5 +1,7 @@
 // Sound effects from a pool of 16 players, the music player and its switch, haptic feedback and
 // its switch, and the game's synthesised sounds.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "content/screens/game_ui.h"
@@ -114,15 +116,21 @@ TEST_F(Sounds, ADelayedSoundPlaysAfterItsDelay) {
 
 TEST_F(Sounds, TheGameSoundsAreSynthesisedAndTiedToTheirSwitches) {
   heist::screens::GameSounds s = heist::screens::MakeGameSounds(&soundOn, &musicOn);
-  for (Holder_Audio* h : {s.pickup, s.goldenPickup, s.key, s.car, s.bust, s.button, s.chest, s.music}) {
+  const std::vector<Holder_Audio*> all = {s.pickup, s.goldenPickup, s.key,     s.car,   s.bust,
+                                          s.button, s.chest,        s.spotted, s.coins, s.music};
+  for (Holder_Audio* h : all) {
     ASSERT_NE(h, nullptr);
     ASSERT_TRUE(h->_soundToPlay);
     EXPECT_GT(h->_soundToPlay->length(), 0.04f);
     EXPECT_EQ(h->relatedBool, h == s.music ? &musicOn : &soundOn);
   }
+  // Each moment has a cue of its own: no two clips are the same sound.
+  for (size_t i = 0; i < all.size(); ++i)
+    for (size_t j = i + 1; j < all.size(); ++j)
+      EXPECT_NE(all[i]->_soundToPlay->samples(), all[j]->_soundToPlay->samples()) << i << " and " << j;
   EXPECT_TRUE(s.music->isMusic);
   EXPECT_TRUE(s.music->_isLooping);
-  EXPECT_GE(s.music->_soundToPlay->length(), 3.0f);
+  EXPECT_GE(s.music->_soundToPlay->length(), 12.0f) << "a tune that does not come round every few seconds";
 }
 
 TEST(Haptics, EveryTypeReachesTheDeviceWhileTheSwitchIsOnAndNoneWhileOff) {
