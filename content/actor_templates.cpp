@@ -1,5 +1,6 @@
 #include "content/actor_templates.h"
 
+#include <algorithm>
 #include <map>
 
 #include "content/level_template.h"
@@ -28,6 +29,7 @@
 #include "platform/physics.h"
 #include "platform/render_data.h"
 #include "platform/text3d.h"
+#include "platform/time.h"
 #include "platform/world.h"
 
 using engine::Color;
@@ -85,6 +87,46 @@ engine::Animator* AnimatorWith(GameObject* _on, const std::string& _controller,
   for (const auto& [name, type] : _params) animator->AddParameter(name, type);
   return animator;
 }
+
+// A floating value ("+ $ 5"): rises from where the item was and fades out over its life, from
+// the start again each time the pool hands it out.
+class FloatAndFade final : public engine::Behaviour {
+ public:
+  float rise = 1.6f;     // world units over its life
+  float lifetime = 1.0f;  // seconds; the removal timer's
+
+  void OnEnable() override {
+    age_ = 0;
+    started_ = false;
+  }
+  void Update() override {
+    engine::Transform* label = transform()->childCount() > 0 ? transform()->GetChild(0) : nullptr;
+    auto* text = label ? label->gameObject()->GetComponent<engine::TextMesh>() : nullptr;
+    if (!text) return;
+    if (!started_) {  // the controller sets the text and its colour after the copy is enabled
+      if (!placed_) {
+        rest_ = label->localPosition;
+        placed_ = true;
+      }
+      alpha_ = text->color.a;
+      started_ = true;
+    }
+    age_ += engine::Time::deltaTime();
+    const float f = std::clamp(age_ / std::max(lifetime, 0.01f), 0.0f, 1.0f);
+    const float eased = 1 - (1 - f) * (1 - f);
+    label->localPosition = rest_ + Vector3(0, rise * eased, 0);
+    const float fade = f < 0.45f ? 1.0f : 1.0f - (f - 0.45f) / 0.55f;
+    text->color.a = alpha_ * fade;
+    // A little pop as it appears.
+    const float pop = f < 0.15f ? 0.6f + f / 0.15f * 0.5f : 1.1f - std::min(0.1f, (f - 0.15f));
+    label->localScale = Vector3(pop);
+  }
+
+ private:
+  float age_ = 0, alpha_ = 1;
+  bool started_ = false, placed_ = false;
+  Vector3 rest_{0, 0, 0};
+};
 
 const Color kSkin(0.96f, 0.80f, 0.65f);
 const Color kCardboard(0.72f, 0.55f, 0.33f);
@@ -299,6 +341,7 @@ engine::PrefabRef BuildScoreTextTemplate() {
     auto* removal = root->AddComponent<Compo_TimedDestroy>();
     removal->destroyType = DestroyType::newDestroy;
     removal->timer = 1;
+    root->AddComponent<FloatAndFade>()->lifetime = removal->timer;
     return root;
   });
 }

@@ -4,6 +4,7 @@
 // The figure is the animator's first child, as the game turns that child to face where he goes;
 // its first mesh is the body. A body drawn from a model turns the model's limb nodes; a primitive
 // body gets capsule limbs that take their size and colour from it.
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -151,6 +152,35 @@ Matrix4 FrameRenderer::NodePose(const std::string& node, const Pose& p) {
   if (node == "torso") return glm::scale(Matrix4(1), Vector3(1, 1 + 0.02f * p.breath, 1));
   if (node == "head") return turn(-6.0f * p.surprise + 4.0f * p.breath * 0.5f, x);
   return Matrix4(1);
+}
+
+}  // namespace heist::render
+
+namespace heist::render {
+
+FrameRenderer::Motion FrameRenderer::MotionOf(const engine::MeshRenderer& renderer) {
+  Motion m;
+  // The animator on the model's own object or on one of the three above it.
+  const engine::Animator* animator = nullptr;
+  const engine::Transform* t = renderer.transform();
+  for (int up = 0; t && up < 4 && !animator; ++up, t = t->parent()) {
+    const auto* a = t->gameObject()->GetComponent<engine::Animator>();
+    if (a && a->enabled()) animator = a;
+  }
+  if (!animator) return m;
+  const std::string& kind = animator->controller;
+  const float since = animator->timeSinceTrigger();
+  const int last = animator->lastTrigger();
+  if (kind == "Chest" && animator->HasParameter("Open")) m.lidOpen = std::clamp(animator->GetFloat("Open"), 0.0f, 1.0f);
+  if (kind == "Car") {
+    if (last == engine::Animator::StringToHash("Boing") && since < 0.45f) m.bounce = std::sin(since / 0.45f * 3.14159f);
+    if (last == engine::Animator::StringToHash("Victory")) m.wheelTurn = std::fmod(since * 900.0f, 360.0f);
+  }
+  if (kind == "PoliceCar" && animator->WasTriggered("Police")) {
+    m.flashing = true;
+    if (last == engine::Animator::StringToHash("Police") && since < 3.0f) m.wheelTurn = std::fmod(since * 720.0f, 360.0f);
+  }
+  return m;
 }
 
 }  // namespace heist::render

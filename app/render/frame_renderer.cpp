@@ -18,6 +18,7 @@
 #include "platform/render_data.h"
 #include "platform/strip_renderer.h"
 #include "platform/text3d.h"
+#include "platform/time.h"
 #include "platform/world.h"
 
 namespace heist::render {
@@ -167,6 +168,8 @@ const FrameRenderer::GpuModel* FrameRenderer::ModelFor(const std::string& name) 
   const engine::Bounds b = gpu.model->bounds();
   gpu.standsOnOrigin = b.min().y > -0.05f;
   gpu.footprint = std::max(b.extents.x, b.extents.z) * 1.1f;
+  gpu.height = b.max().y;
+  gpu.loot = name.rfind("loot_", 0) == 0;
   return &gpu;
 }
 
@@ -244,14 +247,14 @@ void FrameRenderer::DrawMesh(const engine::MeshRenderer& renderer, const Matrix4
     const Color tint(1 + (color.r - 1) * tintShare, 1 + (color.g - 1) * tintShare, 1 + (color.b - 1) * tintShare,
                      color.a);
     const Matrix4 base = glm::translate(model, mesh.center - Vector3(0, mesh.size.y * 0.5f, 0));
-    DrawModel(*drawn, base, pose && pose->bodyRenderer == &renderer ? pose : nullptr, tint, glow);
+    DrawModel(*drawn, base, pose && pose->bodyRenderer == &renderer ? pose : nullptr, MotionOf(renderer), tint, glow);
     return;
   }
   DrawShape(mesh, model, color, glow);
 }
 
-void FrameRenderer::DrawModel(const GpuModel& model, const Matrix4& base, const Pose* pose, const Color& tint,
-                              const Color& glow) {
+void FrameRenderer::DrawModel(const GpuModel& model, const Matrix4& base, const Pose* pose, const Motion& motion,
+                              const Color& tint, const Color& glow) {
   const std::vector<engine::ModelNode>& nodes = model.model->nodes;
   // Figures and loot get a rim of light: they are what the player looks for.
   const Vector3 rim = pose ? Vector3(0.55f, 0.6f, 0.75f) : Vector3(0.25f, 0.25f, 0.3f);
@@ -262,13 +265,32 @@ void FrameRenderer::DrawModel(const GpuModel& model, const Matrix4& base, const 
   Matrix4 placed[64];
   const size_t n = std::min<size_t>(nodes.size(), 64);
   for (size_t i = 0; i < n; ++i) {
-    Matrix4 local = pose ? nodes[i].LocalMatrix() * NodePose(nodes[i].name, *pose) : nodes[i].LocalMatrix();
+    const std::string& name = nodes[i].name;
+    Matrix4 local = nodes[i].LocalMatrix();
+    if (pose) local = local * NodePose(name, *pose);
+    Color nodeGlow = glow;
+    if (name == "lid" && motion.lidOpen > 0) {
+      local = glm::rotate(local, glm::radians(-110.0f * motion.lidOpen), Vector3(1, 0, 0));
+    } else if (motion.wheelTurn != 0 && name.rfind("wheel_", 0) == 0) {
+      local = glm::rotate(local, glm::radians(motion.wheelTurn), Vector3(1, 0, 0));
+    } else if (motion.bounce > 0 && name == "body") {
+      const float b = motion.bounce;
+      local = glm::scale(local, Vector3(1 + 0.08f * b, 1 - 0.14f * b, 1 + 0.08f * b));
+    } else if (motion.flashing && name == "light") {
+      // Red and blue in turn, four times a second.
+      const bool red = std::fmod(engine::Time::time() * 4.0f, 1.0f) < 0.5f;
+      nodeGlow = red ? Color(0.9f, 0.15f, 0.15f, 1) : Color(0.15f, 0.35f, 1.0f, 1);
+    }
     placed[i] = nodes[i].parent >= 0 ? placed[nodes[i].parent] * local : base * local;
-    if (model.nodes[i].vertexCount > 0) DrawGpu(model.nodes[i], placed[i], tint, glow);
+    if (model.nodes[i].vertexCount > 0) DrawGpu(model.nodes[i], placed[i], tint, nodeGlow);
   }
-  if (collectBlobs_ && model.standsOnOrigin) {
+  if (collectBlobs_) {
     const float scale = glm::length(Vector3(base[0]));
-    if (scale > 0.05f) blobs_.push_back({Vector3(base[3]), model.footprint * scale});
+    if (model.standsOnOrigin && scale > 0.05f) blobs_.push_back({Vector3(base[3]), model.footprint * scale});
+    if (model.loot && scale > 0.05f) {
+      const Vector3 at(base * Vector4(0, model.height * 0.9f, 0, 1));
+      sparkles_.push_back({at, model.footprint * scale * 0.9f, std::fmod(at.x * 1.7f + at.z * 2.3f, 6.283f)});
+    }
   }
 }
 
@@ -352,6 +374,7 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   UseLit(viewProjection, eyeUniform, lighting);
   poses_.clear();
   blobs_.clear();
+  sparkles_.clear();
   collectBlobs_ = true;
 
   // Everything blended: translucent surfaces, sprites, lines, particles and texts in the world.
@@ -409,6 +432,10 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   AddBlobs();
   batch_.Flush();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  AddSparkles(right, up);
+  batch_.Flush();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   UseLit(viewProjection, eyeUniform, lighting);
   bool litBound = true;
   for (const Translucent& t : translucent) {

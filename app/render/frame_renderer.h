@@ -65,6 +65,19 @@ class FrameRenderer {
     std::vector<engine::Matrix4> rest;
     bool standsOnOrigin = false;  // casts a contact shadow (things that hang do not)
     float footprint = 0;          // radius of that shadow
+    float height = 0;
+    bool loot = false;  // named "loot_*": twinkles where it stands
+  };
+  // How a model's own moving parts stand this frame, from the animator that drives it: a lid
+  // opened ("Chest", float "Open" 0..1), wheels turning and a body bouncing ("Car" after
+  // "Victory" and "Boing"), the light bar flashing ("PoliceCar" after "Police").
+  struct Motion {
+    float lidOpen = 0, wheelTurn = 0, bounce = 0;
+    bool flashing = false;
+  };
+  struct Sparkle {
+    engine::Vector3 at;
+    float size, phase;
   };
   struct Lighting {
     engine::Vector3 direction{0, -1, 0};
@@ -100,13 +113,15 @@ class FrameRenderer {
   const GpuMesh& MeshFor(const engine::Mesh& mesh);
   /// The model a mesh names, on the GPU; null when it names none or the file is missing.
   const GpuModel* ModelFor(const std::string& name);
-  void DrawModel(const GpuModel& model, const engine::Matrix4& base, const Pose* pose, const engine::Color& tint,
-                 const engine::Color& glow);
+  void DrawModel(const GpuModel& model, const engine::Matrix4& base, const Pose* pose, const Motion& motion,
+                 const engine::Color& tint, const engine::Color& glow);
+  static Motion MotionOf(const engine::MeshRenderer& renderer);
   /// A node's turn away from its rest pose for a posed figure.
   static engine::Matrix4 NodePose(const std::string& node, const Pose& pose);
   void DrawGpu(const GpuMesh& mesh, const engine::Matrix4& model, const engine::Color& color, const engine::Color& glow);
   /// Soft round shadows under what stands on the floor, and pools of light under lamps.
   void AddBlobs();
+  void AddSparkles(const engine::Vector3& cameraRight, const engine::Vector3& cameraUp);
   void AddLightPools();
   /// The pose the mesh's figure takes this frame, or null when no animator poses it.
   const Pose* PoseOf(const engine::MeshRenderer& renderer);
@@ -143,6 +158,7 @@ class FrameRenderer {
   std::map<int, GpuMesh> meshes_;
   std::map<std::string, GpuModel> models_;
   std::vector<Blob> blobs_;  // this camera's, found as models are drawn
+  std::vector<Sparkle> sparkles_;
   bool collectBlobs_ = false;
   engine::Vector3 rim_{0, 0, 0};
   std::vector<Pose> poses_;  // this camera's, found as their meshes are drawn

@@ -12,6 +12,7 @@
 #include "platform/render_data.h"
 #include "platform/strip_renderer.h"
 #include "platform/text3d.h"
+#include "platform/time.h"
 
 namespace heist::render {
 
@@ -140,6 +141,31 @@ void FrameRenderer::AddBlobs() {
     const Vector3 r(b.radius * 1.1f, 0, 0), f(0, 0, b.radius * 0.9f);
     const Vector3 corners[4] = {at - r - f, at + r - f, at + r + f, at - r + f};
     batch_.Quad(corners, uvs, palette::kBlobShadow, FlatKind::SoftDot, 0, 1, 1);
+  }
+}
+
+void FrameRenderer::AddSparkles(const Vector3& right, const Vector3& up) {
+  const Vector2 w = font_.whiteUv();
+  const Vector2 uvs[4] = {w, w, w, w};
+  const float now = engine::Time::time();
+  for (const Sparkle& s : sparkles_) {
+    // Two glints an item, each flaring briefly now and then: loot catches the eye without
+    // flooding the room with light.
+    for (int k = 0; k < 2; ++k) {
+      const float phase = s.phase + static_cast<float>(k) * 2.7f;
+      const float wave = 0.5f + 0.5f * std::sin(now * 2.3f + phase);
+      const float flare = wave * wave * wave * wave * wave * wave;
+      if (flare < 0.02f) continue;
+      const Vector3 at = s.at + right * (s.size * (k ? 0.45f : -0.35f)) + up * (s.size * (k ? -0.15f : 0.2f));
+      const float arm = s.size * (0.35f + 0.5f * flare), thin = arm * 0.12f;
+      const Color c(1.0f, 0.97f, 0.8f, 0.9f * flare);
+      const Vector3 h[4] = {at - right * arm - up * thin, at + right * arm - up * thin, at + right * arm + up * thin,
+                            at - right * arm + up * thin};
+      const Vector3 v[4] = {at - right * thin - up * arm, at + right * thin - up * arm, at + right * thin + up * arm,
+                            at - right * thin + up * arm};
+      batch_.Quad(h, uvs, c, FlatKind::SoftDot, 0, 1, 1);
+      batch_.Quad(v, uvs, c, FlatKind::SoftDot, 0, 1, 1);
+    }
   }
 }
 

@@ -123,7 +123,10 @@ TEST_F(Loot, PickupBooksOnceShowsItsValueAndFliesIntoTheBag) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text, "+ $ " + std::to_string(value));
   EXPECT_EQ(text->fontSize, wasBig ? 8 : 5);
-  EXPECT_EQ(text->color, colour);
+  // In its colour, and by now half-way up and fading out.
+  EXPECT_EQ(Color(text->color.r, text->color.g, text->color.b, colour.a), colour);
+  EXPECT_LT(text->color.a, colour.a * 0.95f);
+  EXPECT_GT(text->transform()->localPosition.y, 1.5f + 0.5f) << "risen above where it appeared";
   world.RunFor(0.5);
   EXPECT_EQ(Manager_Storage::PooledCount("ScoreText"), 1u);
   (void)thief;
