@@ -286,7 +286,9 @@ void FrameRenderer::DrawModel(const GpuModel& model, const Matrix4& base, const 
   }
   if (collectBlobs_) {
     const float scale = glm::length(Vector3(base[0]));
-    if (model.standsOnOrigin && scale > 0.05f) blobs_.push_back({Vector3(base[3]), model.footprint * scale});
+    // A posed figure's shadow stays on the floor under him as he bobs, crouches or falls.
+    const Vector3 foot = pose && pose->model ? pose->model->position() : Vector3(base[3]);
+    if (model.standsOnOrigin && scale > 0.05f) blobs_.push_back({foot, model.footprint * scale});
     if (model.loot && scale > 0.05f) {
       const Vector3 at(base * Vector4(0, model.height * 0.9f, 0, 1));
       sparkles_.push_back({at, model.footprint * scale * 0.9f, std::fmod(at.x * 1.7f + at.z * 2.3f, 6.283f)});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/animation.h"
+#include "platform/model.h"
 #include "render_test_support.h"
 
 using namespace heist::render::testing;
@@ -51,8 +52,9 @@ class RenderPose : public RenderScreenshot {
   }
   // The widest the feet spread over `samples` pictures a tenth of a second apart (a stride), below
   // the body, and the highest the figure gets.
-  Extent OverAStride(int samples = 5) {
-    const int feet = static_cast<int>(ScreenOf({0, 0, 0}).y), ankles = static_cast<int>(ScreenOf({0, 0.09f, 0}).y);
+  Extent OverAStride(int samples = 5, float bandFrom = 0, float bandTo = 0.09f) {
+    const int feet = static_cast<int>(ScreenOf({0, bandFrom, 0}).y),
+              ankles = static_cast<int>(ScreenOf({0, bandTo, 0}).y);
     Extent most;
     for (int sample = 0; sample < samples; ++sample) {
       for (int i = 0; i < 6; ++i) world_.Step();
@@ -104,6 +106,37 @@ TEST_F(RenderPose, RunningSwingsTheLegsAndCrouchingLowersTheBody) {
   figure->SetBool("Crouch", false);
   const Extent car = OverAStride(1);
   EXPECT_EQ(car.width(), 0) << "no legs drawn";
+}
+
+// A figure drawn from its model turns the model's own limbs: the legs swing apart running, the
+// body sinks into the box crouching, and a caught thief ("Hit") falls on his back.
+TEST_F(RenderPose, AModelFigureTurnsItsLimbNodes) {
+  Model::SetDirectory(std::string(HEIST_SOURCE_DIR) + "/content/models");
+  ASSERT_NE(Model::Get("thief"), nullptr);
+  Animator* figure = Figure("Thief");
+  GameObject* torso = GameObject::Find("Torso");
+  ASSERT_NE(torso, nullptr);
+  torso->transform()->localPosition = {0, 0.8f, 0};
+  Mesh& mesh = torso->GetComponent<MeshFilter>()->mesh;
+  mesh = Mesh::Primitive(PrimitiveType::Box, {0.6f, 1.6f, 0.45f});
+  mesh.model = "thief";
+  // The shins, above the contact shadow on the floor.
+  const float shoes = 0.2f, ankles = 0.35f;
+  const Extent standing = OverAStride(1, shoes, ankles);
+  ASSERT_GT(standing.width(), 0) << "the model's legs";
+  const int floor = static_cast<int>(ScreenOf({0, 0, 0}).y);
+  auto height = [&](const Extent& e) { return static_cast<double>(e.top - floor) / (standing.top - floor); };
+
+  figure->SetBool("Run", true);
+  const Extent running = OverAStride(5, shoes, ankles);
+  EXPECT_GT(running.width(), standing.width() * 1.5) << "the leg nodes swing apart";
+  figure->SetBool("Run", false);
+  figure->SetBool("Crouch", true);
+  EXPECT_LT(height(OverAStride(1)), 0.75) << "down in the box";
+  figure->SetBool("Crouch", false);
+  figure->SetTrigger("Hit");
+  for (int i = 0; i < 40; ++i) world_.Step();
+  EXPECT_LT(height(OverAStride(1)), 0.6) << "fallen over";
 }
 
 }  // namespace
