@@ -14,8 +14,8 @@
 #include "app/studio/chaos.h"
 #include "app/studio/difficulty_report.h"
 #include "app/studio/economy_report.h"
-#include "app/studio/outbox_report.h"
 #include "app/studio/gallery.h"
+#include "app/studio/outbox_report.h"
 #include "app/studio/screen_preview.h"
 #include "app/studio/ui_dump.h"
 #include "content/content.h"
@@ -169,7 +169,8 @@ std::string HelpText() {
          "  gallery --out DIR [--size WxH]... [--level NAME]...\n"
          "                      pictures of every house (or those named) at each size (default\n"
          "                      1080x1920): the menu, play at three moments, hidden in the box,\n"
-         "                      spotted, the escape, a bust, the end; a contact sheet per size.\n"
+         "                      spotted, the escape, a bust, the end; a contact sheet per size;\n"
+         "                      and every screen --screen knows (screen_NAME.png, a sheet apiece).\n"
          "                      Exits 1 when a moment could not be staged or a play picture has\n"
          "                      more than 10 % of one flat colour\n"
          "\n"
@@ -282,16 +283,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                a == "--scene" || a == "--png" || a == "--screen" || a == "--ui-dump" || a == "--ui-dump-frames") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
-      std::string& target = a == "--script"       ? o.script
-                            : a == "--screenshot" ? o.screenshot
-                            : a == "--data-dir"   ? o.dataDir
-                            : a == "--services"   ? o.services
-                            : a == "--log"        ? o.logFile
-                            : a == "--png"        ? o.png
-                            : a == "--screen"     ? o.screen
-                            : a == "--ui-dump"    ? o.uiDump
+      std::string& target = a == "--script"           ? o.script
+                            : a == "--screenshot"     ? o.screenshot
+                            : a == "--data-dir"       ? o.dataDir
+                            : a == "--services"       ? o.services
+                            : a == "--log"            ? o.logFile
+                            : a == "--png"            ? o.png
+                            : a == "--screen"         ? o.screen
+                            : a == "--ui-dump"        ? o.uiDump
                             : a == "--ui-dump-frames" ? o.uiDumpFrames
-                                                  : o.scene;
+                                                      : o.scene;
       target = *v;
       if (a == "--screen" && !IsPreviewScreen(*v)) {
         error = "--screen knows no screen '" + *v + "'; use one of " + ScreenList();

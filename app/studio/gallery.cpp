@@ -1,5 +1,7 @@
 #include "app/studio/gallery.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,12 +11,12 @@
 #include <unordered_map>
 
 #include <stb/stb_image.h>
-#include <unistd.h>
 
 #include "app/game_hooks.h"
 #include "app/render/frame_renderer.h"
 #include "app/render/offscreen.h"
 #include "app/runner.h"
+#include "app/studio/screen_preview.h"
 #include "content/authored.h"
 #include "game/actors/child_collider.h"
 #include "game/actors/policeman.h"
@@ -319,6 +321,45 @@ bool PlayHouse(const House& house, int width, int height, bool escape, render::F
   return code == 0;
 }
 
+// Every screen --screen opens, settled, in one world each: the row "screens" of the gallery.
+bool ShootScreens(int width, int height, render::FrameRenderer& renderer, const std::string& dir,
+                  std::vector<GalleryShot>& shots) {
+  for (const std::string& name : app::PreviewScreenNames()) {
+    app::Options run;
+    run.headless = true;
+    run.dataDir = (std::filesystem::temp_directory_path() / ("heist-gallery-" + std::to_string(::getpid()))).string();
+    app::RunHooks hooks;
+    hooks.configureWorld = [&](engine::WorldOptions& wo) {
+      wo.screenWidth = width;
+      wo.screenHeight = height;
+    };
+    app::AddScreenPreview(hooks, name, true);
+    hooks.afterRun = [&](engine::World&) {
+      GalleryShot s;
+      s.level = "screens";
+      s.moment = name;
+      s.width = width;
+      s.height = height;
+      renderer.Render(width, height);
+      glFinish();
+      const render::Pixels image = render::ReadFramebuffer(width, height);
+      s.flatShare = FlatShare(image, &s.flatColour);
+      s.file = (std::filesystem::path(dir) / ("screen_" + name + ".png")).string();
+      std::string error;
+      if (!render::WritePng(image, s.file, error)) s.problem = error;
+      shots.push_back(s);
+      return true;
+    };
+    engine::Outbox::SetDirectory("");
+    const int code = app::RunHeadless(run, hooks);
+    engine::Outbox::Clear();
+    std::error_code ec;
+    std::filesystem::remove_all(run.dataDir, ec);
+    if (code != 0) return false;
+  }
+  return true;
+}
+
 void ContactSheet(const std::vector<GalleryShot>& shots, int width, int height, const std::string& file) {
   std::vector<std::string> levels, moments;
   for (const GalleryShot& s : shots) {
@@ -399,7 +440,8 @@ bool TakeGallery(const GalleryOptions& options, std::vector<GalleryShot>& shots,
   std::vector<std::pair<int, int>> sizes = options.sizes;
   if (sizes.empty()) sizes.push_back({1080, 1920});
   for (const auto& [w, h] : sizes) {
-    const std::string dir = (std::filesystem::path(options.outDir) / (std::to_string(w) + "x" + std::to_string(h))).string();
+    const std::string dir =
+        (std::filesystem::path(options.outDir) / (std::to_string(w) + "x" + std::to_string(h))).string();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
@@ -416,9 +458,21 @@ bool TakeGallery(const GalleryOptions& options, std::vector<GalleryShot>& shots,
           error = "the run of " + house.stem + " could not start";
           return false;
         }
-    ContactSheet(shots, w, h,
-                 (std::filesystem::path(options.outDir) / ("contact_" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
-                     .string());
+    ContactSheet(
+        shots, w, h,
+        (std::filesystem::path(options.outDir) / ("contact_" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
+            .string());
+    // The screens on a sheet of their own: one row of every screen at this size.
+    std::vector<GalleryShot> screens;
+    if (!ShootScreens(w, h, renderer, dir, screens)) {
+      error = "a screen of the interface could not be opened";
+      return false;
+    }
+    ContactSheet(
+        screens, w, h,
+        (std::filesystem::path(options.outDir) / ("screens_" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
+            .string());
+    shots.insert(shots.end(), screens.begin(), screens.end());
   }
   return true;
 }

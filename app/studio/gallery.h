@@ -1,7 +1,8 @@
 #pragma once
 // The gallery: pictures of every authored house at the moments that matter (the menu, play at
 // three moments, hiding in the box, spotted, the escape mid drive-off, a bust with the police car,
-// the end overview) at each screen size asked for, plus a contact sheet of all of them. It plays
+// the end overview) at each screen size asked for, plus a contact sheet of all of them; and every
+// screen of the interface as --screen opens it (screen_NAME.png, with a sheet of its own). It plays
 // each house headless in its own world, stages each moment through the game's own input and
 // rules, and checks every play picture for bare flat colour.
 #include <iosfwd>
@@ -21,10 +22,10 @@ struct GalleryOptions {
 struct GalleryShot {
   std::string level, moment, file;
   int width = 0, height = 0;
-  double flatShare = 0;  // share of the picture in its most common exact colour
+  double flatShare = 0;     // share of the picture in its most common exact colour
   unsigned flatColour = 0;  // that colour, 0xRRGGBB
-  bool play = false;     // a play frame, held to the flat-colour limit
-  std::string problem;   // why the moment could not be staged, empty when it was
+  bool play = false;        // a play frame, held to the flat-colour limit
+  std::string problem;      // why the moment could not be staged, empty when it was
 };
 
 /// Play pictures may show at most this share of one flat colour.

@@ -304,7 +304,7 @@ UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
   }
 
   // Nine chests, three by three, between the keys and the buttons.
-  GameObject* grid = Widget("Chests", safe, {0.5f, 0.5f}, {0, -200}, {960, 830});
+  GameObject* grid = Widget("Chests", safe, {0.5f, 0.5f}, {0, -180}, {960, 830});
   std::vector<UI_ChestButton*> chests;
   for (int i = 0; i < 9; ++i) {
     const float x = (i % 3 - 1) * 310.0f, y = (1 - i / 3) * 280.0f;
