@@ -207,8 +207,11 @@ async function main() {
       `playing changes the picture (${(moved * 100).toFixed(1)} % of the pixels; ${(still * 100).toFixed(1)} % without input)`);
     const bag = walk.s.bagMoney;
     walk = await steer(page, byMouse, [[0, 0.5], [0, -2]], { within: 0.6 });  // out of the door, into the car
+    // A slow page may show him at the car's door a frame or two before he is in: the finger
+    // stays down, leaning on into the car, until he is.
+    const inCar = walk.s.thief === null ? walk.s : await waitForStatus(page, (s) => s.thief === null, 5000);
     await page.mouse.up();
-    check(walk.s.thief === null, 'the thief gets into his car with the loot');
+    check(inCar.thief === null, 'the thief gets into his car with the loot');
     // The buttons pop in: Continue is tapped once it has stayed in place for a second. An ad or
     // the rate dialog that comes up first is answered as a player would: the ad closed once it can
     // be, the rating put off.

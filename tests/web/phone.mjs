@@ -193,8 +193,9 @@ export async function phoneChecks(browser, url, artefacts, check) {
     const vibrations = await page.evaluate(() => window.heistVibrations);
     check(vibrations.length > 0, `phone: the loot vibrates the phone through navigator.vibrate (${JSON.stringify(vibrations.slice(0, 5))})`);
     walk = await steer(page, finger, [[0, 0.5], [0, -2]], { within: 0.6 });
+    const inCar = walk.s.thief === null ? walk.s : await waitForStatus(page, (s) => s.thief === null, 5000);
     await finger.up();
-    check(walk.s.thief === null, 'phone: the thief gets into his car');
+    check(inCar.thief === null, 'phone: the thief gets into his car');
     // Continue, tapped once it has stood still for a second; an ad or the rate dialog first is
     // answered as a player would.
     let next = await status(page), last = null, since = Date.now();
