@@ -5,6 +5,9 @@ HEIST_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # ./test's build tree (the "ci" preset's options, every test); ./run builds the game alone in its
 # own optimised tree (build/game, the "game" preset).
 HEIST_BUILD_DIR=$(realpath -m "${HEIST_BUILD_DIR:-$HEIST_ROOT/build}")
+# The compiler cache keys on paths relative to the checkout, so a second clone (or a worktree)
+# reuses what the first compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$HEIST_ROOT}
 
 # Needed to build and test natively. libgl1-mesa-dri brings the software GL driver that
 # offscreen (EGL) screenshots use on machines without a GPU.
