@@ -438,12 +438,17 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   const Vector3 right = ct->right(), up = ct->up();
   // Under everything blended: light added on the floor, then the shadows of what stands on it.
   UseFlat(viewProjection);
+  // Pulled towards the eye so that floors drawn at nearly their height (lawn stripes, rugs) do
+  // not fight them in the depth buffer.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2, -16);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   AddLightPools();
   batch_.Flush();
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   AddBlobs();
   batch_.Flush();
+  glDisable(GL_POLYGON_OFFSET_FILL);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   AddSparkles(right, up);
   batch_.Flush();

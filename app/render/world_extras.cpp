@@ -137,7 +137,7 @@ void FrameRenderer::AddBlobs() {
   const Vector2 uvs[4] = {w, w, w, w};
   for (const Blob& b : blobs_) {
     // Lying on the floor just above it, a little wider across than deep, as a low sun makes it.
-    const Vector3 at = b.at + Vector3(0, 0.02f, 0);
+    const Vector3 at = b.at + Vector3(0, 0.03f, 0);
     const Vector3 r(b.radius * 1.1f, 0, 0), f(0, 0, b.radius * 0.9f);
     const Vector3 corners[4] = {at - r - f, at + r - f, at + r + f, at - r + f};
     batch_.Quad(corners, uvs, palette::kBlobShadow, FlatKind::SoftDot, 0, 1, 1);
