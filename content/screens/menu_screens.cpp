@@ -88,7 +88,7 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
   menu->totalGoldText = Title("TotalGold", money->transform(), "0", {1, 0.5f}, {-24, 0}, {240, 90}, 70);
   menu->totalGoldText->alignment = engine::TextAnchor::MiddleRight;
   // The logo and the level to play, under the top bar.
-  Title("Logo", safe, "HEIST", {0.5f, 1}, {0, -150}, {700, 180}, 170, palette::kGold);
+  Title("Logo", safe, "HEIST", {0.5f, 1}, {0, -150}, {700, 180}, 170, palette::kGold)->dropShadow = true;
   GameObject* levelPill = Widget("LevelPill", safe, {0.5f, 1}, {0, -330}, {340, 90});
   AddImage(levelPill, palette::kPanel, "rounded");
   engine::Text* levelText = Title("LevelText", levelPill->transform(), "LEVEL 1", {0.5f, 0.5f}, {0, 0}, {320, 80}, 60);
@@ -218,7 +218,8 @@ UI_InGame* BuildHud(engine::Transform* _mainCanvas) {
   auto* hud = shell.panel->AddComponent<UI_InGame>();
   engine::Transform* safe = shell.safe->transform();
 
-  hud->levelText = Label("LevelText", safe, "LEVEL 1", {0.5f, 1}, {0, -30}, {600, 100}, 70);
+  hud->levelText = Title("LevelText", safe, "LEVEL 1", {0.5f, 1}, {0, -30}, {600, 100}, 76);
+  hud->levelText->dropShadow = true;
 
   // The loot bar with its stars at 50, 75 and 100 %: each has a dark slot and turns gold, a colour
   // the bar's own fill does not use, the moment it is earned.

@@ -169,12 +169,11 @@ UI_EndGame* BuildEndGame(Transform* _mainCanvas, const GameSounds& _sounds) {
   AddShine(end->rewardedButton.get());
   MakeButton("NoThanksBag", reward->transform(), "No thanks", {0.5f, 0}, {0, 60}, {420, 110}, palette::kButtonAlt, end,
              WithClick(_sounds, [end] { end->CloseRewardMenu(); }));
-  engine::Button* next =
-      MakeButton("ContinueButton", normalRow->transform(), "CONTINUE", {0.5f, 0}, {0, 190}, {700, 160},
-                 palette::kButton, end, WithClick(_sounds, [end, _sounds] {
-                   if (_sounds.coins) _sounds.coins->PlayClip();  // the money goes into the purse
-                   end->OnContinue();
-                 }));
+  engine::Button* next = MakeButton("ContinueButton", normalRow->transform(), "CONTINUE", {0.5f, 0}, {0, 190},
+                                    {700, 160}, palette::kButton, end, WithClick(_sounds, [end, _sounds] {
+                                      if (_sounds.coins) _sounds.coins->PlayClip();  // the money goes into the purse
+                                      end->OnContinue();
+                                    }));
   AddShine(next);
   MakeButton("PlayAgainButton", normalRow->transform(), "PLAY AGAIN", {0.5f, 0}, {0, 20}, {500, 120},
              palette::kButtonAlt, end, WithClick(_sounds, [end] { end->PlayAgain(); }));
@@ -291,7 +290,7 @@ UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
   Title("Amount", special->transform(), "3000", {0.5f, 0.5f}, {0, 0}, {400, 180}, 120, palette::kDarkText);
 
   // The keys left, above the grid.
-  GameObject* keyRow = Widget("Keys", safe, {0.5f, 1}, {0, -640}, {420, 110});
+  GameObject* keyRow = Widget("Keys", safe, {0.5f, 1}, {0, -606}, {420, 110});
   AddImage(keyRow, palette::kPanel, "rounded");
   std::vector<engine::Ref<engine::GameObject>> keyIcons;
   for (int i = 0; i < 3; ++i) {
@@ -304,7 +303,7 @@ UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
   }
 
   // Nine chests, three by three, between the keys and the buttons.
-  GameObject* grid = Widget("Chests", safe, {0.5f, 0.5f}, {0, -180}, {960, 830});
+  GameObject* grid = Widget("Chests", safe, {0.5f, 0.5f}, {0, -190}, {960, 830});
   std::vector<UI_ChestButton*> chests;
   for (int i = 0; i < 9; ++i) {
     const float x = (i % 3 - 1) * 310.0f, y = (1 - i / 3) * 280.0f;

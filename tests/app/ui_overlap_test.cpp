@@ -1,6 +1,6 @@
 // Every screen at phone and tablet sizes, frame by frame through its entrance, read from the
-// interface dump: no two visible texts overlap, nothing to read or press leaves the safe area, no
-// instruction covers the thief it talks about, and every text reads on what is under it.
+// interface dump: no two visible texts or buttons overlap, nothing to read or press leaves the safe
+// area, no instruction covers the thief it talks about, and every text reads on what is under it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -150,6 +150,20 @@ std::vector<std::string> FrameFaults(const json& frame) {
       faults.push_back("text of low contrast (" + std::to_string(ratio).substr(0, 4) + ":1): '" +
                        wa["text"].get<std::string>() + "' (" + name + ")");
   }
+  // Two buttons of one screen on top of each other (neither inside the other): a tap would be a guess.
+  std::vector<const json*> buttons;
+  for (const json& w : widgets)
+    if ((w["kind"] == "button" || w["kind"] == "overlay-button") && w["opacity"].get<float>() >= 0.05f)
+      buttons.push_back(&w);
+  for (size_t a = 0; a < buttons.size(); ++a)
+    for (size_t b = a + 1; b < buttons.size(); ++b) {
+      const json& wa = *buttons[a];
+      const json& wb = *buttons[b];
+      const std::string na = wa["name"], nb = wb["name"];
+      if (wa["screen"] != wb["screen"] || na.rfind(nb + "/", 0) == 0 || nb.rfind(na + "/", 0) == 0) continue;
+      if (Overlap(Shown(wa, "rect"), Shown(wb, "rect"), 2 * px))
+        faults.push_back("buttons overlap: " + na + " and " + nb);
+    }
   for (const json& w : widgets) {
     const std::string k = w["kind"];
     if ((k != "button" && k != "overlay-button") || w["sliding"].get<bool>() || w["opacity"].get<float>() < 0.05f)
@@ -270,6 +284,20 @@ TEST(ScreenLayoutChecks, EachFaultIsCaught) {
        "instruction covers the thief"},
       {"a hint beside the thief", frame({text("InGame/TutoMove/Text", "GO", {400, 500, 300, 80})}, {500, 850, 80, 160}),
        nullptr},
+      {"two buttons on one another",
+       frame({json{{"name", "S/A"},
+                   {"screen", "S"},
+                   {"kind", "button"},
+                   {"rect", {100, 100, 300, 120}},
+                   {"opacity", 1},
+                   {"sliding", false}},
+              json{{"name", "S/B"},
+                   {"screen", "S"},
+                   {"kind", "button"},
+                   {"rect", {300, 150, 300, 120}},
+                   {"opacity", 1},
+                   {"sliding", false}}}),
+       "buttons overlap"},
       {"grey on grey",
        frame({coloured(image({0, 0, 1080, 1920}, 1), {0.5, 0.5, 0.5}),
               coloured(text("A", "ONE", {100, 100, 200, 50}), {0.6, 0.6, 0.6})}),
