@@ -75,12 +75,19 @@ void PrefsStore::DeleteAll() {
 }
 
 bool PrefsStore::Save() {
-  if (pending_.empty()) return true;
+  // With nothing pending, a store that could not be written is still tried: the notice that
+  // progress is not being saved should go once it can be.
+  if (pending_.empty() && !backend_->Unavailable()) return true;
   if (!backend_->Commit(pending_)) {
-    Log::Error("prefs: save failed; " + std::to_string(pending_.size()) + " change(s) stay pending for the next save");
+    // Once per failing stretch: a retry every few seconds must not fill the log.
+    if (!lastSaveFailed_)
+      Log::Error("prefs: save failed; " + std::to_string(pending_.size()) +
+                 " change(s) stay pending for the next save");
+    lastSaveFailed_ = true;
     return false;
   }
   pending_.clear();
+  lastSaveFailed_ = false;
   return true;
 }
 
@@ -100,5 +107,6 @@ void Prefs::SetInt(const std::string& key, int32_t value) { World::Current().pre
 void Prefs::DeleteKey(const std::string& key) { World::Current().prefs().DeleteKey(key); }
 void Prefs::DeleteAll() { World::Current().prefs().DeleteAll(); }
 bool Prefs::Save() { return World::Current().prefs().Save(); }
+bool Prefs::SavesFailing() { return World::Current().prefs().SavesFailing(); }
 
 }  // namespace engine

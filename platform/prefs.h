@@ -20,12 +20,18 @@ class PrefsBackend {
   virtual std::map<std::string, PrefsValue> LoadAll() = 0;
   /// Applies writes (a value) and deletions (nullopt) durably; returns false on failure.
   virtual bool Commit(const std::map<std::string, std::optional<PrefsValue>>& changes) = 0;
+  /// True while the store cannot take commits (it could not be opened for writing); a later
+  /// Commit tries again.
+  virtual bool Unavailable() const { return false; }
 };
 
 /// Keeps entries in memory only (tests; the browser build syncs its own way).
 std::unique_ptr<PrefsBackend> MakeMemoryPrefsBackend();
 /// A SQLite database at `path` (created if missing). A file that is not a readable store is
 /// moved aside to "<path>.corrupt-<n>" with an error line naming it, and a fresh store starts.
+/// A store that can be read but not written (a full disk, a read-only file or folder) gives its
+/// entries, and every Commit tries to open it for writing again; one that cannot even be read
+/// (or is not a file) is never written this run, so what it holds is never overwritten.
 std::unique_ptr<PrefsBackend> MakeSqlitePrefsBackend(const std::string& path);
 
 /// The world's prefs. Writes are held in memory until Save, which commits them in one step.
@@ -43,11 +49,15 @@ class PrefsStore {
   /// the writes stay pending for the next Save.
   bool Save();
   bool hasPendingWrites() const { return !pending_.empty(); }
+  /// True while what is set may not reach the disk: the store cannot be written, or the last
+  /// save failed. The values stay in memory, and the next Save tries again.
+  bool SavesFailing() const { return lastSaveFailed_ || backend_->Unavailable(); }
 
  private:
   std::unique_ptr<PrefsBackend> backend_;
   std::map<std::string, PrefsValue> values_;
   std::map<std::string, std::optional<PrefsValue>> pending_;
+  bool lastSaveFailed_ = false;
 };
 
 /// The engine's prefs calls, on the current world's store.
@@ -61,6 +71,7 @@ class Prefs {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static bool Save();
+  static bool SavesFailing();
 };
 
 }  // namespace engine

@@ -26,6 +26,13 @@ if (hostAt >= 0) {
   args.splice(hostAt, 2);
 }
 const site = path.resolve(args[0] || 'build/web/site');
+// Links are followed only to files inside the site as it really lies on disk.
+let siteReal = site;
+try {
+  siteReal = fs.realpathSync(site);
+} catch {
+  // no site yet: every request answers 404
+}
 const port = Number(args[1] ?? 8080);
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -54,6 +61,11 @@ const server = http.createServer((req, res) => {
     res.end(body);
     return;
   }
+  // A NUL byte (%00) cannot name a file; passed on, it makes the file calls throw.
+  if (name.includes('\0')) {
+    res.writeHead(400).end();
+    return;
+  }
   if (name.endsWith('/')) name += 'index.html';
   // Only files inside the site folder, whatever the address says.
   const file = path.join(site, path.normalize(name));
@@ -61,18 +73,21 @@ const server = http.createServer((req, res) => {
     res.writeHead(404).end();
     return;
   }
-  fs.stat(file, (err, stat) => {
-    if (err || !stat.isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, {
-      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': stat.size,
-      'Cache-Control': 'no-cache',
+  const notFound = () => res.writeHead(404).end();
+  // The path as it really is, links resolved: a link inside the site may point out of it.
+  fs.realpath(file, (err, real) => {
+    if (err || !real.startsWith(siteReal + path.sep)) return notFound();
+    fs.stat(real, (statErr, stat) => {
+      if (statErr || !stat.isFile()) return notFound();
+      res.writeHead(200, {
+        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': stat.size,
+        'Cache-Control': 'no-cache',
+      });
+      if (req.method === 'HEAD') return res.end();
+      // A file that goes away mid-read ends this answer, not the server.
+      fs.createReadStream(real).on('error', () => res.destroy()).pipe(res);
     });
-    if (req.method === 'HEAD') res.end();
-    else fs.createReadStream(file).pipe(res);
   });
 });
 server.on('error', (e) => {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "content/screens/store_notice.h"
 #include "content/screens/ui_kit.h"
 #include "content/screens/ui_motion.h"
 #include "game/actors/actor_haptics.h"
@@ -119,6 +120,7 @@ GameUi BuildGameUi(const GameUiConfig& _config) {
     }
 
     ui.loading = BuildLoadingScreen(main);
+    BuildStoreNotice(main);
   });
   return ui;
 }

@@ -20,6 +20,16 @@ void Manager_PlayerInfo::ReadSaveString(const std::string& _saveString) {
       if (variable) variable->ReadSaveString(piece);
 }
 
+namespace {
+// The save as the log shows it: enough to follow a session, bounded whatever the stored text
+// holds (a damaged or edited save can be any size).
+std::string LoggedSave(const std::string& text) {
+  constexpr size_t kShown = 512;
+  if (text.size() <= kShown) return text;
+  return text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+}  // namespace
+
 std::string Manager_Savable::CreateGlobalSaveString() {
   std::string text;
   for (size_t i = 0; i < listOfSavedManagers.size(); ++i) {
@@ -32,7 +42,7 @@ std::string Manager_Savable::CreateGlobalSaveString() {
 
 void Manager_Savable::Save() {
   const std::string text = CreateGlobalSaveString();
-  engine::Log::Info(text);
+  engine::Log::Info(LoggedSave(text));
   engine::Prefs::SetString(kSaveKey, text);
   // A store that could not be flushed must not read as saved; the write stays pending and the
   // next save (or the engine's save at pause/exit) tries again.
@@ -50,7 +60,7 @@ void Manager_Savable::Load() {
 }
 
 void Manager_Savable::InjectIntoManager(const std::string& _toInject) {
-  engine::Log::Info(_toInject);
+  engine::Log::Info(LoggedSave(_toInject));
   for (const std::string& part : SplitText(_toInject, '[')) {
     const std::vector<std::string> pieces = SplitText(part, '>');
     if (pieces.size() < 2) continue;  // no '>': not a section

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,11 @@ std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
   return bytes ? std::string(bytes, static_cast<size_t>(size)) : std::string();
 }
 
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
 // True for a missing or empty file (SQLite makes a fresh database of it) and for any file that
 // starts as SQLite's files do; a healthy store never loses those bytes, even mid-write.
 bool HasDatabaseHeader(const std::string& path) {
@@ -92,7 +98,8 @@ bool HasDatabaseHeader(const std::string& path) {
 
 class SqlitePrefsBackend final : public PrefsBackend {
  public:
-  explicit SqlitePrefsBackend(std::string path) : path_(std::move(path)) {}
+  /// `readOnly` opens the store only to read what it holds (it may not be written now).
+  explicit SqlitePrefsBackend(std::string path, bool readOnly = false) : path_(std::move(path)), readOnly_(readOnly) {}
   ~SqlitePrefsBackend() override { Close(); }
 
   /// Opens the file and reads every entry; on failure `reason` says why and nothing stays open.
@@ -153,8 +160,8 @@ class SqlitePrefsBackend final : public PrefsBackend {
       reason = "file is not a database";
       return OpenOutcome::Unreadable;
     }
-    MakePrivate();
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (!readOnly_) MakePrivate();
+    int rc = readOnly_ ? OpenToRead() : sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, reason);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
@@ -175,7 +182,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
     // (written by a format this SQLite may read but not change): a file we can write that still
     // opens read-only is not a store we can use. One the system will not let us write is left
     // alone, as the player may mean to lift that.
-    if (sqlite3_db_readonly(db_, "main") == 1) {
+    if (!readOnly_ && sqlite3_db_readonly(db_, "main") == 1) {
       if (::access(path_.c_str(), W_OK) == 0) {
         reason = "file is in a format this SQLite can only read";
         return OpenOutcome::Unreadable;
@@ -186,6 +193,18 @@ class SqlitePrefsBackend final : public PrefsBackend {
 
     bool hasTable = false;
     if (const OpenOutcome layout = CheckLayout(hasTable, reason); layout != OpenOutcome::Ok) return layout;
+    if (readOnly_) {
+      if (!hasTable) {
+        loaded_.emplace();  // a database without our table holds nothing of ours
+        return OpenOutcome::Ok;
+      }
+      if ((rc = select_.Prepare(db_, "SELECT key, kind, int_value, text_value FROM prefs")) != SQLITE_OK)
+        return Fail(rc, reason);
+      std::map<std::string, PrefsValue> entries;
+      if ((rc = ReadAll(entries)) != SQLITE_DONE) return Fail(rc, reason);
+      loaded_ = std::move(entries);
+      return OpenOutcome::Ok;
+    }
 
     // WAL with FULL sync: each commit is on disk when Commit returns, and a kill mid-commit
     // leaves the previous commit intact. Where WAL is unavailable SQLite keeps its rollback
@@ -214,6 +233,34 @@ class SqlitePrefsBackend final : public PrefsBackend {
     if ((rc = ReadAll(entries)) != SQLITE_DONE) return Fail(rc, reason);
     loaded_ = std::move(entries);
     return OpenOutcome::Ok;
+  }
+
+  // Reading needs SQLite's shared-memory file beside a store in WAL mode, which a read-only
+  // folder or a full disk cannot take; with no log beside it holding commits (none, or an empty
+  // one left by a failed open), the database file alone holds everything, and it can be read as
+  // an unchanging file.
+  int OpenToRead() {
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+      Statement probe;
+      rc = probe.Prepare(db_, "SELECT count(*) FROM sqlite_schema");
+      if (rc == SQLITE_OK) rc = probe.Step() == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db_);
+    }
+    std::error_code ec;
+    if (rc == SQLITE_OK || (Exists(path_ + "-wal") && fs::file_size(path_ + "-wal", ec) != 0)) return rc;
+    Close();
+    std::string uri = "file:";
+    for (const char c : path_) {
+      if (c == '?' || c == '#' || c == '%') {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+        uri += hex;
+      } else {
+        uri += c;
+      }
+    }
+    uri += "?immutable=1";
+    return sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   }
 
   // The store holds the player's progress and consent: owner only. SQLite gives its -wal,
@@ -293,15 +340,11 @@ class SqlitePrefsBackend final : public PrefsBackend {
   }
 
   std::string path_;
+  bool readOnly_ = false;
   sqlite3* db_ = nullptr;
   Statement select_, upsert_, erase_, begin_, commit_, rollback_;
   std::optional<std::map<std::string, PrefsValue>> loaded_;
 };
-
-bool Exists(const fs::path& p) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(p, ec));
-}
 
 // Moves the store and its side files to the first free "<path>.corrupt-<n>"; returns that name,
 // or "" (with `error` set) when something could not be moved.
@@ -332,9 +375,71 @@ std::string MoveAside(const std::string& path, std::string& error) {
   return target;
 }
 
-std::unique_ptr<PrefsBackend> InMemoryAfter(const std::string& message) {
-  Log::Error(message + "; prefs are kept in memory for this run");
-  return MakeMemoryPrefsBackend();
+// A store that cannot be written now. What it held at launch (when that could be read) is served,
+// the game's changes are kept in memory by the PrefsStore, and each Commit tries to open the store
+// for writing again: once it opens, the changes of the run go on top of what it held, as they
+// would have all along. A store that could not be read is never written: writing this run's
+// changes over it would replace progress the run never saw.
+class UnavailablePrefsBackend final : public PrefsBackend {
+ public:
+  UnavailablePrefsBackend(std::string path, std::optional<std::map<std::string, PrefsValue>> held)
+      : path_(std::move(path)), held_(std::move(held)), canWrite_(held_.has_value()) {}
+
+  std::map<std::string, PrefsValue> LoadAll() override {
+    if (store_) return store_->LoadAll();
+    std::map<std::string, PrefsValue> entries = held_ ? std::move(*held_) : std::map<std::string, PrefsValue>();
+    held_.reset();
+    return entries;
+  }
+
+  bool Commit(const std::map<std::string, std::optional<PrefsValue>>& changes) override {
+    if (!store_ && canWrite_) TryOpen();
+    if (!store_) return false;
+    return store_->Commit(changes);
+  }
+
+  bool Unavailable() const override { return !store_; }
+
+ private:
+  void TryOpen() {
+    if (const fs::path parent = fs::path(path_).parent_path(); !parent.empty()) {
+      std::error_code ec;
+      if (!CreatePrivateDirectories(parent, ec)) return;
+    }
+    auto store = std::make_unique<SqlitePrefsBackend>(path_);
+    std::string reason;
+    if (store->Open(reason) != OpenOutcome::Ok) return;
+    (void)store->LoadAll();  // what it holds is what was served at launch
+    Log::Info("prefs: '" + path_ + "' can be written again; saving what was kept in memory");
+    store_ = std::move(store);
+  }
+
+  std::string path_;
+  std::optional<std::map<std::string, PrefsValue>> held_;
+  bool canWrite_;
+  std::unique_ptr<SqlitePrefsBackend> store_;
+};
+
+// What a store that cannot be opened for writing holds: nullopt when it cannot be read either.
+std::optional<std::map<std::string, PrefsValue>> ReadOnly(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) return std::map<std::string, PrefsValue>();  // nothing to lose
+  if (status.type() != fs::file_type::regular) return std::nullopt;
+  SqlitePrefsBackend reader(path, /*readOnly=*/true);
+  std::string reason;
+  if (reader.Open(reason) != OpenOutcome::Ok) {
+    Log::Error("prefs: cannot read '" + path + "' either (" + reason + ")");
+    return std::nullopt;
+  }
+  return reader.LoadAll();
+}
+
+std::unique_ptr<PrefsBackend> UnavailableAfter(const std::string& path, const std::string& message) {
+  auto held = ReadOnly(path);
+  Log::Error(message + (held ? "; what it holds is kept in memory with this run's changes, saved once it can be written"
+                             : "; it is left untouched and this run's progress is kept in memory only"));
+  return std::make_unique<UnavailablePrefsBackend>(path, std::move(held));
 }
 
 }  // namespace
@@ -343,21 +448,35 @@ std::unique_ptr<PrefsBackend> MakeSqlitePrefsBackend(const std::string& path) {
   if (const fs::path parent = fs::path(path).parent_path(); !parent.empty()) {
     std::error_code ec;
     if (!CreatePrivateDirectories(parent, ec))
-      return InMemoryAfter("prefs: cannot create the folder of '" + path + "' (" + ec.message() + ")");
+      return UnavailableAfter(path, "prefs: cannot create the folder of '" + path + "' (" + ec.message() + ")");
   }
+  // Opening a pipe or a device would wait on it (a FIFO blocks until a writer comes).
+  if (std::error_code ec; Exists(path) && !fs::is_regular_file(path, ec))
+    return UnavailableAfter(path, "prefs: '" + path + "' is not a file");
   auto backend = std::make_unique<SqlitePrefsBackend>(path);
   std::string reason;
   OpenOutcome outcome = backend->Open(reason);
   if (outcome == OpenOutcome::Unreadable) {
     std::string error;
     const std::string movedTo = MoveAside(path, error);
-    if (movedTo.empty())
-      return InMemoryAfter("prefs: '" + path + "' is not a readable store (" + reason + ") and " + error);
+    if (movedTo.empty()) {
+      Log::Error("prefs: '" + path + "' is not a readable store (" + reason + ") and " + error +
+                 "; it is left untouched and this run's progress is kept in memory only");
+      return std::make_unique<UnavailablePrefsBackend>(path, std::nullopt);
+    }
     Log::Error("prefs: '" + path + "' is not a readable store (" + reason + "); moved it to '" + movedTo +
                "' and started a fresh one");
     outcome = backend->Open(reason);
   }
-  if (outcome != OpenOutcome::Ok) return InMemoryAfter("prefs: cannot open '" + path + "' (" + reason + ")");
+  if (outcome == OpenOutcome::Unreadable) {  // the fresh store could not be made either
+    Log::Error("prefs: cannot start a fresh store at '" + path + "' (" + reason +
+               "); this run's progress is kept in memory only");
+    return std::make_unique<UnavailablePrefsBackend>(path, std::nullopt);
+  }
+  if (outcome != OpenOutcome::Ok) {
+    backend.reset();  // let go of the file before reading it again
+    return UnavailableAfter(path, "prefs: cannot open '" + path + "' for writing (" + reason + ")");
+  }
   return backend;
 }
 

@@ -3,11 +3,14 @@
 #include "platform/prefs.h"
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -459,15 +462,21 @@ TEST_F(SqlitePrefs, MovingAsideTakesTheFirstFreeNameAndTheSideFiles) {
   EXPECT_EQ(Load(path), (Entries{{"after", 1}}));
 }
 
-TEST_F(SqlitePrefs, AStoreThatCannotBeCreatedFallsBackToMemory) {
+// A store that cannot be opened is not replaced by one in memory that forgets the run: it says
+// so, takes no commit while it cannot be written (the PrefsStore keeps the changes), and takes
+// them once it can. One that is not a file is never written, nor waited on (a pipe would block).
+TEST_F(SqlitePrefs, AStoreThatCannotBeOpenedTakesNoCommitUntilItCan) {
   struct Case {
     const char* name;
     std::string path;
     std::function<void()> make;
+    std::function<void()> mend;  // null: stays unusable for the run
   };
   const Case cases[] = {
-      {"its folder is a file", Path("blocker/prefs.db"), [this] { WriteFile(Path("blocker"), "x"); }},
-      {"it is a folder", Path("folder.db"), [this] { fs::create_directory(Path("folder.db")); }},
+      {"its folder is a file", Path("blocker/prefs.db"), [this] { WriteFile(Path("blocker"), "x"); },
+       [this] { fs::remove(Path("blocker")); }},
+      {"it is a folder", Path("folder.db"), [this] { fs::create_directory(Path("folder.db")); }, nullptr},
+      {"it is a pipe", Path("pipe.db"), [this] { ASSERT_EQ(::mkfifo(Path("pipe.db").c_str(), 0600), 0); }, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -477,10 +486,55 @@ TEST_F(SqlitePrefs, AStoreThatCannotBeCreatedFallsBackToMemory) {
     auto backend = MakeSqlitePrefsBackend(c.path);
     EXPECT_TRUE(AnyErrorContains(log, {"'" + c.path + "'"}));
     EXPECT_EQ(Listing(), before) << "nothing is moved or made";
-
+    EXPECT_TRUE(backend->Unavailable());
+    EXPECT_TRUE(backend->LoadAll().empty());
+    EXPECT_FALSE(backend->Commit({{"a", PrefsValue(1)}}));
+    EXPECT_EQ(Listing(), before);
+    if (!c.mend) continue;
+    c.mend();
     ASSERT_TRUE(backend->Commit({{"a", PrefsValue(1)}}));
-    EXPECT_EQ(backend->LoadAll(), (Entries{{"a", 1}}));
+    EXPECT_FALSE(backend->Unavailable());
+    backend.reset();
+    EXPECT_EQ(Load(c.path), (Entries{{"a", 1}}));
   }
+}
+
+// A disk that takes no more bytes at launch (the limit on file size stands in for a full disk):
+// the progress the store holds is served, the run's changes stay in memory while saves fail,
+// and reach the store, on top of what it held, as soon as it can be written.
+TEST_F(SqlitePrefs, AStoreThatCannotBeWrittenAtLaunchKeepsItsProgressAndSavesOnceItCan) {
+  const std::string path = Path("prefs.db");
+  {
+    PrefsStore store(MakeSqlitePrefsBackend(path));
+    store.SetInt("Level", 7);
+    store.SetString("STO", "saved progress");
+    ASSERT_TRUE(store.Save());
+  }
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit full = saved;
+  full.rlim_cur = 1;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+  std::optional<PrefsStore> store;
+  {
+    LogCapture log;
+    store.emplace(MakeSqlitePrefsBackend(path));
+    EXPECT_EQ(store->GetInt("Level"), 7) << "the progress is there at launch";
+    EXPECT_EQ(store->GetString("STO"), "saved progress");
+    store->SetInt("Level", 8);
+    EXPECT_FALSE(store->Save());
+    EXPECT_TRUE(store->SavesFailing());
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(ErrorLines(log).size(), 2u) << "one line at launch, one for the failing saves" << ::testing::PrintToString(ErrorLines(log));
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(store->GetInt("Level"), 8);
+  EXPECT_TRUE(store->Save());
+  EXPECT_FALSE(store->SavesFailing());
+  store.reset();
+  EXPECT_EQ(Load(path), (Entries{{"Level", 8}, {"STO", std::string("saved progress")}}));
 }
 
 // A writer that commits counter and text together, forever, resuming from what it finds.

@@ -80,6 +80,19 @@ TEST_F(SaveString, EmptyStoreLoadsNothingAndLogsNothing) {
   EXPECT_TRUE(capture.Lines().empty());
 }
 
+// A stored text of any size (a damaged or edited save) reaches the log as a bounded prefix.
+TEST_F(SaveString, AHugeSaveIsLoggedAsABoundedPrefix) {
+  const std::string huge = "Player>Level:4[" + std::string(1 << 20, 'x');
+  Prefs::SetString("STO", huge);
+  LogCapture capture;
+  savable->Load();
+  savable->Save();
+  ASSERT_FALSE(capture.Lines().empty());
+  for (const LogLine& line : capture.Lines()) EXPECT_LT(line.text.size(), 1024u) << line.text.substr(0, 80);
+  EXPECT_TRUE(capture.Lines().front().text.rfind("Player>Level:4[xxx", 0) == 0) << "the start is shown";
+  EXPECT_EQ(level->runtimeValue, 4);
+}
+
 struct LoadCase {
   const char* stored;
   int32_t level, money;
