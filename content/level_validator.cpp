@@ -7,8 +7,10 @@
 #include <ostream>
 #include <set>
 
+#include "content/game_state.h"
 #include "content/level_navigation.h"
 #include "content/level_reachability.h"
+#include "content/skin_catalogue.h"
 #include "game/level/level_rules.h"
 #include "platform/model.h"
 
@@ -374,7 +376,13 @@ CheckedContent LoadCheckedContent(const std::string& contentDir) {
 }
 
 int RunValidateLevels(const std::string& contentDir, std::ostream& out, std::ostream& err) {
-  const CheckedContent c = LoadCheckedContent(contentDir);
+  CheckedContent c = LoadCheckedContent(contentDir);
+  // The catalogues the game reads beside the levels: one broken would stop the game's start, so
+  // it is no valid content either.
+  SkinCatalogueData skins;
+  ReadSkinCatalogues(contentDir + "/catalogues/skins.json", skins, c.faults);
+  GameStateData state;
+  ReadGameState(contentDir + "/catalogues/variables.json", state, c.faults);
   for (const ContentFault& f : c.faults) err << f.ToString() << "\n";
   if (!c.ok()) {
     err << c.faults.size() << (c.faults.size() == 1 ? " fault" : " faults") << " in " << contentDir

@@ -14,16 +14,24 @@
 #include <system_error>
 
 #include "app/script.h"
+#include "content/level_loader.h"
+#include "content/level_validator.h"
+#include "content/theme_library.h"
 #include "game/state/savable.h"
 #include "game/state/variables.h"
 #include "platform/engine.h"
+#include "platform/json_record.h"
 #include "platform/prefs.h"
+#include "platform/services/firebase.h"
 #include "platform/services/services.h"
+#include "sdk/core/velto_sdk_settings.h"
+#include "sdk/privacy/geolocalisation_utility.h"
 
 namespace heist::fuzz {
 
 /// Names of the targets, as used by ./fuzz, fuzzing/seeds/<name>/ and tests/fixtures/fuzz/<name>/.
-inline constexpr const char* kTargets[] = {"save_string", "script", "services", "prefs_file"};
+inline constexpr const char* kTargets[] = {"save_string", "script",         "services",     "prefs_file",
+                                           "level_file",  "settings_asset", "remote_value", "geolocation"};
 
 namespace detail {
 
@@ -206,6 +214,88 @@ inline std::string PrefsFile(std::string_view input, const std::filesystem::path
     return withLog(fs::exists(aside) ? "the fresh store lost a saved entry"
                                      : "the file was neither opened nor moved aside");
   if (fs::exists(dir / "prefs.db.corrupt-2")) return withLog("the store made by the first open was moved aside");
+  return "";
+}
+
+/// A level file: it either reads, and then the whole check runs on it (walk grid, navigation,
+/// every rule), or it is refused; every fault names the file.
+inline std::string LevelFile(std::string_view input) {
+  static const std::string kFile = "fuzz-level.json";
+  // The authored libraries, read once: levels name their materials and themes.
+  static const auto libraries = [] {
+    std::pair<MaterialLibrary, ThemeLibrary> l;
+    std::vector<ContentFault> faults;
+    ReadMaterialLibrary(ContentDirectory() + "/catalogues/materials.json", l.first, faults);
+    ReadThemeLibrary(ContentDirectory() + "/catalogues/themes.json", l.first, l.second, faults);
+    return l;
+  }();
+  LevelData level;
+  std::vector<ContentFault> faults;
+  if (ParseLevel(std::string(input), kFile, level, faults)) CheckLevel(level, libraries.first, libraries.second, faults);
+  for (const ContentFault& f : faults)
+    if (f.file != kFile) return "a fault does not name the file: '" + f.ToString() + "'";
+  return "";
+}
+
+/// The SDK settings asset: it either loads or is refused with a message naming the file; no
+/// other kind of exception leaves it.
+inline std::string SettingsAsset(std::string_view input) {
+  static const std::string kFile = "fuzz-settings.json";
+  try {
+    auto settings = VeltoInternal::VeltoSDKSettings::LoadFromText(std::string(input), kFile);
+    if (!settings) return "loaded to nothing";
+  } catch (const std::runtime_error& e) {
+    if (std::string(e.what()).find("'" + kFile + "'") == std::string::npos)
+      return std::string("a fault does not name the file: '") + e.what() + "'";
+  } catch (const std::exception& e) {
+    return std::string("an exception of another kind: ") + e.what();
+  }
+  return "";
+}
+
+/// Remote values as the A/B reader takes them: the input as a text default, and, when it is a
+/// JSON value, as that value fetched. Every typed read is sound; a float is had only when the
+/// value is a finite number a float holds.
+inline std::string RemoteValue(std::string_view input) {
+  namespace rc = engine::firebase;
+  engine::World world;
+  struct ResetAfter {
+    ~ResetAfter() { engine::Services::Reset(); }
+  } resetAfter;
+  const std::string text(input);
+  std::string fault;
+  if (const auto value = engine::ParseJson(text, fault))
+    engine::Services::Set({{"remoteConfig", {{"values", {{"j", *value}}}}}});
+  rc::RemoteConfig::SetDefaults({{"s", text}, {"j", text}});
+  // The values the services file holds are fetched and activated, as a launch does.
+  bool done = false;
+  rc::RemoteConfig::FetchAsync([&done](rc::FetchTaskOutcome) { done = true; });
+  if (!world.StepUntil([&done] { return done; }, 600)) return "the fetch never completed";
+  rc::RemoteConfig::ActivateFetched();
+  if (rc::RemoteConfig::GetString("s") != text) return "a text default does not read back";
+  for (const char* name : {"s", "j"}) {
+    (void)rc::RemoteConfig::GetLong(name);
+    (void)rc::RemoteConfig::GetBool(name);
+    const double d = rc::RemoteConfig::GetDouble(name);
+    float f = 0.5f;
+    if (rc::RemoteConfig::TryGetFloat(name, f)) {
+      if (!std::isfinite(f)) return std::string(name) + ": a float that is not finite";
+      if (!std::isfinite(d) || std::fabs(static_cast<double>(f) - d) > std::fabs(d) * 1e-6 + 1e-30)
+        return std::string(name) + ": the float differs from the number";
+    } else if (f != 0.5f) {
+      return std::string(name) + ": a refused float changed the value kept";
+    }
+  }
+  return "";
+}
+
+/// A geolocation answer: it reads as the record (every field text) or is refused, and a record
+/// that reads prints.
+inline std::string Geolocation(std::string_view input) {
+  const std::optional<VeltoInternal::GeolocalisationData> data =
+      engine::FromJsonText<VeltoInternal::GeolocalisationData>(std::string(input));
+  if (!data) return "";
+  if (data->ToString().rfind("Success = ", 0) != 0) return "a record that does not print";
   return "";
 }
 

@@ -85,6 +85,13 @@ bool AppendPrivateFile(const std::string& path, const std::string& bytes) {
   return false;
 }
 
+bool WritePrivateFile(const std::string& path, const std::string& bytes) {
+  std::FILE* out = OpenPrivateFile(path, "w");
+  if (!out) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
+}
+
 bool MakeFilePrivate(const std::string& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;

@@ -25,6 +25,10 @@ std::FILE* OpenPrivateFile(const std::string& path, const char* mode);
 /// failure (errno set), and then the file holds none of `bytes`.
 bool AppendPrivateFile(const std::string& path, const std::string& bytes);
 
+/// Writes `bytes` as the whole of `path`, creating it with kPrivateFileMode (an existing file keeps
+/// its mode). False on failure.
+bool WritePrivateFile(const std::string& path, const std::string& bytes);
+
 /// Takes group and other permissions off an existing file; true when it is private now or
 /// does not exist.
 bool MakeFilePrivate(const std::string& path);

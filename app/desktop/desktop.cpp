@@ -17,7 +17,9 @@
 #include "app/render/gpu.h"
 #include "app/render/offscreen.h"
 #include "app/render/overlays.h"
+#include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/http.h"
 #include "platform/input.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
@@ -124,6 +126,18 @@ const char* ShortcutHelp() {
          "  mouse or touch      the finger; keyboard as on a phone's\n";
 }
 
+bool OpenWithSystem(const std::string& url) {
+  // Only web addresses: anything else could name a local file or program for the opener.
+  if (!engine::Web::IsWebAddress(url)) return false;
+  // SDL starts the desktop's opener (xdg-open) directly, with the address as its one argument:
+  // no shell ever reads it.
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    engine::Log::Warning(std::string("OpenURL : the system cannot open the address: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 std::string WindowUnavailableReason() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -176,6 +190,8 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
   }
   renderer.debugDraw = settings.debugDraw;
 
+  // Links the game opens (the privacy policy, the store page) go to the desktop's browser.
+  engine::Device::SetOpenURLBackend([](const std::string& url) { OpenWithSystem(url); });
   std::unique_ptr<SdlAudio> audio = SdlAudio::Open();
   if (audio) engine::AudioOutput::SetBackend(audio->MakeBackend());
   setUp.reset();
@@ -345,6 +361,7 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
     }
   }
   render::SetOverlaysInteractive(false);
+  engine::Device::SetOpenURLBackend(nullptr);
   engine::AudioOutput::SetBackend(nullptr);
   audio.reset();
   return code;

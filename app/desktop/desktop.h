@@ -31,6 +31,10 @@ struct WindowSettings {
   bool playerAnswersServices = true;
 };
 
+/// Opens an http(s) address in the desktop's browser, through the system's opener and never a
+/// shell; false (nothing started) for anything else or when there is no opener.
+bool OpenWithSystem(const std::string& url);
+
 /// The keys the window keeps for the studio, for the help text.
 const char* ShortcutHelp();
 

@@ -1,6 +1,7 @@
 #include "app/render/offscreen.h"
 
 #include <cstring>
+#include <string>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -8,6 +9,7 @@
 
 #include "app/render/frame_renderer.h"
 #include "app/render/gpu.h"
+#include "platform/private_files.h"
 
 namespace heist::render {
 namespace {
@@ -162,7 +164,13 @@ bool WritePng(const Pixels& image, const std::string& path, std::string& error) 
     rgb[j + 1] = image.rgba[i + 1];
     rgb[j + 2] = image.rgba[i + 2];
   }
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 3, rgb.data(), image.width * 3)) {
+  // Owner-only, as the rest of what the game writes: a picture of the game shows the player's state.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 3, rgb.data(), image.width * 3) ||
+      !engine::WritePrivateFile(path, png)) {
     error = "cannot write '" + path + "'";
     return false;
   }

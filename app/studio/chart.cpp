@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 // Static so that another part of the program writing PNGs or reading fonts cannot clash with ours.
 #define STB_IMAGE_WRITE_STATIC
@@ -11,6 +12,8 @@
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
+
+#include "platform/private_files.h"
 
 namespace heist::app {
 
@@ -72,7 +75,13 @@ int ChartImage::Label(int x, int y, const std::string& text, float size, ChartCo
 }
 
 bool ChartImage::Write(const std::string& file) const {
-  return stbi_write_png(file.c_str(), width_, height_, 3, pixels_.data(), width_ * 3) != 0;
+  // Owner-only, like the outbox a chart is drawn from.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  return stbi_write_png_to_func(append, &png, width_, height_, 3, pixels_.data(), width_ * 3) != 0 &&
+         engine::WritePrivateFile(file, png);
 }
 
 void ChartImage::Blend(int x, int y, ChartColour c, int alpha) {

@@ -504,6 +504,22 @@ double RemoteConfig::GetDouble(const std::string& name) {
   return v ? AsDouble(*v) : 0.0;
 }
 
+bool RemoteConfig::TryGetFloat(const std::string& name, float& out) {
+  auto s = Rc();
+  std::lock_guard lock(s->mutex);
+  const json* v = Lookup(*s, name);
+  double d = 0;
+  if (!v) return false;
+  if (v->is_number())
+    d = v->get<double>();
+  else if (!v->is_string() || !ParseDouble(v->get<std::string>(), d) ||
+           std::isspace(static_cast<unsigned char>(v->get<std::string>()[0])))
+    return false;
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool RemoteConfig::GetBool(const std::string& name) {
   auto s = Rc();
   std::lock_guard lock(s->mutex);

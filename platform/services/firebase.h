@@ -103,6 +103,10 @@ class RemoteConfig {
   /// Texts are parsed (a decimal integer, else a number truncated); booleans read as 1/0.
   static int64_t GetLong(const std::string& name);
   static double GetDouble(const std::string& name);
+  /// The value as a float when it is one: a number, or a text that is one whole (no spaces
+  /// around it), finite and within a float's range. False for anything else (out untouched):
+  /// the caller keeps its default rather than take the 0 or infinity GetDouble would give.
+  static bool TryGetFloat(const std::string& name, float& out);
   /// Texts "true", "1", "yes", "on", "t", "y" (any case) are true; numbers other than 0 are true.
   static bool GetBool(const std::string& name);
   /// True when the name has an activated or a default value.

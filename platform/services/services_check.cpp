@@ -1,10 +1,13 @@
 #include "platform/services/services_check.h"
 
+#include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <vector>
 
 #include "platform/device.h"
 #include "platform/http.h"
+#include "platform/log.h"
 #include "platform/services/firebase.h"
 
 namespace engine {
@@ -91,10 +94,49 @@ std::vector<Field> AdFormat(bool rewarded) {
 
 }  // namespace
 
+namespace {
+
+// The sections the stand-ins read.
+const char* const kSections[] = {"firebase", "remoteConfig", "facebook", "tenjin",      "ironsource",
+                                 "network",  "ratebox",      "device",   "geolocation", "gameService"};
+
+// Edits between two names, letters compared without case.
+size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
 bool CheckServiceSections(const json& config, const std::string& source, std::string& error) {
   if (!config.is_object()) {
     error = source + ": must hold one JSON object with a section per service; see docs/services.md";
     return false;
+  }
+  // A section name a letter or two off a stand-in's would be ignored as a whole, as a misspelt
+  // field would not be: refused. Other names may belong to other tools, and are only noted.
+  for (auto it = config.begin(); it != config.end(); ++it) {
+    const std::string& name = it.key();
+    if (std::find(std::begin(kSections), std::end(kSections), name) != std::end(kSections)) continue;
+    for (const char* known : kSections) {
+      if (Distance(name, known) <= 2) {
+        error = source + ": section \"" + name + "\" is not known; did you mean \"" + known + "\"? see docs/services.md";
+        return false;
+      }
+    }
+    Log::Warning(source + ": section \"" + name + "\" is read by none of the stand-ins");
   }
   Checker check{source, error};
   auto section = [&](const char* name) -> const json* {
@@ -153,6 +195,9 @@ bool CheckServiceSections(const json& config, const std::string& source, std::st
     if (!check.CheckFields(*s, "ratebox", {{"answer", Kind::Text, {"rate", "later", "reject", "none"}}})) return false;
   if (const json* s = section("device"))
     if (!check.CheckFields(*s, "device", {{"applicationIdentifier", Kind::Text}})) return false;
+  if (const json* s = section("gameService"))
+    if (!check.CheckFields(*s, "gameService", {{"signIn", Kind::Text, {"success", "failure", "cancelled"}}}))
+      return false;
   if (const json* s = section("geolocation")) {
     if (!check.CheckFields(*s, "geolocation", {{"url", Kind::Text}})) return false;
     if (auto it = s->find("url"); it != s->end() && !Web::IsWebAddress(it->get<std::string>()))

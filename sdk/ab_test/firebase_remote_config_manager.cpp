@@ -1,11 +1,7 @@
 #include "sdk/ab_test/firebase_remote_config_manager.h"
 
-#include <cctype>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,13 +24,9 @@ const char* Bool(bool value) { return VeltoSDKLog::BoolText(value); }
 // (a typo, "nan", "1e39") would read as 0 or infinity and quietly change what it sets (an ad
 // spacing of 0 is none): it keeps the default instead, with a warning.
 float RemoteFloat(const std::string& name, float fallback) {
+  float value = fallback;
+  if (rc::RemoteConfig::TryGetFloat(name, value)) return value;
   const std::string text = rc::RemoteConfig::GetString(name);
-  char* end = nullptr;
-  const double d = std::strtod(text.c_str(), &end);
-  const bool number = !text.empty() && !std::isspace(static_cast<unsigned char>(text[0])) &&
-                      end == text.c_str() + text.size() && std::isfinite(d) &&
-                      std::fabs(d) <= std::numeric_limits<float>::max();
-  if (number) return static_cast<float>(d);
   char shown[32];
   std::snprintf(shown, sizeof shown, "%g", static_cast<double>(fallback));
   VeltoSDKLog::LogWarning("FirebaseRemoteConfigManager : SetupProperties : " + name + " = \"" +

@@ -14,6 +14,14 @@ namespace {
 engine::WorldStatic<std::optional<std::string>> g_endpoint;
 }
 
+namespace {
+// An answer as the log shows it: whatever the service sends, a bounded start of it.
+std::string Logged(const std::string& body) {
+  constexpr size_t kShown = 512;
+  return body.size() <= kShown ? body : body.substr(0, kShown) + "... (" + std::to_string(body.size()) + " bytes)";
+}
+}  // namespace
+
 std::string GeolocalisationData::ToString() const {
   return std::string("Success = ") + VeltoSDKLog::BoolText(Success()) + " | country = " + country +
          " | countryCode = " + countryCode + " | region = " + region + " | regionName = " + regionName +
@@ -48,7 +56,7 @@ engine::Routine GeolocalisationUtility::GetGeolocalisationData(
   if (response.networkError) {
     VeltoSDKLog::Log("GetGeolocalisationData : Network Error : error = " + response.error);
   } else {
-    VeltoSDKLog::Log("GetGeolocalisationData : Received Json : json = " + response.body);
+    VeltoSDKLog::Log("GetGeolocalisationData : Received Json : json = " + Logged(response.body));
     data = engine::FromJsonText<GeolocalisationData>(response.body);
     if (data) {
       VeltoSDKLog::Log("GetGeolocalisationData : Geolocalisation data request : geolocalisationData = " +
@@ -57,7 +65,7 @@ engine::Routine GeolocalisationUtility::GetGeolocalisationData(
         VeltoSDKLog::Log("GetGeolocalisationData : Geolocalisation data request fail : geolocalisationData = " +
                          data->ToString());
     } else {
-      VeltoSDKLog::Log("GetGeolocalisationData : Could not get geo data : json = " + response.body);
+      VeltoSDKLog::Log("GetGeolocalisationData : Could not get geo data : json = " + Logged(response.body));
     }
   }
   if (data && data->Success()) {

@@ -2,13 +2,18 @@
 // frame and exits cleanly.
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <sys/wait.h>
+
+#include "app/desktop/desktop.h"
 
 namespace {
 
@@ -73,5 +78,35 @@ TEST(DesktopWindow, WithoutADisplayFallsBackToHeadless) {
   const std::string out = ReadAll(dir / "out.txt");
   EXPECT_NE(out.find("no window (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless"), std::string::npos)
       << out;
+  std::filesystem::remove_all(dir);
+}
+
+// Links reach the desktop's opener as one argument, as they are: no shell reads them, so nothing
+// in an address runs. A stand-in opener on the PATH records what it is given.
+TEST(DesktopWindow, LinksGoToTheSystemOpenerAsOneArgumentAndNothingElse) {
+  const auto dir = FreshDir("opener");
+  const auto record = dir / "opened.txt";
+  {
+    std::FILE* script = std::fopen((dir / "xdg-open").c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fprintf(script, "#!/bin/sh\nprintf '%%s|%%s\\n' \"$#\" \"$1\" > '%s.part' && mv '%s.part' '%s'\n",
+                 record.c_str(), record.c_str(), record.c_str());
+    std::fclose(script);
+  }
+  std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms(0700));
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+  EXPECT_FALSE(heist::desktop::OpenWithSystem("file:///etc/passwd"));
+  EXPECT_FALSE(heist::desktop::OpenWithSystem("--help"));
+  const std::string url = "https://example.com/?q=$(touch%20" + (dir / "ran").string() + ")&a=`id`;b";
+  ASSERT_TRUE(heist::desktop::OpenWithSystem(url));
+  // The opener runs in a child of its own: wait for its record, bounded by time.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(ReadAll(record), "1|" + url + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
   std::filesystem::remove_all(dir);
 }

@@ -41,6 +41,10 @@ class FuzzReplay : public testing::TestWithParam<std::string> {
     if (target == "script") return heist::fuzz::Script(input);
     if (target == "services") return heist::fuzz::ServicesText(input);
     if (target == "prefs_file") return heist::fuzz::PrefsFile(input, scratch_);
+    if (target == "level_file") return heist::fuzz::LevelFile(input);
+    if (target == "settings_asset") return heist::fuzz::SettingsAsset(input);
+    if (target == "remote_value") return heist::fuzz::RemoteValue(input);
+    if (target == "geolocation") return heist::fuzz::Geolocation(input);
     ADD_FAILURE() << "no entry point for target " << target;
     return "";
   }
@@ -70,6 +74,9 @@ TEST_P(FuzzReplay, LongInputsAreHandledSoundly) {
   if (target == "save_string") inputs = {"Player>" + std::string(20000, '|'), std::string(100000, '[')};
   if (target == "script") inputs = {std::string(100000, '\n') + "1 quit", "0 down " + std::string(5000, '9') + " 1"};
   if (target == "prefs_file") inputs = {std::string("SQLite format 3") + std::string(70000, '\0')};
+  if (target == "level_file" || target == "settings_asset" || target == "geolocation")
+    inputs = {"{\"name\":" + nested + std::string(100000, ']') + "}", "{\"name\": \"" + std::string(100000, 'n') + "\"}"};
+  if (target == "remote_value") inputs = {nested + std::string(100000, ']'), std::string(5000, '9'), "-" + std::string(400, '9')};
   for (const std::string& input : inputs) EXPECT_EQ(Run(input), "") << "input of " << input.size() << " bytes";
 }
 

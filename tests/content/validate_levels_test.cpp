@@ -249,4 +249,21 @@ TEST(ValidateLevelsCommand, FailsWithExitCodeTwoNamingTheFault) {
       << r.out;
 }
 
+// The game refuses to start on a broken catalogue beside the levels; the check says so too.
+TEST(ValidateLevelsCommand, ABrokenSkinOrVariableCatalogueIsAFault) {
+  const fs::path dir = fs::temp_directory_path() / ("heist_validate_catalogues_" + std::to_string(::getpid()));
+  for (const char* broken : {"skins.json", "variables.json"}) {
+    SCOPED_TRACE(broken);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(ContentDirectory() + "/catalogues", dir / "catalogues", fs::copy_options::recursive);
+    fs::copy(ContentDirectory() + "/levels", dir / "levels", fs::copy_options::recursive);
+    std::ofstream(dir / "catalogues" / broken, std::ios::trunc) << "{\"oops\": ";
+    const Ran r = RunHeist("validate-levels " + dir.string());
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find((dir / "catalogues" / broken).string() + ": is not valid JSON"), std::string::npos) << r.out;
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace

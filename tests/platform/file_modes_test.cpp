@@ -82,6 +82,14 @@ TEST_F(FileModes, OutboxFolderAndFilesAreOwnerOnly) {
   std::getline(in, second);
   EXPECT_EQ(first, R"({"event":"game_start","t":1.5})");
   EXPECT_EQ(second, "{\"event\":\"bad \xEF\xBF\xBD text\",\"t\":2.0}");
+
+  // A file left readable by others (an older build, a copy) is narrowed when next written to.
+  const fs::path old = dir_ / "data" / "outbox" / "tenjin.jsonl";
+  std::ofstream(old) << "{\"t\":0}\n";
+  fs::permissions(old, fs::perms(0644));
+  Outbox::SetDirectory((dir_ / "data").string());
+  Outbox::Append("tenjin", {{"event", "launch"}}, 3.0);
+  EXPECT_EQ(ModeOf(old), 0600u);
 }
 
 TEST_F(FileModes, LogFileIsCreatedOwnerOnlyAndAnExistingOneKeepsItsMode) {
@@ -116,9 +124,13 @@ TEST_F(FileModes, PrivateFoldersRefuseAFileInTheWay) {
 
 TEST_F(FileModes, HeadlessRunMakesItsDataFolderOwnerOnly) {
   const fs::path data = dir_ / "fresh" / "data";
-  const std::string command =
-      std::string("'") + HEIST_BINARY + "' --headless --frames 120 --data-dir '" + data.string() + "' >/dev/null 2>&1";
+  const std::string command = std::string("'") + HEIST_BINARY + "' --headless --frames 120 --size 270x480 --data-dir '" +
+                              data.string() + "' --screenshot '" + (data / "shot.png").string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(ModeOf(data / "shot.png"), 0600u) << "the picture shows the player's state too";
+  const std::string report = std::string("'") + HEIST_BINARY + "' report --data-dir '" + data.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(report.c_str()), 0) << report;
+  EXPECT_EQ(ModeOf(data / "report.png"), 0600u);
   EXPECT_EQ(ModeOf(dir_ / "fresh"), 0700u);
   EXPECT_EQ(ModeOf(data), 0700u);
   EXPECT_EQ(ModeOf(data / "prefs.db"), 0600u);

@@ -65,6 +65,12 @@ TEST(ServicesCheck, NamesTheFaultyFieldAndHowToMendIt) {
        "f: device.appId is not a known field (known: applicationIdentifier); see docs/services.md"},
       {R"({"geolocation":{"url":"file:///etc/hosts"}})",
        "f: geolocation.url must be an http(s) web address; see docs/services.md"},
+      // A section a letter or two off a stand-in's, which would otherwise be ignored whole.
+      {R"({"ironSource":{"banner":{"fillRate":0}}})",
+       "f: section \"ironSource\" is not known; did you mean \"ironsource\"? see docs/services.md"},
+      {R"({"remoteconfg":{}})", "f: section \"remoteconfg\" is not known; did you mean \"remoteConfig\"? see docs/services.md"},
+      {R"({"gameService":{"signIn":"maybe"}})",
+       "f: gameService.signIn is \"maybe\"; use one of success, failure, cancelled; see docs/services.md"},
       {R"({"network":{"reachability":"moon"}})",
        "f: network.reachability must be NotReachable, ReachableViaCarrierDataNetwork or ReachableViaLocalAreaNetwork; "
        "see docs/services.md"},
