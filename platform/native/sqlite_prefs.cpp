@@ -98,8 +98,10 @@ bool HasDatabaseHeader(const std::string& path) {
 
 class SqlitePrefsBackend final : public PrefsBackend {
  public:
-  /// `readOnly` opens the store only to read what it holds (it may not be written now).
-  explicit SqlitePrefsBackend(std::string path, bool readOnly = false) : path_(std::move(path)), readOnly_(readOnly) {}
+  /// `readOnly` opens the store only to read what it holds (it may not be written now); `retry`
+  /// marks an open tried again every few seconds, which says nothing it said at launch.
+  explicit SqlitePrefsBackend(std::string path, bool readOnly = false, bool retry = false)
+      : path_(std::move(path)), readOnly_(readOnly), retry_(retry) {}
   ~SqlitePrefsBackend() override { Close(); }
 
   /// Opens the file and reads every entry; on failure `reason` says why and nothing stays open.
@@ -272,7 +274,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
     if (fd >= 0) ::close(fd);
     bool ok = MakeFilePrivate(path_);
     for (const char* suffix : kSideFileSuffixes) ok = MakeFilePrivate(path_ + suffix) && ok;
-    if (!ok) Log::Warning("prefs: cannot make '" + path_ + "' readable by its owner only");
+    if (!ok && !retry_) Log::Warning("prefs: cannot make '" + path_ + "' readable by its owner only");
   }
 
   // A table of another shape (an older or foreign file) would take our writes wrongly: without
@@ -341,6 +343,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
 
   std::string path_;
   bool readOnly_ = false;
+  bool retry_ = false;
   sqlite3* db_ = nullptr;
   Statement select_, upsert_, erase_, begin_, commit_, rollback_;
   std::optional<std::map<std::string, PrefsValue>> loaded_;
@@ -406,7 +409,7 @@ class UnavailablePrefsBackend final : public PrefsBackend {
       std::error_code ec;
       if (!CreatePrivateDirectories(parent, ec)) return;
     }
-    auto store = std::make_unique<SqlitePrefsBackend>(path_);
+    auto store = std::make_unique<SqlitePrefsBackend>(path_, /*readOnly=*/false, /*retry=*/true);
     std::string reason;
     if (store->Open(reason) != OpenOutcome::Ok) return;
     (void)store->LoadAll();  // what it holds is what was served at launch
