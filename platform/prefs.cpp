@@ -77,7 +77,7 @@ void PrefsStore::DeleteAll() {
 bool PrefsStore::Save() {
   // With nothing pending, a store that could not be written is still tried: the notice that
   // progress is not being saved should go once it can be.
-  if (pending_.empty() && !backend_->Unavailable()) return true;
+  if (pending_.empty() && !backend_->isUnavailable()) return true;
   if (!backend_->Commit(pending_)) {
     // Once per failing stretch: a retry every few seconds must not fill the log.
     if (!lastSaveFailed_)
@@ -107,6 +107,6 @@ void Prefs::SetInt(const std::string& key, int32_t value) { World::Current().pre
 void Prefs::DeleteKey(const std::string& key) { World::Current().prefs().DeleteKey(key); }
 void Prefs::DeleteAll() { World::Current().prefs().DeleteAll(); }
 bool Prefs::Save() { return World::Current().prefs().Save(); }
-bool Prefs::SavesFailing() { return World::Current().prefs().SavesFailing(); }
+bool Prefs::savesFailing() { return World::Current().prefs().savesFailing(); }
 
 }  // namespace engine

@@ -22,7 +22,7 @@ class PrefsBackend {
   virtual bool Commit(const std::map<std::string, std::optional<PrefsValue>>& changes) = 0;
   /// True while the store cannot take commits (it could not be opened for writing); a later
   /// Commit tries again.
-  virtual bool Unavailable() const { return false; }
+  virtual bool isUnavailable() const { return false; }
 };
 
 /// Keeps entries in memory only (tests; the browser build syncs its own way).
@@ -51,7 +51,7 @@ class PrefsStore {
   bool hasPendingWrites() const { return !pending_.empty(); }
   /// True while what is set may not reach the disk: the store cannot be written, or the last
   /// save failed. The values stay in memory, and the next Save tries again.
-  bool SavesFailing() const { return lastSaveFailed_ || backend_->Unavailable(); }
+  bool savesFailing() const { return lastSaveFailed_ || backend_->isUnavailable(); }
 
  private:
   std::unique_ptr<PrefsBackend> backend_;
@@ -71,7 +71,7 @@ class Prefs {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static bool Save();
-  static bool SavesFailing();
+  static bool savesFailing();
 };
 
 }  // namespace engine

@@ -5,11 +5,11 @@
 
 void UI_StoreNotice::Start() {
   nextTry_ = engine::Time::unscaledTime() + retrySeconds;
-  Show(engine::Prefs::SavesFailing());
+  Show(engine::Prefs::savesFailing());
 }
 
 void UI_StoreNotice::Update() {
-  bool failing = engine::Prefs::SavesFailing();
+  bool failing = engine::Prefs::savesFailing();
   // Real time: a paused game (time scale 0) still gets its progress saved.
   if (failing && engine::Time::unscaledTime() >= nextTry_) {
     nextTry_ = engine::Time::unscaledTime() + retrySeconds;

@@ -401,7 +401,7 @@ class UnavailablePrefsBackend final : public PrefsBackend {
     return store_->Commit(changes);
   }
 
-  bool Unavailable() const override { return !store_; }
+  bool isUnavailable() const override { return !store_; }
 
  private:
   void TryOpen() {

@@ -486,14 +486,14 @@ TEST_F(SqlitePrefs, AStoreThatCannotBeOpenedTakesNoCommitUntilItCan) {
     auto backend = MakeSqlitePrefsBackend(c.path);
     EXPECT_TRUE(AnyErrorContains(log, {"'" + c.path + "'"}));
     EXPECT_EQ(Listing(), before) << "nothing is moved or made";
-    EXPECT_TRUE(backend->Unavailable());
+    EXPECT_TRUE(backend->isUnavailable());
     EXPECT_TRUE(backend->LoadAll().empty());
     EXPECT_FALSE(backend->Commit({{"a", PrefsValue(1)}}));
     EXPECT_EQ(Listing(), before);
     if (!c.mend) continue;
     c.mend();
     ASSERT_TRUE(backend->Commit({{"a", PrefsValue(1)}}));
-    EXPECT_FALSE(backend->Unavailable());
+    EXPECT_FALSE(backend->isUnavailable());
     backend.reset();
     EXPECT_EQ(Load(c.path), (Entries{{"a", 1}}));
   }
@@ -524,7 +524,7 @@ TEST_F(SqlitePrefs, AStoreThatCannotBeWrittenAtLaunchKeepsItsProgressAndSavesOnc
     EXPECT_EQ(store->GetString("STO"), "saved progress");
     store->SetInt("Level", 8);
     EXPECT_FALSE(store->Save());
-    EXPECT_TRUE(store->SavesFailing());
+    EXPECT_TRUE(store->savesFailing());
     EXPECT_FALSE(store->Save());
     EXPECT_EQ(ErrorLines(log).size(), 2u) << "one line at launch, one for the failing saves" << ::testing::PrintToString(ErrorLines(log));
   }
@@ -532,7 +532,7 @@ TEST_F(SqlitePrefs, AStoreThatCannotBeWrittenAtLaunchKeepsItsProgressAndSavesOnc
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(store->GetInt("Level"), 8);
   EXPECT_TRUE(store->Save());
-  EXPECT_FALSE(store->SavesFailing());
+  EXPECT_FALSE(store->savesFailing());
   store.reset();
   EXPECT_EQ(Load(path), (Entries{{"Level", 8}, {"STO", std::string("saved progress")}}));
 }

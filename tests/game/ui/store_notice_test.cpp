@@ -26,7 +26,7 @@ class FlakyBackend : public PrefsBackend {
       if (value) s_.held[key] = *value;
     return true;
   }
-  bool Unavailable() const override { return !s_.writable; }
+  bool isUnavailable() const override { return !s_.writable; }
 
  private:
   StoreState& s_;
