@@ -3,10 +3,10 @@
 // the simulation step between frames is not timed. The last frame timed is kept as a picture
 // ($HEIST_BENCH_PICTURE, default render_frame.png) and the row fails when that picture is blank
 // (one colour over most of it), so a figure always comes with the frame it measured.
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <map>
+
+#include <benchmark/benchmark.h>
 
 #include "app/render/frame_renderer.h"
 #include "app/render/gpu.h"
@@ -14,8 +14,8 @@
 #include "app/studio/autoplay_bot.h"
 #include "game/ui/ui_loading_screen.h"
 #include "game/ui/ui_sub_canvas.h"
-#include "tests/support/game_scene_fixture.h"
 #include "platform/log.h"
+#include "tests/support/game_scene_fixture.h"
 
 namespace {
 

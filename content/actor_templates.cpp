@@ -7,6 +7,7 @@
 #include "game/actors/actor_haptics.h"
 #include "game/actors/arrow_tuto_script.h"
 #include "game/actors/camera_script.h"
+#include "game/actors/chase_alarm.h"
 #include "game/actors/child_collider.h"
 #include "game/actors/compo_timed_destroy.h"
 #include "game/actors/player_control.h"
@@ -15,7 +16,6 @@
 #include "game/actors/policeman_cone_script.h"
 #include "game/actors/prop_script.h"
 #include "game/actors/sight_fan.h"
-#include "game/actors/chase_alarm.h"
 #include "game/actors/vehicle_motion.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
@@ -92,7 +92,7 @@ engine::Animator* AnimatorWith(GameObject* _on, const std::string& _controller,
 // the start again each time the pool hands it out.
 class FloatAndFade final : public engine::Behaviour {
  public:
-  float rise = 1.6f;     // world units over its life
+  float rise = 1.6f;      // world units over its life
   float lifetime = 1.0f;  // seconds; the removal timer's
 
   void OnEnable() override {

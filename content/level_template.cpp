@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "content/level_navigation.h"
 #include "content/actor_templates.h"
+#include "content/level_navigation.h"
 #include "content/surroundings.h"
 #include "game/actors/police_camera_script.h"
 #include "game/actors/vehicle_motion.h"
@@ -40,18 +40,38 @@ engine::PrimitiveType Primitive(const std::string& mesh) {
 // The model a piece of loot is drawn with when its level names none: by what it is called.
 std::string LootModel(const LevelPiece& piece) {
   if (!piece.model.empty()) return piece.model;
-  static const std::map<std::string, std::string> byName = {
-      {"TV", "loot_tv"},           {"Laptop", "loot_laptop"},         {"Vase", "loot_vase"},
-      {"Painting", "loot_painting"}, {"Gold bar", "loot_gold_bars"},  {"Cash bundle", "loot_cash"},
-      {"Game console", "loot_console"}, {"Guitar", "loot_guitar"},    {"Statue", "loot_statue"},
-      {"Gold watch", "loot_watch"},  {"Trophy", "loot_trophy"},       {"Diamond", "loot_diamond"},
-      {"Phone", "loot_phone"},       {"Headphones", "loot_headphones"}, {"Crown", "loot_crown"},
-      {"Books", "loot_books"},       {"Lamp", "loot_lamp"},           {"Radio", "loot_radio"},
-      {"Plates", "loot_plates"},     {"Clock", "loot_clock"},         {"Wine bottle", "loot_wine"},
-      {"Teddy bear", "loot_teddy"},  {"Cooking pot", "loot_pot"},     {"Chair", "furn_chair"},
-      {"Topaz", "loot_gem"},         {"Sapphire", "loot_gem"},        {"Ruby ring", "loot_ring"},
-      {"Pearl necklace", "loot_necklace"}, {"Pearl earrings", "loot_jewellery"},
-      {"Emerald brooch", "loot_jewellery"}, {"Cash register", "loot_cash_register"}, {"Jewellery", "loot_jewellery"}};
+  static const std::map<std::string, std::string> byName = {{"TV", "loot_tv"},
+                                                            {"Laptop", "loot_laptop"},
+                                                            {"Vase", "loot_vase"},
+                                                            {"Painting", "loot_painting"},
+                                                            {"Gold bar", "loot_gold_bars"},
+                                                            {"Cash bundle", "loot_cash"},
+                                                            {"Game console", "loot_console"},
+                                                            {"Guitar", "loot_guitar"},
+                                                            {"Statue", "loot_statue"},
+                                                            {"Gold watch", "loot_watch"},
+                                                            {"Trophy", "loot_trophy"},
+                                                            {"Diamond", "loot_diamond"},
+                                                            {"Phone", "loot_phone"},
+                                                            {"Headphones", "loot_headphones"},
+                                                            {"Crown", "loot_crown"},
+                                                            {"Books", "loot_books"},
+                                                            {"Lamp", "loot_lamp"},
+                                                            {"Radio", "loot_radio"},
+                                                            {"Plates", "loot_plates"},
+                                                            {"Clock", "loot_clock"},
+                                                            {"Wine bottle", "loot_wine"},
+                                                            {"Teddy bear", "loot_teddy"},
+                                                            {"Cooking pot", "loot_pot"},
+                                                            {"Chair", "furn_chair"},
+                                                            {"Topaz", "loot_gem"},
+                                                            {"Sapphire", "loot_gem"},
+                                                            {"Ruby ring", "loot_ring"},
+                                                            {"Pearl necklace", "loot_necklace"},
+                                                            {"Pearl earrings", "loot_jewellery"},
+                                                            {"Emerald brooch", "loot_jewellery"},
+                                                            {"Cash register", "loot_cash_register"},
+                                                            {"Jewellery", "loot_jewellery"}};
   auto it = byName.find(piece.name);
   return it == byName.end() ? std::string() : it->second;
 }

@@ -139,8 +139,7 @@ GameObject* BuildCar(const std::string& name, const Color& body, const Color& ac
     Part("Cabin", root, P::Box, {1.8f, 0.6f, 2.0f}, {0, 1.35f, -0.3f}, accent);
     for (float x : {-1.0f, 1.0f})
       for (float z : {-1.2f, 1.2f}) {
-        GameObject* wheel =
-            Part("Wheel", root, P::Cylinder, {0.6f, 0.3f, 0.6f}, {x, 0.3f, z}, Color(0.1f, 0.1f, 0.1f));
+        GameObject* wheel = Part("Wheel", root, P::Cylinder, {0.6f, 0.3f, 0.6f}, {x, 0.3f, z}, Color(0.1f, 0.1f, 0.1f));
         wheel->transform()->localRotation = engine::Euler(0, 0, 90);
       }
   }

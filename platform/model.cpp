@@ -192,7 +192,8 @@ bool Model::Parse(const std::vector<uint8_t>& glb, Model& out, std::string& erro
   tinygltf::Model m;
   std::string warning;
   error.clear();
-  if (glb.empty() || !loader.LoadBinaryFromMemory(&m, &error, &warning, glb.data(), static_cast<unsigned>(glb.size()))) {
+  if (glb.empty() ||
+      !loader.LoadBinaryFromMemory(&m, &error, &warning, glb.data(), static_cast<unsigned>(glb.size()))) {
     if (error.empty()) error = "not a glTF binary";
     return false;
   }
@@ -230,8 +231,8 @@ bool Model::Parse(const std::vector<uint8_t>& glb, Model& out, std::string& erro
       if (src.translation.size() == 3)
         node.translation = Vector3(float(src.translation[0]), float(src.translation[1]), float(src.translation[2]));
       if (src.rotation.size() == 4)  // glTF stores x, y, z, w
-        node.rotation = Quaternion(float(src.rotation[3]), float(src.rotation[0]), float(src.rotation[1]),
-                                   float(src.rotation[2]));
+        node.rotation =
+            Quaternion(float(src.rotation[3]), float(src.rotation[0]), float(src.rotation[1]), float(src.rotation[2]));
       if (src.scale.size() == 3) node.scale = Vector3(float(src.scale[0]), float(src.scale[1]), float(src.scale[2]));
     }
     if (src.mesh >= 0) {

@@ -89,7 +89,8 @@ bool FrameRenderer::MakePose(const engine::Transform& model, const engine::Anima
   if (animator.lastTrigger() == engine::Animator::StringToHash("Nani") && since < 0.8f)
     out.surprise = 1.0f - since / 0.8f;
   if (animator.lastTrigger() == engine::Animator::StringToHash("Hit")) out.fall = std::min(1.0f, since / 0.35f);
-  if (out.surprise > 0) pose = glm::translate(Matrix4(1), Vector3(0, 0.35f * std::sin(out.surprise * 3.14159f), 0)) * pose;
+  if (out.surprise > 0)
+    pose = glm::translate(Matrix4(1), Vector3(0, 0.35f * std::sin(out.surprise * 3.14159f), 0)) * pose;
   if (out.fall > 0) pose = pose * glm::rotate(Matrix4(1), glm::radians(-80.0f * out.fall), Vector3(1, 0, 0));
   out.crouching = crouching;
   out.breath = stride > 0 ? 0.0f : std::sin(engine::Time::time() * 2.6f + offset);
@@ -178,7 +179,8 @@ FrameRenderer::Motion FrameRenderer::MotionOf(const engine::MeshRenderer& render
   }
   if (kind == "PoliceCar" && animator->WasTriggered("Police")) {
     m.flashing = true;
-    if (last == engine::Animator::StringToHash("Police") && since < 3.0f) m.wheelTurn = std::fmod(since * 720.0f, 360.0f);
+    if (last == engine::Animator::StringToHash("Police") && since < 3.0f)
+      m.wheelTurn = std::fmod(since * 720.0f, 360.0f);
   }
   return m;
 }

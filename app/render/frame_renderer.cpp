@@ -96,11 +96,16 @@ bool FrameRenderer::Init(std::string& error) {
                    error))
     return false;
   const GLuint p = lit_.id();
-  litU_ = {glGetUniformLocation(p, "uModel"),          glGetUniformLocation(p, "uViewProjection"),
-           glGetUniformLocation(p, "uNormalMatrix"),   glGetUniformLocation(p, "uColor"),
-           glGetUniformLocation(p, "uEmission"),       glGetUniformLocation(p, "uEye"),
-           glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
-           glGetUniformLocation(p, "uSkyColor"),       glGetUniformLocation(p, "uGroundColor"),
+  litU_ = {glGetUniformLocation(p, "uModel"),
+           glGetUniformLocation(p, "uViewProjection"),
+           glGetUniformLocation(p, "uNormalMatrix"),
+           glGetUniformLocation(p, "uColor"),
+           glGetUniformLocation(p, "uEmission"),
+           glGetUniformLocation(p, "uEye"),
+           glGetUniformLocation(p, "uLightDirection"),
+           glGetUniformLocation(p, "uLightColor"),
+           glGetUniformLocation(p, "uSkyColor"),
+           glGetUniformLocation(p, "uGroundColor"),
            glGetUniformLocation(p, "uRim")};
   flatViewProjection_ = flat_.Uniform("uViewProjection");
   flatAtlas_ = flat_.Uniform("uAtlas");
@@ -418,7 +423,8 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
       translucent.push_back({depthOf(l.bounds().center), l.sortingOrder, Kind::Line, &l});
   });
   engine::StripRenderer::ForEachActive([&](engine::StripRenderer& s) {
-    if (seen(s) && s.a.size() >= 2) translucent.push_back({depthOf(s.bounds().center), s.sortingOrder, Kind::Strip, &s});
+    if (seen(s) && s.a.size() >= 2)
+      translucent.push_back({depthOf(s.bounds().center), s.sortingOrder, Kind::Strip, &s});
   });
   engine::ParticleSystem::ForEachActive([&](engine::ParticleSystem& p) {
     if (seen(p) && p.particleCount() > 0)

@@ -66,12 +66,16 @@ std::unique_ptr<engine::AudioClip> Music() {
     std::vector<float> line;
   };
   const std::vector<Bar> verse = {
-      {C4 / 2, {C5, E5, G5, E5, D5, E5, C5, G4}}, {A4 / 4, {A4, C5, E5, C5, B4, C5, A4, E4}},
-      {F4 / 2, {F4, A4, C5, A4, C5, D5, F5, E5}}, {G4 / 2, {G4, B4, D5, G5, F5, D5, B4, G4}},
+      {C4 / 2, {C5, E5, G5, E5, D5, E5, C5, G4}},
+      {A4 / 4, {A4, C5, E5, C5, B4, C5, A4, E4}},
+      {F4 / 2, {F4, A4, C5, A4, C5, D5, F5, E5}},
+      {G4 / 2, {G4, B4, D5, G5, F5, D5, B4, G4}},
   };
   const std::vector<Bar> chorus = {
-      {C4 / 2, {E5, G5, A5, G5, E5, D5, C5, D5}}, {A4 / 4, {E5, C5, A4, C5, E5, G5, E5, C5}},
-      {F4 / 2, {F5, E5, D5, C5, A4, C5, D5, F5}}, {G4 / 2, {G5, F5, E5, D5, B4, D5, G4, B4}},
+      {C4 / 2, {E5, G5, A5, G5, E5, D5, C5, D5}},
+      {A4 / 4, {E5, C5, A4, C5, E5, G5, E5, C5}},
+      {F4 / 2, {F5, E5, D5, C5, A4, C5, D5, F5}},
+      {G4 / 2, {G5, F5, E5, D5, B4, D5, G4, B4}},
   };
   std::vector<float> melody, bass;
   for (int section = 0; section < 4; ++section)
@@ -93,8 +97,8 @@ GameSounds MakeGameSounds(Variable_Bool* _soundOn, Variable_Bool* _musicOn) {
   using engine::Waveform;
   GameSounds s;
   // A bright two-note "bling", pitched a little differently each time.
-  s.pickup = AddHolder("Pickup", AddClip(AudioSynth::Chime("Pickup", {1318.5f, 1975.5f}, 0.06f, 0.4f)), 0.8f, 0.08f,
-                       _soundOn);
+  s.pickup =
+      AddHolder("Pickup", AddClip(AudioSynth::Chime("Pickup", {1318.5f, 1975.5f}, 0.06f, 0.4f)), 0.8f, 0.08f, _soundOn);
   s.goldenPickup =
       AddHolder("GoldenPickup", AddClip(AudioSynth::Chime("GoldenPickup", {1046.5f, 1318.5f, 1568.0f}, 0.07f, 0.4f)),
                 0.9f, 0, _soundOn);
