@@ -5,6 +5,7 @@
 
 #include "game/actors/vehicle_motion.h"
 #include "platform/mesh.h"
+#include "platform/model.h"
 #include "platform/render_data.h"
 #include "platform/world.h"
 
@@ -24,10 +25,10 @@ struct Tone {
   const char* name;
   Color color;
 };
-const Tone kLawn[] = {{"LawnA", {0.42f, 0.70f, 0.33f}},
-                      {"LawnB", {0.38f, 0.65f, 0.30f}},
-                      {"LawnC", {0.47f, 0.74f, 0.36f}},
-                      {"LawnD", {0.35f, 0.61f, 0.31f}}};
+const Tone kLawn[] = {{"LawnA", {0.42f, 0.70f, 0.33f}}, {"LawnB", {0.38f, 0.65f, 0.30f}},
+                      {"LawnC", {0.47f, 0.74f, 0.36f}}, {"LawnD", {0.35f, 0.61f, 0.31f}},
+                      {"LawnE", {0.44f, 0.67f, 0.28f}}, {"LawnF", {0.40f, 0.72f, 0.38f}}};
+const Tone kMeadow{"Meadow", {0.33f, 0.57f, 0.29f}};
 const Tone kPaving[] = {{"PavingA", {0.78f, 0.75f, 0.70f}},
                         {"PavingB", {0.72f, 0.70f, 0.67f}},
                         {"PavingC", {0.83f, 0.79f, 0.72f}}};
@@ -44,8 +45,15 @@ const Tone kAwning[] = {{"AwningRed", {0.90f, 0.25f, 0.25f}},
                         {"AwningGreen", {0.25f, 0.70f, 0.40f}},
                         {"AwningBlue", {0.25f, 0.50f, 0.90f}}};
 const Tone kAsphalt{"Asphalt", {0.30f, 0.31f, 0.35f}};
+// The two pavements, each in slabs of two shades.
+const Tone kSidewalk[2][2] = {{{"SidewalkNearA", {0.80f, 0.77f, 0.73f}}, {"SidewalkNearB", {0.74f, 0.72f, 0.70f}}},
+                              {{"SidewalkFarA", {0.84f, 0.80f, 0.74f}}, {"SidewalkFarB", {0.77f, 0.74f, 0.68f}}}};
 const Tone kAsphaltWorn{"AsphaltWorn", {0.34f, 0.35f, 0.39f}};
-const Tone kMowed[] = {{"MowedA", {0.40f, 0.68f, 0.31f}}, {"MowedB", {0.45f, 0.72f, 0.34f}}};
+const Tone kAsphaltPatched{"AsphaltPatched", {0.27f, 0.28f, 0.32f}};
+const Tone kAsphaltParking{"AsphaltParking", {0.40f, 0.40f, 0.43f}};
+const Tone kMowed[] = {{"MowedA", {0.40f, 0.68f, 0.31f}},
+                       {"MowedB", {0.45f, 0.72f, 0.34f}},
+                       {"MowedC", {0.37f, 0.64f, 0.30f}}};
 const Tone kKerb{"Kerb", {0.86f, 0.85f, 0.82f}};
 const Tone kLine{"RoadLine", {0.98f, 0.92f, 0.55f}};
 const Tone kHedge{"Hedge", {0.20f, 0.48f, 0.24f}};
@@ -100,7 +108,7 @@ class Scenery {
     const bool garden = theme == "garden";
     const float reach = 70;
     // Everything under the lots: a wide ground so no camera looks past it.
-    Box("Ground", {0, -0.16f, lotMax_.y + 20}, {2 * reach + 40, 0.1f, 2 * reach}, city ? kPaving[1] : kLawn[3]);
+    Box("Ground", {0, -0.16f, lotMax_.y + 20}, {2 * reach + 40, 0.1f, 2 * reach}, city ? kPaving[1] : kMeadow);
     Street();
     // Neighbour lots left and right of the house, then rows behind and across the street, as
     // far out as the widening view can reach from any of the cameras.
@@ -140,7 +148,7 @@ class Scenery {
         const float x0 = std::max(x, lo.x), x1 = std::min(x + 1.5f, hi.x);
         if (x1 - x0 < 0.05f) continue;
         Box("LawnStripe", {(x0 + x1) * 0.5f, 0.01f, (lo.y + hi.y) * 0.5f}, {x1 - x0, 0.02f, hi.y - lo.y},
-            kMowed[n % 2]);
+            kMowed[n % 3]);
       }
     }
     // The house's own lot gets a boundary that suits it.
@@ -163,18 +171,37 @@ class Scenery {
     return Shape(name, PrimitiveType::Box, at, size, tone, yaw);
   }
 
+  // A model of the scenery standing at `at` (on the ground) in a box of `size`, or null when the
+  // content has no such model (the primitives stand in).
+  GameObject* Prop(const char* model, const Vector3& at, const Vector3& size, float yaw = 0,
+                   const Vector3& scale = Vector3(1)) {
+    if (!engine::Model::Exists(model)) return nullptr;
+    GameObject* go = Box(model, at + Vector3(0, size.y * 0.5f, 0), size, kTrunk, yaw);
+    go->GetComponent<engine::MeshFilter>()->mesh.model = model;
+    go->transform()->localScale = scale;
+    return go;
+  }
+
   void Street() {
     const float z = street_.middleZ, h = street_.halfWidth, len = 220;
-    // Two lanes of a slightly different wear, a dashed line between them.
-    Box("Road", {0, -0.09f, z - h * 0.5f}, {len, 0.06f, h}, kAsphalt);
-    Box("Road", {0, -0.09f, z + h * 0.5f}, {len, 0.06f, h}, kAsphaltWorn);
+    // Two lanes of a slightly different wear, a dashed line between them, and a strip for
+    // parking along the far kerb.
+    const float park = h * 0.5f;
+    Box("Road", {0, -0.09f, z - h * 0.75f}, {len, 0.06f, h * 0.5f}, kAsphalt);
+    Box("Road", {0, -0.09f, z - h * 0.25f}, {len, 0.06f, h * 0.5f}, kAsphaltPatched);
+    Box("Road", {0, -0.09f, z + (h - park) * 0.5f}, {len, 0.06f, h - park}, kAsphaltWorn);
+    Box("ParkingStrip", {0, -0.09f, z + h - park * 0.5f}, {len, 0.06f, park}, kAsphaltParking);
     // A zebra crossing in front of the house and drains along the kerb.
     for (int i = -3; i <= 3; ++i)
       Box("Crossing", {lotMin_.x - 2.0f, -0.055f, z + static_cast<float>(i) * 0.75f},
           {2.6f, 0.01f, 0.4f}, kKerb);
     for (float x = -30; x <= 30; x += 10) Box("Drain", {x + 3, -0.055f, z - h + 0.35f}, {0.8f, 0.01f, 0.4f}, kLampPost);
+    // The pavements in slabs of two shades where the camera sees them close.
+    for (float x = -36; x < 36; x += 3.2f)
+      for (float s : {-1.0f, 1.0f})
+        Box("PavingSlab", {x + 0.8f, -0.065f, z + s * (h + 0.8f)}, {1.6f, 0.1f, 1.6f}, kSidewalk[s < 0 ? 0 : 1][1]);
     for (float s : {-1.0f, 1.0f}) {
-      Box("Pavement", {0, -0.07f, z + s * (h + 0.8f)}, {len, 0.1f, 1.6f}, kPaving[0]);
+      Box("Pavement", {0, -0.07f, z + s * (h + 0.8f)}, {len, 0.1f, 1.6f}, kSidewalk[s < 0 ? 0 : 1][0]);
       Box("Kerb", {0, -0.05f, z + s * (h + 0.05f)}, {len, 0.12f, 0.12f}, kKerb);
     }
     // Dashes down the middle, only where they can be seen well.
@@ -182,12 +209,14 @@ class Scenery {
     // Street lights along the near pavement, between the lots.
     for (float x = -36; x <= 36; x += 18) {
       const float pz = z - h - 1.2f;
+      if (Prop("prop_streetlight", {x + 5, 0, pz}, {0.6f, 3.6f, 0.6f})) continue;
       Shape("LampPost", PrimitiveType::Cylinder, {x + 5, 1.6f, pz}, {0.14f, 3.2f, 0.14f}, kLampPost);
       Shape("LampHead", PrimitiveType::Sphere, {x + 5, 3.3f, pz}, {0.45f, 0.45f, 0.45f}, kLampGlow);
     }
   }
 
   void Tree(const Vector3& at, float size, uint32_t h) {
+    if (Prop("prop_tree", at, Vector3(2.2f, 3.3f, 2.2f) * size, static_cast<float>(h % 360), Vector3(size))) return;
     Shape("TreeTrunk", PrimitiveType::Cylinder, at + Vector3(0, 0.6f * size, 0), {0.3f * size, 1.2f * size, 0.3f * size},
           kTrunk);
     Shape("TreeCrown", PrimitiveType::Sphere, at + Vector3(0, 1.8f * size, 0), {1.9f * size, 1.7f * size, 1.9f * size},
@@ -201,6 +230,8 @@ class Scenery {
     const float front = facesAway ? max.y - 2.0f - bd * 0.5f : min.y + 3.0f + bd * 0.5f;
     const float x = mid.x + (static_cast<float>(h % 3) - 1.0f) * 0.6f;
     const float wallH = 2.6f + static_cast<float>((h >> 3) % 2) * 1.2f;
+    // The model's door looks along +z: turned round, it faces the street in front of the houses.
+    if (Prop("prop_house_far", {x, 0, front}, {6.4f, 5.0f, 5.4f}, facesAway ? 0.0f : 180.0f)) return;
     Box("NeighbourHouse", {x, wallH * 0.5f, front}, {bw, wallH, bd}, Pick(kWallTone, h >> 4));
     // A pitched roof from two tilted slabs meeting over the ridge.
     const Tone& roof = Pick(kRoofTone, h >> 7);
@@ -219,6 +250,9 @@ class Scenery {
     const float bw = size.x - 0.4f, bd = std::min(size.y - 3.0f, 8.0f);
     const float height = 3.5f + static_cast<float>(h % 4) * 1.3f;
     const float z = facesAway ? max.y - bd * 0.5f : min.y + 1.0f + bd * 0.5f;
+    if (Prop("prop_shopfront", {mid.x, 0, z}, {bw, 4.2f, 3.2f}, facesAway ? 0.0f : 180.0f,
+             {bw / 6.2f, 1.0f + static_cast<float>(h % 3) * 0.25f, 1.0f}))
+      return;
     Box("Shopfront", {mid.x, height * 0.5f, z}, {bw, height, bd}, Pick(kShopTone, h >> 2));
     const float face = facesAway ? z + bd * 0.5f : z - bd * 0.5f;
     const float out = facesAway ? 0.6f : -0.6f;
@@ -235,7 +269,7 @@ class Scenery {
     const bool city = theme == "city";
     const float distance = std::abs(mid.x) + std::abs(mid.y - lotMax_.y) * 0.5f;
     const Tone& ground = city ? Pick(kPaving, h) : Pick(kLawn, h);
-    if (facesAway || distance < 30) {
+    if (facesAway || distance < 45) {
       // Near the camera a lot is big on the screen: a lawn mowed in stripes of two shades, or
       // paving laid in bands.
       const Tone& other = city ? Pick(kPaving, h + 1) : Pick(kLawn, h + 1);
@@ -293,7 +327,8 @@ class Scenery {
     const float edge = max.y - 0.5f;  // along the pavement
     if (city) {
       // A little square: a bench, planters, a kiosk.
-      Box("Bench", {mid.x - 1.5f, 0.25f, edge - 0.4f}, {1.8f, 0.5f, 0.5f}, kTrunk);
+      if (!Prop("prop_bench", {mid.x - 1.5f, 0, edge - 0.4f}, {1.8f, 0.9f, 0.6f}))
+        Box("Bench", {mid.x - 1.5f, 0.25f, edge - 0.4f}, {1.8f, 0.5f, 0.5f}, kTrunk);
       Shape("Planter", PrimitiveType::Cylinder, {mid.x + 2.2f, 0.3f, edge - 0.6f}, {1.0f, 0.6f, 1.0f}, kSoil);
       Shape("PlanterBush", PrimitiveType::Sphere, {mid.x + 2.2f, 0.8f, edge - 0.6f}, {1.1f, 0.9f, 1.1f},
             Pick(kLeaves, h >> 3));
@@ -310,7 +345,8 @@ class Scenery {
     for (int i = 0; i < 3; ++i)
       Shape("FlowerBed", PrimitiveType::Sphere, {min.x + 2.0f + static_cast<float>(i) * 3.5f, 0.15f, edge - 1.6f},
             {1.3f, 0.35f, 0.9f}, Pick(kFlowers, h >> (9 + i)));
-    Shape("Bush", PrimitiveType::Sphere, {max.x - 1.5f, 0.45f, mid.y}, {1.3f, 0.9f, 1.3f}, Pick(kLeaves, h >> 12));
+    if (!Prop("prop_bush", {max.x - 1.5f, 0, mid.y}, {1.3f, 0.9f, 1.3f}, 0, Vector3(1.3f)))
+      Shape("Bush", PrimitiveType::Sphere, {max.x - 1.5f, 0.45f, mid.y}, {1.3f, 0.9f, 1.3f}, Pick(kLeaves, h >> 12));
     Tree({min.x + 2.0f, 0, mid.y - 2.0f}, 1.0f, h >> 14);
   }
 
@@ -377,22 +413,31 @@ void DressRoomFloor(GameObject* parent, const LevelRoom& room, const Color& c) {
   };
   const std::string& kind = room.floorMaterial;
   if (kind.find("Wood") != std::string::npos) {
-    // Boards along z, every other one a shade darker.
+    // Boards along z in three shades.
     const float board = 0.6f;
-    const engine::MaterialPtr dark = tone("Board", 0.9f);
-    for (float x = lo.x + board; x + board <= hi.x + 0.01f; x += 2 * board)
-      lay("FloorBoard", {x + board * 0.5f, (lo.y + hi.y) * 0.5f}, {board, size.y}, dark);
+    const engine::MaterialPtr shades[2] = {tone("Board", 0.9f), tone("BoardLight", 1.07f)};
+    int n = 0;
+    for (float x = lo.x; x < hi.x - 0.05f; x += board, ++n) {
+      if (n % 3 == 0) continue;  // the floor's own colour
+      const float x1 = std::min(x + board, hi.x);
+      lay("FloorBoard", {(x + x1) * 0.5f, (lo.y + hi.y) * 0.5f}, {x1 - x, size.y}, shades[n % 3 - 1]);
+    }
   } else if (kind.find("Carpet") != std::string::npos) {
     // A rug with a border.
     const Vector2 mid = (lo + hi) * 0.5f;
     lay("Rug", mid, size * 0.62f, tone("Rug", 1.18f));
     lay("RugMiddle", mid, size * 0.38f, tone("RugMiddle", 0.88f));
   } else {
-    // Tiles: every other row a shade lighter, with grout lines across.
+    // Tiles: rows in three shades, with grout lines across.
     const float tile = kind.find("Marble") != std::string::npos ? 1.5f : 1.0f;
-    const engine::MaterialPtr light = tone("Tile", 0.93f), grout = tone("Grout", 0.8f);
-    for (float z = lo.y + tile; z + tile <= hi.y + 0.01f; z += 2 * tile)
-      lay("FloorTile", {(lo.x + hi.x) * 0.5f, z + tile * 0.5f}, {size.x, tile}, light);
+    const engine::MaterialPtr shades[2] = {tone("Tile", 0.93f), tone("TileDark", 0.87f)};
+    const engine::MaterialPtr grout = tone("Grout", 0.8f);
+    int row = 0;
+    for (float z = lo.y; z < hi.y - 0.05f; z += tile, ++row) {
+      if (row % 3 == 0) continue;  // the floor's own colour
+      const float z1 = std::min(z + tile, hi.y);
+      lay("FloorTile", {(lo.x + hi.x) * 0.5f, (z + z1) * 0.5f}, {size.x, z1 - z}, shades[row % 3 - 1]);
+    }
     for (float x = lo.x + tile; x < hi.x - 0.05f; x += tile)
       lay("Grout", {x, (lo.y + hi.y) * 0.5f}, {0.05f, size.y}, grout);
   }
