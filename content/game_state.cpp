@@ -1,5 +1,6 @@
 #include "content/game_state.h"
 
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <set>
@@ -16,9 +17,9 @@ struct Role {
   const char* type;
 };
 constexpr Role kRoles[] = {
-    {"playerCanMove", "bool"}, {"playerLevel", "int"},      {"playerMoney", "int"},     {"bagProgress", "int"},
-    {"lastKeyLevel", "int"},   {"keyCount", "int"},         {"isMale", "bool"},         {"haptic", "bool"},
-    {"music", "bool"},         {"sound", "bool"},           {"enableKeySystem", "bool"}, {"enableBonusLevel", "bool"},
+    {"playerCanMove", "bool"},   {"playerLevel", "int"}, {"playerMoney", "int"},      {"bagProgress", "int"},
+    {"lastKeyLevel", "int"},     {"keyCount", "int"},    {"isMale", "bool"},          {"haptic", "bool"},
+    {"music", "bool"},           {"sound", "bool"},      {"enableKeySystem", "bool"}, {"enableBonusLevel", "bool"},
     {"enableBagSystem", "bool"},
 };
 
@@ -71,10 +72,14 @@ bool ReadGameState(const std::string& path, GameStateData& out, std::vector<Cont
       } else if (e.type != known->second) {
         f.Fault(p + ".type", "role \"" + e.role + "\" is a " + known->second + " variable");
       }
-      if (e.name.empty() || Reserved(e.name)) f.Fault(p + ".name", "must be a non-empty name without ':', '|', '>' or '['");
-      else if (!namesSeen.insert(e.name).second) f.Fault(p + ".name", "name \"" + e.name + "\" is used twice");
-      if (e.type == "int") f.Integer(v, p, "init", e.initInt, true);
-      else if (e.type == "bool") f.Bool(v, p, "init", e.initBool, true);
+      if (e.name.empty() || Reserved(e.name))
+        f.Fault(p + ".name", "must be a non-empty name without ':', '|', '>' or '['");
+      else if (!namesSeen.insert(e.name).second)
+        f.Fault(p + ".name", "name \"" + e.name + "\" is used twice");
+      if (e.type == "int")
+        f.Integer(v, p, "init", e.initInt, true);
+      else if (e.type == "bool")
+        f.Bool(v, p, "init", e.initBool, true);
       out.variables.push_back(std::move(e));
     }
   }
@@ -120,6 +125,18 @@ GameState InstallGameState(const GameStateData& data, const std::vector<Variable
   s.enableKeySystem = asBool("enableKeySystem");
   s.enableBonusLevel = asBool("enableBonusLevel");
   s.enableBagSystem = asBool("enableBagSystem");
+  // What the rules can reach; a save holding more is damaged. Keys open the chest at exactly 3,
+  // and the bag progress is reset once it reaches 100.
+  auto range = [](Variable_Int* v, int32_t min, int32_t max) {
+    if (!v) return;
+    v->minValue = min;
+    v->maxValue = max;
+  };
+  range(s.playerLevel, 0, INT32_MAX);
+  range(s.playerMoney, 0, INT32_MAX);
+  range(s.bagProgress, 0, 100);
+  range(s.lastKeyLevel, -1, INT32_MAX);
+  range(s.keyCount, 0, 3);
   s.playerInfo = engine::Resources::Add("PlayerInfo", std::move(info));
   auto savable = std::make_unique<Manager_Savable>();
   savable->listOfSavedManagers = {s.playerInfo};

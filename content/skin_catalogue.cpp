@@ -184,6 +184,8 @@ Manager_Skin* Install(const SkinKind& kind, const char* asset, const char* choic
     d.cantBuyWithMoney = s.cantBuyWithMoney;
     catalogue->listOfAllSkins.push_back(std::move(d));
   }
+  catalogue->playerSkinChoice->minValue = 0;
+  catalogue->playerSkinChoice->maxValue = static_cast<int32_t>(catalogue->listOfAllSkins.size()) - 1;
   return engine::Resources::Add(asset, std::move(catalogue));
 }
 

@@ -83,6 +83,12 @@ void Variable_Int::ReadSaveString(const std::string& _saveString) {
     ParseError(variableName);
     return;
   }
+  if (value < minValue || value > maxValue) {
+    const int32_t kept = std::clamp(value, minValue, maxValue);
+    engine::Log::Warning("Out of range var " + variableName + " : " + std::to_string(value) + " loaded as " +
+                         std::to_string(kept));
+    value = kept;
+  }
   runtimeValue = value;
   Raise();
 }

@@ -34,6 +34,10 @@ class Variable_Int : public Variables_Behaviour {
   int32_t InitValue = 0;
   int32_t runtimeValue = 0;
   std::vector<Listener_Int*> listOfListener;
+  /// The values the game can hold; a loaded value outside is brought to the nearer end, with a
+  /// warning (a damaged save). Writes during play are not checked.
+  int32_t minValue = INT32_MIN;
+  int32_t maxValue = INT32_MAX;
 
   int32_t RuntimeValue() const { return runtimeValue; }
   /// Assigns, then notifies even when the value did not change.

@@ -42,6 +42,51 @@ TEST(GameState, AuthoredVariablesSaveAndLoadThroughTheSaveRoot) {
   EXPECT_TRUE(skin->runtimeValue);
 }
 
+// A damaged save: what the rules cannot reach is brought into range with a warning; the rest
+// of the save, and a sound save, load as they are.
+TEST(GameState, LoadedValuesOutOfTheirRangeAreBroughtIntoIt) {
+  struct Case {
+    const char* save;
+    int level, money, bag, lastKey, keys;
+    int warnings;
+  } cases[] = {
+      {"Player>Level:7|Money:120|BagProgress:50|LastKey:6|Keys:2", 7, 120, 50, 6, 2, 0},
+      {"Player>Level:0|Money:0|BagProgress:0|LastKey:-1|Keys:0", 0, 0, 0, -1, 0, 0},
+      {"Player>Level:2147483647|Money:2147483647|BagProgress:100|LastKey:2147483647|Keys:3", 2147483647, 2147483647,
+       100, 2147483647, 3, 0},
+      {"Player>Level:-4|Money:120|BagProgress:50|LastKey:6|Keys:2", 0, 120, 50, 6, 2, 1},
+      {"Player>Level:7|Money:-2147483648|BagProgress:50|LastKey:6|Keys:7", 7, 0, 50, 6, 3, 2},
+      {"Player>Level:7|Money:120|BagProgress:250|LastKey:-9|Keys:-1", 7, 120, 100, -1, 0, 3},
+  };
+  for (const Case& c : cases) {
+    World world;
+    GameStateData data;
+    std::vector<ContentFault> faults;
+    ASSERT_TRUE(ReadGameState(ContentDirectory() + "/catalogues/variables.json", data, faults));
+    GameState s = InstallGameState(data, {});
+    Prefs::SetString("STO", c.save);
+    LogCapture log;
+    s.savable->Load();
+    EXPECT_EQ(s.playerLevel->runtimeValue, c.level) << c.save;
+    EXPECT_EQ(s.playerMoney->runtimeValue, c.money) << c.save;
+    EXPECT_EQ(s.bagProgress->runtimeValue, c.bag) << c.save;
+    EXPECT_EQ(s.lastKeyLevel->runtimeValue, c.lastKey) << c.save;
+    EXPECT_EQ(s.keyCount->runtimeValue, c.keys) << c.save;
+    int warnings = 0;
+    for (const LogLine& line : log.Lines()) warnings += line.severity == LogSeverity::Warning ? 1 : 0;
+    EXPECT_EQ(warnings, c.warnings) << c.save;
+  }
+  World world;
+  GameStateData data;
+  std::vector<ContentFault> faults;
+  ASSERT_TRUE(ReadGameState(ContentDirectory() + "/catalogues/variables.json", data, faults));
+  GameState s = InstallGameState(data, {});
+  Prefs::SetString("STO", "Player>Keys:9");
+  LogCapture log;
+  s.savable->Load();
+  EXPECT_TRUE(log.Contains("Out of range var Keys : 9 loaded as 3"));
+}
+
 TEST(GameState, FaultsNameTheField) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"variables": []})", "variables: no variable has the role \"playerLevel\""},

@@ -48,6 +48,13 @@ TEST(SkinCatalogue, AuthoredCataloguesInstallWithTheFirstSkinOwned) {
   ASSERT_NE(sensor, nullptr);
   EXPECT_EQ(sensor->gameObject()->layer, kCarTriggerLayer);
   EXPECT_TRUE(sensor->gameObject()->GetComponent<BoxCollider>()->isTrigger);
+
+  // A damaged save's choice past the catalogue is brought to its last skin; a sound one kept.
+  const int last = static_cast<int>(c.cars->listOfAllSkins.size()) - 1;
+  for (auto [saved, loaded] : {std::pair{1, 1}, {last, last}, {last + 4, last}, {-2, 0}}) {
+    c.cars->playerSkinChoice->ReadSaveString(c.cars->playerSkinChoice->variableName + ":" + std::to_string(saved));
+    EXPECT_EQ(c.cars->playerSkinChoice->runtimeValue, loaded) << saved;
+  }
 }
 
 TEST(SkinCatalogue, FaultsNameTheField) {
