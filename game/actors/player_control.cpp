@@ -72,7 +72,11 @@ engine::Routine Player_Control::IntroMovement() {
   }
   selfTransform->localScale = {1, 1, 1};
   selfTransform->SetPosition(target);
-  if (CameraScript* rig = engine::Instance<CameraScript>()) rig->SetTargetTransform(cameraTransform);
+  // A thief replaced during his entrance (Back rebuilds him twice) is on his way out: the rig
+  // must not ride on him.
+  Manager_Main* main = engine::Instance<Manager_Main>();
+  const bool current = !main || main->GetPlayer() == gameObject();
+  if (CameraScript* rig = engine::Instance<CameraScript>(); rig && current) rig->SetTargetTransform(cameraTransform);
   if (selfAnim) selfAnim->SetTrigger("Stop");
   if (UI_MainScene* menu = engine::Instance<UI_MainScene>()) {
     menu->CallTutoMove();
@@ -189,13 +193,15 @@ void Player_Control::ManualTriggerEnter(engine::Collider* _col) {
 }
 
 void Player_Control::ManualCarDeparture() {
+  if (HasEnded()) return;
+  hasLeft = true;
   selfTransform->SetPosition(initPos);
   ActorSounds::onCarDeparture->Invoke();
   if (Manager_Main* main = engine::Instance<Manager_Main>()) main->StartRoutine(main->CarDepartureRoutine());
 }
 
 void Player_Control::CallBagExplode() {
-  if (bagExplRunning) return;
+  if (HasEnded()) return;
   bagExplRunning = true;
   ActorSounds::onBust->Invoke();
   // Everything he was doing (the entrance, the box) ends with the bust.

@@ -42,6 +42,7 @@ class Player_Control : public engine::Behaviour {
   engine::Vector3 prevPos{0, 0, 0};
   engine::RaycastHit rayInfo;
   bool bagExplRunning = false;
+  bool hasLeft = false;  // the departure has begun: no bust from now on
 
   /// Sets him up at the car spot and starts the entrance.
   void InitFunction(const engine::Vector3& _initPos);
@@ -52,10 +53,14 @@ class Player_Control : public engine::Behaviour {
   engine::Routine CardBoardScaleUp();
   engine::Routine CardBoardScaleDown();
   /// A contact of the car sensor (forwarded by ChildCollider): with loot, the departure.
+  /// A level ends once: the departure and the bust each refuse once the other has begun, so in
+  /// one frame the car's contact (the physics step) wins over a policeman's reach (his routine).
   void ManualTriggerEnter(engine::Collider* _col);
   void ManualCarDeparture();
-  /// The bust, once.
+  /// The bust, once; none after the departure has begun.
   void CallBagExplode();
+  /// True once the level's end is decided for him: busted or gone in the car.
+  bool HasEnded() const { return bagExplRunning || hasLeft; }
   engine::Routine DelayedGameOver();
   engine::Routine IntroMovement();
   engine::Transform* SelfTransform() const { return transform(); }

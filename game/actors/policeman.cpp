@@ -149,7 +149,17 @@ engine::Routine Policeman::Nani() {
     }
     engine::Transform* target = thief->transform();
     if (selfAgent && selfAgent->isOnNavMesh()) selfAgent->SetDestination(target->position() + target->forward() * 0.8f);
-    if (glm::distance(target->position(), selfTransform->position()) < 1.0f) *isBusted = true;
+    if (glm::distance(target->position(), selfTransform->position()) < 1.0f) {
+      StopChase();
+      // Once he is in the car (or busted by another) reaching his spot busts no one. Otherwise
+      // the bust happens in the frame he is reached, so the car cannot take him a frame later.
+      auto* control = thief->GetComponent<Player_Control>();
+      if (thief->activeInHierarchy() && !(control && control->HasEnded())) {
+        *isBusted = true;
+        if (control) control->CallBagExplode();
+      }
+      co_return;
+    }
     co_await engine::NextFrame{};
   }
 }

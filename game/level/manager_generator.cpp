@@ -87,6 +87,9 @@ PropScript* Manager_Generator::SetUpProp(GameObject* _item, std::vector<Material
 }
 
 void Manager_Generator::GlobalLevelSetup(const engine::PrefabRef& _levelToSetup) {
+  // A restart within the last activation: its pop-up would run on the new level's pieces, and
+  // its thief come out on the new level.
+  StopActivation();
   if (currentActiveLevel) engine::Destroy(currentActiveLevel.get());
   GameObject* copy = engine::Instantiate(_levelToSetup);
   currentActiveLevel = copy;
@@ -172,8 +175,26 @@ void Manager_Generator::KeyGeneration() {
 
 engine::Routine Manager_Generator::ActivateLevel() {
   PoliceGeneration();
-  StartRoutine(ObjectsActivation());
-  co_await PlayerAndCarGen();
+  StopRoutine(objectsActivation_);
+  objectsActivation_ = StartRoutine(ObjectsActivation());
+  // Started apart (not awaited inline) so that a restart can stop it too.
+  StopRoutine(playerAndCar_);
+  playerAndCar_ = StartRoutine(PlayerAndCarGen());
+  const engine::RoutineHandle playerAndCar = playerAndCar_;
+  if (playerAndCar.isRunning()) co_await playerAndCar;
+}
+
+engine::RoutineHandle Manager_Generator::StartActivation() {
+  StopRoutine(activation_);
+  activation_ = StartRoutine(ActivateLevel());
+  return activation_;
+}
+
+void Manager_Generator::StopActivation() {
+  for (engine::RoutineHandle* h : {&activation_, &objectsActivation_, &playerAndCar_}) {
+    StopRoutine(*h);
+    *h = {};
+  }
 }
 
 engine::Routine Manager_Generator::ObjectsActivation() {

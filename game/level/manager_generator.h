@@ -52,6 +52,10 @@ class Manager_Generator : public engine::Behaviour {
   void KeyGeneration();
   /// Police, then the loot's appearance (not waited for), then the car and, 0.4 s later, the thief.
   engine::Routine ActivateLevel();
+  /// Starts ActivateLevel as the current level's activation.
+  engine::RoutineHandle StartActivation();
+  /// Stops what the last level's activation still had to do (its pop-up, its car and thief).
+  void StopActivation();
   engine::Routine ObjectsActivation();
   void PoliceGeneration();
   void CarGeneration();
@@ -66,4 +70,7 @@ class Manager_Generator : public engine::Behaviour {
   /// Gives an item its pickup collider and a private copy of its material.
   PropScript* SetUpProp(engine::GameObject* _item, std::vector<engine::MaterialPtr>& _authored,
                         std::vector<engine::MaterialPtr>& _copies, bool _isSpecial);
+
+  // The current level's activation and the routines it started; a new level stops them all.
+  engine::RoutineHandle activation_, objectsActivation_, playerAndCar_;
 };

@@ -48,6 +48,10 @@ void Manager_Main::Start() { SendCameraTo(cameraTransformBase.get()); }
 // --- Level flow ---
 
 void Manager_Main::StartLevel() {
+  // A restart before the last start's thief came out: its generation must not finish on the
+  // new level (a second thief, moving before his entrance). The generator stops its own part.
+  StopRoutine(levelGeneration_);
+  levelGeneration_ = {};
   ResetGameVariables();
   if (Manager_Generator* generator = engine::Instance<Manager_Generator>()) generator->GenerationSetup();
   if (mainGameScene) mainGameScene->OpenScene();
@@ -69,7 +73,7 @@ void Manager_Main::CallGameStart() {
 
 engine::Routine Manager_Main::LevelGenerationRoutine() {
   if (Manager_Generator* generator = engine::Instance<Manager_Generator>()) {
-    const engine::RoutineHandle activation = generator->StartRoutine(generator->ActivateLevel());
+    const engine::RoutineHandle activation = generator->StartActivation();
     if (activation.isRunning()) co_await activation;
   }
   specialItemShining_ = StartRoutine(SpecialItemGlow());
@@ -141,15 +145,25 @@ void Manager_Main::CallEndGameOrChest() {
 void Manager_Main::CallResetPlayerIntro() {
   if (UI_MainScene* menu = engine::Instance<UI_MainScene>()) menu->DisableButtons();
   DetachCamera();
-  if (playerInstance) engine::Destroy(playerInstance.get());
+  DestroyPlayer();
   if (Manager_Generator* generator = engine::Instance<Manager_Generator>())
     generator->StartRoutine(generator->PlayerAndCarGen());
 }
 
 void Manager_Main::CallRefreshPlayer() {
   DetachCamera();
-  if (playerInstance) engine::Destroy(playerInstance.get());
+  DestroyPlayer();
   if (Manager_Generator* generator = engine::Instance<Manager_Generator>()) generator->PlayerGeneration();
+}
+
+void Manager_Main::DestroyPlayer() {
+  if (!playerInstance) return;
+  // The rig rides on the thief once his entrance is over; it must outlive every thief (Back
+  // after a car and a character change rebuilds him twice, the second time with the rig on).
+  if (CameraScript* rig = engine::Instance<CameraScript>();
+      rig && rig->transform()->IsChildOf(playerInstance->transform()))
+    rig->transform()->SetParent(nullptr, true);
+  engine::Destroy(playerInstance.get());
 }
 
 void Manager_Main::CheckTutorial() { playerCanMove->runtimeValue = true; }
@@ -157,7 +171,7 @@ void Manager_Main::CheckTutorial() { playerCanMove->runtimeValue = true; }
 void Manager_Main::ResetGameVariables() {
   playerCanMove->runtimeValue = false;
   tmpGoldenMoney = tmpMoneyCount = tmpNormalMoney = totalItemCount = tmpItemCount = 0;
-  if (playerInstance) engine::Destroy(playerInstance.get());
+  DestroyPlayer();
   for (const auto& policeman : policeList)
     if (policeman) engine::Destroy(policeman.get());
   if (policeCar) engine::Destroy(policeCar.get());
@@ -259,7 +273,7 @@ int Manager_Main::UpdateProgress(bool _reset) {
 // --- Fields ---
 
 void Manager_Main::SetPlayer(GameObject* _player) {
-  if (playerInstance && playerInstance.get() != _player) engine::Destroy(playerInstance.get());
+  if (playerInstance && playerInstance.get() != _player) DestroyPlayer();
   playerInstance = _player;
 }
 

@@ -115,6 +115,8 @@ class Manager_Main : public engine::Behaviour {
   engine::Routine LastItemsGlow();
   engine::Routine SpecialItemGlow();
   float Rate() const;
+  /// Destroys the current thief, taking the camera rig off him first.
+  void DestroyPlayer();
 
   engine::RoutineHandle specialItemShining_;
   engine::RoutineHandle levelGeneration_;

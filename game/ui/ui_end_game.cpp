@@ -106,13 +106,19 @@ void UI_EndGame::UpdateInterface() {
   }
   for (size_t i = 0; i < stars.size(); ++i) SetActive(stars[i], static_cast<int>(i) < s);
 
+  UpdateMoneyLines();
+  Velto::VeltoSDK::NotifyGameEnd(main->CalcTotalValue(false), true, Level());
+}
+
+void UI_EndGame::UpdateMoneyLines() {
+  Manager_Main* main = engine::Instance<Manager_Main>();
+  if (!main) return;
   const int bag = main->GetTmpMoneyCount();
   SetText(lootValue, "+" + std::to_string(bag));
-  SetText(perfectValue, "+" + std::to_string(perfect ? bag : 0));
+  SetText(perfectValue, "+" + std::to_string(main->GetStarCount() > 2 ? bag : 0));
   const int bonus = static_cast<int>(std::nearbyint(main->GetBagMoneyBonus() * static_cast<float>(bag)));
   SetText(bonusValue, "+" + std::to_string(bonus));
   SetText(totalValue, "+" + std::to_string(main->CalcTotalValue(false)));
-  Velto::VeltoSDK::NotifyGameEnd(main->CalcTotalValue(false), true, Level());
 }
 
 void UI_EndGame::BagRewardCheck(bool _rewardAvail) {
@@ -159,6 +165,7 @@ void UI_EndGame::CloseRewardMenu() {
 void UI_EndGame::OnBagRewardedEnd(bool _state) {
   if (_state) {
     UnlockBag();
+    UpdateMoneyLines();  // Continue pays the new bag's bonus too
     CloseRewardMenu();
     SetActive(rewardConfirmParent, true);
   } else {

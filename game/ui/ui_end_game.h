@@ -39,6 +39,8 @@ class UI_EndGame : public engine::Behaviour {
   void OnBagRewardedEnd(bool _state);
   void OnBossRewardedEnd(bool _state);
   void UnlockBag();
+  /// The money lines from the controller's figures of now (a bag won here raises the bonus).
+  void UpdateMoneyLines();
   void GetBossReward();
   engine::Routine BossRewardRoutine();
 };

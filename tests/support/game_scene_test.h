@@ -253,6 +253,7 @@ class GameSceneTest : public testing::Test {
         auto* control = root->AddComponent<Player_Control>();
         control->SetEnabled(false);
         control->selfBag = engine::GameObject::Create("BagMount", root->transform());
+        control->cameraTransform = engine::GameObject::Create("CameraMount", root->transform())->transform();
         engine::GameObject* arrow = engine::GameObject::Create("Arrow", root->transform());
         arrow->AddComponent<ArrowTutoScript>();
         engine::GameObject::Create("ArrowModel", arrow->transform())->SetActive(false);

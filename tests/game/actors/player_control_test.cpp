@@ -236,6 +236,36 @@ TEST_F(Thief, BustOnceThenGameOver) {
   EXPECT_EQ(thief->cardBoard->transform()->localScale, Vector3(0, 0, 0));
 }
 
+// A bust and the car in one frame, in either order: the level ends once, by the first.
+TEST_F(Thief, ABustAndTheCarInOneFrameEndTheLevelOnceByTheFirst) {
+  for (bool bustFirst : {true, false}) {
+    SCOPED_TRACE(bustFirst ? "bust, then the car" : "the car, then the bust");
+    GameObject* car = Instantiate(cars->listOfAllSkins[0].skin);
+    car->transform()->SetPosition({0, 0, -3});
+    main->SetPlayerCar(car);
+    thief = SpawnThief({0, 0, -3});
+    main->totalItemCount = 2;
+    main->tmpItemCount = 2;
+    const int endsBefore = endGameScene->openCount, oversBefore = gameOverScene->openCount;
+    auto* sensor = car->transform()->Find("Sensor")->gameObject()->GetComponent<Collider>();
+    if (bustFirst) {
+      thief->CallBagExplode();
+      thief->ManualTriggerEnter(sensor);
+    } else {
+      thief->ManualTriggerEnter(sensor);
+      thief->CallBagExplode();
+    }
+    world.RunFor(3);
+    EXPECT_EQ(gameOverScene->openCount - oversBefore, bustFirst ? 1 : 0);
+    EXPECT_EQ(endGameScene->openCount - endsBefore, bustFirst ? 0 : 1);
+    EXPECT_EQ(thief->isGameOver, bustFirst);
+    EXPECT_EQ(thief->gameObject()->activeSelf(), bustFirst) << "only the car takes him away";
+    Destroy(car);
+    Destroy(thief->gameObject());
+    world.Step();
+  }
+}
+
 TEST_F(Thief, HapticsStaySilentWithTheSwitchOff) {
   hapticSwitch->runtimeValue = false;
   thief = SpawnThief({0, 0, 0});

@@ -351,4 +351,54 @@ TEST_F(Controller, RebuildingAfterTheShopReplacesTheThief) {
   EXPECT_NE(main->GetPlayer(), nullptr);
 }
 
+// A restart before the last start's routines are over: only the new level's run on.
+TEST_F(Controller, ARestartWithinTheLootPopUpStopsTheOldLevelsRoutines) {
+  UseLevels(1, 1, 4);
+  level->runtimeValue = 1;
+  main->InitFunctionOnGameLaunch();
+  world.RunFor(0.3);
+  main->InitFunctionOnGameLaunch();
+  auto popped = [&] {
+    int n = 0;
+    for (const auto& p : generator->totalProps) n += p && p->hasPoppedUp;
+    return n;
+  };
+  world.RunFor(0.2);  // past the old start's thief
+  EXPECT_EQ(main->GetPlayer(), nullptr) << "the old start's thief came out on the new level";
+  EXPECT_FALSE(canMove->runtimeValue);
+  world.RunFor(0.5);  // past the old start's pop-up, before the new one's
+  EXPECT_EQ(popped(), 0) << "the old start's pop-up ran on the new level";
+  world.RunFor(0.4);
+  EXPECT_EQ(popped(), 4);
+  EXPECT_TRUE(canMove->runtimeValue);
+  int thieves = 0;
+  for (const engine::Transform* root : world.roots())
+    thieves += root->gameObject()->GetComponent<Player_Control>() ? 1 : 0;
+  EXPECT_EQ(thieves, 1);
+}
+
+// A chest's character prize, then a car tapped in the car shop: one Back rebuilds both.
+TEST_F(Controller, OneBackAfterACarAndACharacterChangeKeepsTheCameraRig) {
+  UseLevels(1, 1, 4);
+  level->runtimeValue = 1;
+  StartLevelAndWait();
+  world.RunFor(1.0);
+  const Ref<CameraScript> rig = engine::Instance<CameraScript>();
+  ASSERT_TRUE(rig);
+  ASSERT_TRUE(rig->transform()->IsChildOf(main->GetPlayer()->transform())) << "the rig rides on the thief";
+
+  *UI_CarShop::hasChangedCar = true;
+  *UI_CharShop::hasChangedChar = true;
+  engine::Instance<UI_CarShop>()->relatedShop->OnClickBackButton();
+  world.RunFor(2.0);
+  ASSERT_TRUE(rig) << "the camera rig went down with a rebuilt thief";
+  GameObject* thief = main->GetPlayer();
+  ASSERT_NE(thief, nullptr);
+  EXPECT_TRUE(rig->transform()->IsChildOf(thief->transform())) << "the rig rides on the new thief";
+  int thieves = 0;
+  for (const engine::Transform* root : world.roots())
+    thieves += root->gameObject()->GetComponent<Player_Control>() ? 1 : 0;
+  EXPECT_EQ(thieves, 1);
+}
+
 }  // namespace

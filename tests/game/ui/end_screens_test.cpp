@@ -124,6 +124,24 @@ TEST_F(EndScreens, TheBagAdWinsTheBagOrCostsTheProgress) {
   }
 }
 
+// The bag won on the card adds its bonus to this level's money: the card shows what is paid.
+TEST_F(EndScreens, ABagWonOnTheCardShowsTheTotalThatIsPaid) {
+  UnlockBags(2);  // one bag won besides the first: a bonus of 0.1
+  bagProgress->runtimeValue = 95;
+  money->runtimeValue = 0;
+  fakeAds->available = true;
+  Run(4, 4, 10);
+  ui.sets.endGame->OpenScene();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"+40", "+40", "+4", "+84"}));
+  fakeAds->outcomes = {true};
+  world.RunFor(1.0);
+  Tap("GetBagButton");
+  ASSERT_TRUE(bags->listOfAllSkins[2].relatedVar->runtimeValue);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"+40", "+40", "+8", "+88"}));
+  Tap("ContinueButton");
+  EXPECT_EQ(money->runtimeValue, 88);
+}
+
 TEST_F(EndScreens, NoBagToWinOrTheSwitchOffHidesTheProgress) {
   for (int round = 0; round < 2; ++round) {
     UnlockBags(round == 0 ? 4 : 1);
