@@ -13,12 +13,11 @@ namespace fbk = engine::facebook;
 void FacebookSDKManager::InitializeAnalyticsManager() {
   AnalyticsManagerBase::InitializeAnalyticsManager();
   if (fbk::Sdk::IsInitialized()) {
-    VeltoSDKLog::Log("FacebookSDKManager : Awake : ActivateApp : AppId = " + fbk::Sdk::AppId());
-    fbk::Sdk::ActivateApp();
     // The SDK is already up (someone else started it): this back-end is ready too, with the
     // current consent applied, rather than leaving the router buffering for ever.
     UpdatePrivacySettings();
     initialized = true;
+    ActivateWhenAllowed("Awake");
     return;
   }
   VeltoSDKLog::Log("FacebookSDKManager : Awake : Init");
@@ -33,10 +32,23 @@ void FacebookSDKManager::InitCallback() {
     VeltoSDKLog::Log("Failed to Initialize the Facebook SDK");
     return;
   }
-  VeltoSDKLog::Log("FacebookSDKManager : InitCallback : ActivateApp : AppId = " + fbk::Sdk::AppId());
   UpdatePrivacySettings();
-  fbk::Sdk::ActivateApp();
   initialized = true;
+  ActivateWhenAllowed("InitCallback");
+}
+
+void FacebookSDKManager::ActivateWhenAllowed(const char* _from) {
+  if (activated || !initialized) return;
+  // The launch event is data about the player: none leaves before he allows tracking. If he
+  // allows it later in the run, the launch is reported then, once.
+  if (!VeltoPrivacyManager::IsAllowedToTrackData()) {
+    VeltoSDKLog::Log(std::string("FacebookSDKManager : ") + _from +
+                     " : ActivateApp withheld : no consent to track data");
+    return;
+  }
+  VeltoSDKLog::Log(std::string("FacebookSDKManager : ") + _from + " : ActivateApp : AppId = " + fbk::Sdk::AppId());
+  fbk::Sdk::ActivateApp();
+  activated = true;
 }
 
 void FacebookSDKManager::UpdatePrivacySettings() {
@@ -45,6 +57,7 @@ void FacebookSDKManager::UpdatePrivacySettings() {
   fbk::Sdk::SetAutoLogAppEventsEnabled(track);
   VeltoSDKLog::Log(std::string("FacebookSDKManager : UpdatePrivacySettings : Auto log app events : ") +
                    EventProperty::BoolText(track));
+  ActivateWhenAllowed("UpdatePrivacySettings");
 }
 
 void FacebookSDKManager::SendEvent(const std::string& eventName, const Velto::EventProperties& eventProperties) {

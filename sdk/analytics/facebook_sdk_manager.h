@@ -18,12 +18,15 @@ class FacebookSDKManager : public AnalyticsManagerBase {
 
   /// The Facebook SDK finished its initialisation for this back-end.
   bool initialized = false;
+  /// The launch (ActivateApp) has been reported in this run; never before consent to track.
+  bool activated = false;
 
  protected:
   const char* TypeName() const override { return kClassName; }
 
  private:
   void InitCallback();
+  void ActivateWhenAllowed(const char* _from);
 };
 
 }  // namespace VeltoInternal

@@ -3,6 +3,7 @@
 #include "platform/services/firebase.h"
 #include "sdk/analytics/cohort_variant.h"
 #include "sdk/analytics/firebase_utility.h"
+#include "sdk/core/manager_hooks.h"
 #include "sdk/core/velto_sdk_log.h"
 #include "sdk/privacy/velto_privacy_manager.h"
 
@@ -16,6 +17,13 @@ bool FirebaseAnalyticsManager::IsInitialized() const { return FirebaseUtility::I
 void FirebaseAnalyticsManager::InitializeAnalyticsManager() {
   AnalyticsManagerBase::InitializeAnalyticsManager();
   VeltoSDKLog::Log("FirebaseAnalyticsManager : Start");
+  // The cohort usually arrives after the start (the remote fetch waits for the same Firebase
+  // start): the variant stamped then would stay 0 for the whole run.
+  if (cohortListener_ == 0)
+    cohortListener_ = ABTestManagerHooks::onCohortSet().AddListener(
+        [self = engine::Ref<FirebaseAnalyticsManager>(this)](const Velto::Cohort& _cohort) {
+          if (self && self->initialised) self->StampVariant(_cohort.variantID);
+        });
   FirebaseUtility::InitialiseFirebase([flag = delayedTask_](bool success) { RecordOutcome(*flag, success); });
 }
 
@@ -29,8 +37,17 @@ void FirebaseAnalyticsManager::Update() {
   if (!delayedTask_->exchange(false)) return;
   UpdatePrivacySettings();
   VeltoSDKLog::Log("FirebaseAnalyticsManager : DelayedTaskAfterFirebaseInitialisationComplete");
-  fb::Analytics::SetUserProperty("ABTestVariantID", std::to_string(CurrentCohortVariantID()));
+  StampVariant(CurrentCohortVariantID());
   initialised = true;
+}
+
+void FirebaseAnalyticsManager::OnDestroy() {
+  if (cohortListener_ != 0) ABTestManagerHooks::onCohortSet().RemoveListener(cohortListener_);
+  cohortListener_ = 0;
+}
+
+void FirebaseAnalyticsManager::StampVariant(int64_t _variant) {
+  fb::Analytics::SetUserProperty("ABTestVariantID", std::to_string(_variant));
 }
 
 void FirebaseAnalyticsManager::UpdatePrivacySettings() {

@@ -1,6 +1,7 @@
 #pragma once
 // The Firebase Analytics back-end.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "platform/routine.h"
@@ -22,6 +23,7 @@ class FirebaseAnalyticsManager : public AnalyticsManagerBase {
   /// The Firebase start's outcome, possibly on another thread: only records it.
   void OnInitialisationComplete(bool success) { RecordOutcome(*delayedTask_, success); }
   void Update() override;
+  void OnDestroy() override;
 
   /// A successful Firebase start waits to be finished on the main thread.
   bool doDelayedTaskAfterFirebaseInitialisationNextFrame() const { return delayedTask_->load(); }
@@ -34,6 +36,9 @@ class FirebaseAnalyticsManager : public AnalyticsManagerBase {
  private:
   static void RecordOutcome(std::atomic<bool>& flag, bool success);
   engine::Routine ApplyPrivacyWhenFirebaseIsUp();
+  void StampVariant(int64_t _variant);
+
+  uint64_t cohortListener_ = 0;  // the variant is stamped again whenever the cohort is set
 
   // Shared with the start's handler, which may run on another thread and after this back-end.
   std::shared_ptr<std::atomic<bool>> delayedTask_ = std::make_shared<std::atomic<bool>>(false);

@@ -51,20 +51,41 @@ void VeltoAnalyticsManager::Initialize() {
   tenjinManager = VeltoUtility::CreateSubManager<TenjinManager>(transform());
   analyticsManagers.emplace_back(VeltoUtility::CreateSubManager<FacebookSDKManager>(transform()));
   analyticsManagers.emplace_back(VeltoUtility::CreateSubManager<FirebaseAnalyticsManager>(transform()));
+  // What was tracked before is owed to every back-end, each served when it is ready.
+  heldEvents.assign(analyticsManagers.size(), HeldEvents{});
+  for (HeldEvents& held : heldEvents) held.events.assign(storedEvents.begin(), storedEvents.end());
+  storedEvents.clear();
   for (auto& backEnd : analyticsManagers)
     if (backEnd) backEnd->InitializeAnalyticsManager();
   if (tenjinManager) tenjinManager->InitializeAnalyticManager();
   StartRoutine(TrackStoredEvents());
 }
 
+bool VeltoAnalyticsManager::HasReplayDue() const {
+  for (size_t i = 0; i < analyticsManagers.size() && i < heldEvents.size(); ++i)
+    if (!heldEvents[i].events.empty() && analyticsManagers[i] && analyticsManagers[i]->IsInitialized()) return true;
+  return false;
+}
+
 engine::Routine VeltoAnalyticsManager::TrackStoredEvents() {
-  co_await engine::WaitUntil{[this] { return IsInitialized(); }};
-  // Replaying may store nothing new (the router is ready), but take the list first anyway.
-  std::vector<StoredEvent> events;
-  events.swap(storedEvents);
-  for (const StoredEvent& e : events) {
-    VeltoSDKLog::Log("VeltoAnalyticsManager : TrackStoredEvents : " + e.name());
-    TrackEvent(e.name(), false, e.properties());
+  // Each back-end replays what it is owed once it is ready; one that never is holds no other.
+  for (;;) {
+    co_await engine::WaitUntil{[this] { return HasReplayDue(); }};
+    for (size_t i = 0; i < analyticsManagers.size() && i < heldEvents.size(); ++i) {
+      AnalyticsManagerBase* backEnd = analyticsManagers[i].get();
+      if (!backEnd || !backEnd->IsInitialized() || heldEvents[i].events.empty()) continue;
+      // Take the list first: what is tracked while replaying goes straight out.
+      std::deque<StoredEvent> events;
+      events.swap(heldEvents[i].events);
+      for (const StoredEvent& e : events) {
+        VeltoSDKLog::Log("VeltoAnalyticsManager : TrackStoredEvents : " + e.name());
+        if (!VeltoPrivacyManager::IsAllowedToTrackData()) {
+          LogRefused(e.name());
+          continue;
+        }
+        backEnd->SendEvent(e.name(), SentProperties(e.name(), false, e.properties()));
+      }
+    }
   }
 }
 
@@ -74,32 +95,76 @@ void VeltoAnalyticsManager::UpdatePrivacySettings() {
   if (tenjinManager) tenjinManager->UpdatePrivacySettings();
 }
 
-void VeltoAnalyticsManager::TrackEvent(const std::string& eventName, bool sendToTenjin,
-                                       const Velto::EventProperties& eventProperties) {
-  if (!VeltoPrivacyManager::IsAllowedToTrackData()) {
-    LogRefused(eventName);
-    return;
+void VeltoAnalyticsManager::Hold(std::deque<StoredEvent>& events, int64_t& dropped, const std::string& heldFor,
+                                 const std::string& eventName, const Velto::EventProperties& eventProperties) {
+  if (events.size() >= kMaxHeldEvents) {
+    const std::string oldest = events.front().name();
+    events.pop_front();
+    ++dropped;
+    // The first loss, then every hundredth: the count says how much was missed.
+    if (dropped == 1 || dropped % 100 == 0)
+      VeltoSDKLog::LogWarning("VeltoAnalyticsManager : TrackEvent : events buffer of " + heldFor +
+                              " full : oldest event dropped | eventName = " + oldest +
+                              " | dropped = " + std::to_string(dropped));
   }
-  if (!IsInitialized()) {
-    VeltoSDKLog::Log("VeltoAnalyticsManager : TrackEvent : eventName = " + eventName +
-                     " has been stored in events buffer");
-    storedEvents.emplace_back(eventName, eventProperties);
-    return;
-  }
+  events.emplace_back(eventName, eventProperties);
+}
+
+Velto::EventProperties VeltoAnalyticsManager::SentProperties(const std::string& eventName, bool sendToTenjin,
+                                                             const Velto::EventProperties& eventProperties) const {
   Velto::EventProperties sent;
   sent.reserve(eventProperties.size() + 3);
   sent.emplace_back("veltoSDK_version", Velto::VeltoSDK::version);
   sent.emplace_back("internetReachability", engine::Device::ReachabilityName(engine::Device::InternetReachability()));
   sent.emplace_back("ABTestVariantID", CurrentCohortVariantID());
   sent.insert(sent.end(), eventProperties.begin(), eventProperties.end());
-
   VeltoSDKLog::Log(EventProperty::AddToString("VeltoAnalyticsManager : TrackEvent : eventName = " + eventName, sent) +
                    " | sendToTenjin = " + EventProperty::BoolText(sendToTenjin));
+  return sent;
+}
+
+void VeltoAnalyticsManager::TrackEvent(const std::string& eventName, bool sendToTenjin,
+                                       const Velto::EventProperties& eventProperties) {
+  if (!VeltoPrivacyManager::IsAllowedToTrackData()) {
+    LogRefused(eventName);
+    return;
+  }
+  const std::string storedLine =
+      "VeltoAnalyticsManager : TrackEvent : eventName = " + eventName + " has been stored in events buffer";
+  if (analyticsManagers.empty()) {
+    VeltoSDKLog::Log(storedLine);
+    Hold(storedEvents, storedDropped, "VeltoAnalyticsManager", eventName, eventProperties);
+    return;
+  }
+  // A back-end still owed older events gets this one after them, in order.
+  auto ready = [this](size_t i) {
+    return analyticsManagers[i] && analyticsManagers[i]->IsInitialized() &&
+           (i >= heldEvents.size() || heldEvents[i].events.empty());
+  };
+  bool anyReady = false;
+  for (size_t i = 0; i < analyticsManagers.size(); ++i) anyReady |= ready(i);
+  heldEvents.resize(analyticsManagers.size());
+  if (!anyReady) {
+    // Held for all: like an event of the idle router, it never reaches Tenjin.
+    VeltoSDKLog::Log(storedLine);
+    for (size_t i = 0; i < analyticsManagers.size(); ++i)
+      Hold(heldEvents[i].events, heldEvents[i].dropped,
+           analyticsManagers[i] ? analyticsManagers[i]->gameObject()->name : "?", eventName, eventProperties);
+    return;
+  }
+  const Velto::EventProperties sent = SentProperties(eventName, sendToTenjin, eventProperties);
   if (sendToTenjin && tenjinManager) tenjinManager->SendEvent(eventName, {});
   // A copy of the list: a back-end's call may not change whom this event reaches.
   const auto backEnds = analyticsManagers;
-  for (auto& backEnd : backEnds)
-    if (backEnd) backEnd->SendEvent(eventName, sent);
+  for (size_t i = 0; i < backEnds.size(); ++i) {
+    if (!backEnds[i]) continue;
+    if (ready(i)) {
+      backEnds[i]->SendEvent(eventName, sent);
+    } else if (i < heldEvents.size()) {
+      VeltoSDKLog::Log(storedLine + " of " + backEnds[i]->gameObject()->name);
+      Hold(heldEvents[i].events, heldEvents[i].dropped, backEnds[i]->gameObject()->name, eventName, eventProperties);
+    }
+  }
 }
 
 void VeltoAnalyticsManager::TrackGameStart(int level) {

@@ -1,6 +1,8 @@
 #pragma once
 // The single entry point for analytics: consent gate, buffer until the back-ends are ready,
 // common properties, and the fan-out to every back-end.
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,18 @@ class StoredEvent {
   Velto::EventProperties properties_;
 };
 
+/// Events held for one general back-end while it is not ready, oldest first.
+struct HeldEvents {
+  std::deque<StoredEvent> events;
+  int64_t dropped = 0;  // lost to the bound, oldest first
+};
+
 class VeltoAnalyticsManager : public AnalyticsManagerHooks {
  public:
+  /// The most events held for one back-end (and before the back-ends exist); past it the
+  /// oldest is dropped, with a warning. A back-end that never gets ready costs at most this.
+  static constexpr size_t kMaxHeldEvents = 512;
+
   /// The router, or null before it is created (and after it is destroyed).
   static VeltoAnalyticsManager* Instance();
 
@@ -39,6 +51,7 @@ class VeltoAnalyticsManager : public AnalyticsManagerHooks {
   void OnDestroy() override;
 
   /// True when there is at least one general back-end and each reports ready. Tenjin is not asked.
+  /// Each back-end is served as soon as it is ready itself; this only says all of them are.
   bool IsInitialized() const;
   /// Creates the back-ends and starts the buffer flush; once, when consent is settled.
   void Initialize() override;
@@ -56,10 +69,20 @@ class VeltoAnalyticsManager : public AnalyticsManagerHooks {
 
   engine::Ref<TenjinManager> tenjinManager;
   std::vector<engine::Ref<AnalyticsManagerBase>> analyticsManagers;
-  std::vector<StoredEvent> storedEvents;
+  /// Events tracked before the back-ends exist; handed to each back-end at Initialize.
+  std::deque<StoredEvent> storedEvents;
+  int64_t storedDropped = 0;
+  /// After Initialize: what is held for each entry of analyticsManagers.
+  std::vector<HeldEvents> heldEvents;
 
  private:
   engine::Routine TrackStoredEvents();
+  bool HasReplayDue() const;
+  /// Builds the sent properties (the common ones first) and logs the line that shows them.
+  Velto::EventProperties SentProperties(const std::string& eventName, bool sendToTenjin,
+                                        const Velto::EventProperties& eventProperties) const;
+  static void Hold(std::deque<StoredEvent>& events, int64_t& dropped, const std::string& heldFor,
+                   const std::string& eventName, const Velto::EventProperties& eventProperties);
   bool initializeCalled_ = false;
 };
 

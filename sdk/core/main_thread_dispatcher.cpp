@@ -94,13 +94,16 @@ void MainThreadDispatcher::RunPass(Pass pass) {
     q.actions.clear();
     q.nothingPending = true;
   }
-  // Outside the lock: an action may queue more, which waits for the next pass.
-  try {
-    for (Action& a : batch) a();
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("MainThreadDispatcher : an action failed : ") + e.what());
-  } catch (...) {
-    engine::Log::Error("MainThreadDispatcher : an action failed");
+  // Outside the lock: an action may queue more, which waits for the next pass. Each action is
+  // caught on its own: what is queued behind a failing one (ad outcomes, rewards) still runs.
+  for (Action& a : batch) {
+    try {
+      a();
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("MainThreadDispatcher : an action failed : ") + e.what());
+    } catch (...) {
+      engine::Log::Error("MainThreadDispatcher : an action failed");
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The analytics back-ends: what each service receives, consent switches, the Firebase start
 // shared by the whole SDK, and Tenjin's game-count events.
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "analytics_fixture.h"
@@ -72,6 +73,17 @@ TEST_F(AnalyticsTest, FirebaseBackEndStampsTheVariantWhenItBecomesReady) {
   EXPECT_FALSE(backEnd->doDelayedTaskAfterFirebaseInitialisationNextFrame());
 }
 
+TEST_F(AnalyticsTest, FirebaseVariantPropertyFollowsACohortThatArrivesAfterTheStart) {
+  InitializeAndWait();
+  EXPECT_EQ(firebase::Analytics::UserProperty("ABTestVariantID"), "0");
+  SetVariant(3141);
+  ABTestManagerHooks::onCohortSet().Invoke(cohortSource->cohort);
+  EXPECT_EQ(firebase::Analytics::UserProperty("ABTestVariantID"), "3141");
+  SetVariant(2718);  // a later fetch with another variant
+  ABTestManagerHooks::onCohortSet().Invoke(cohortSource->cohort);
+  EXPECT_EQ(firebase::Analytics::UserProperty("ABTestVariantID"), "2718");
+}
+
 TEST_F(AnalyticsTest, FailedFirebaseStartLeavesTheRouterReadyButFirebaseRefusing) {
   Configure(R"({"firebase":{"dependencyStatus":"Missing"}})");
   LogCapture log;
@@ -115,6 +127,33 @@ TEST_F(AnalyticsTest, FacebookAlreadyInitialisedElsewhereStillReportsReady) {
   router->Initialize();
   EXPECT_TRUE(log.Contains("FacebookSDKManager : Awake : ActivateApp : AppId = heist-local-app"));
   EXPECT_TRUE(router->analyticsManagers[0]->IsInitialized());
+}
+
+// Nothing about the player leaves before he allows tracking, the launch event included.
+TEST_F(AnalyticsTest, FacebookReportsTheLaunchOnlyOnceTrackingIsAllowed) {
+  for (bool startedElsewhere : {false, true}) {
+    SCOPED_TRACE(startedElsewhere ? "SDK started elsewhere" : "SDK started by the back-end");
+    world.reset();
+    Outbox::Clear();
+    world = std::make_unique<World>();
+    auto settings = std::make_unique<VeltoSDKSettings>();
+    settings->forceAnalyticsOptIn = settings->forceAdsOptIn = false;
+    Resources::Add(VeltoSDKSettings::kAssetName, std::move(settings));
+    router = GameObject::Create("VeltoAnalyticsManager")->AddComponent<VeltoAnalyticsManager>();
+    SetConsent(false);
+    if (startedElsewhere) {
+      facebook::Sdk::Init({});
+      world->RunFor(0.5);
+    }
+    InitializeAndWait();
+    EXPECT_TRUE(router->analyticsManagers[0]->IsInitialized());
+    EXPECT_TRUE(Records("facebook", "ActivateApp").empty()) << "a launch event after a refusal";
+    SetConsent(true);
+    router->UpdatePrivacySettings();
+    router->UpdatePrivacySettings();
+    world->Step();
+    EXPECT_EQ(Records("facebook", "ActivateApp").size(), 1u);
+  }
 }
 
 TEST_F(AnalyticsTest, TenjinConnectsAgainOnResume) {
@@ -177,7 +216,10 @@ TEST_F(AnalyticsTest, HandlersRegisteredWhileTheCheckCompletesOnAnotherThreadHea
   world = std::make_unique<World>(std::move(options));
   Configure(R"({"firebase":{"dependencyDelay":0.002}})");
   std::vector<std::unique_ptr<std::atomic<int>>> counts;
-  for (int i = 0; i < 5000 && !(FirebaseUtility::IsInitialized() && counts.size() > 10); ++i) {
+  // Bounded by time, not turns: how many handlers fit before the worker ends is the machine's.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int i = 0;
+       std::chrono::steady_clock::now() < deadline && !(FirebaseUtility::IsInitialized() && counts.size() > 10); ++i) {
     counts.push_back(std::make_unique<std::atomic<int>>(0));
     std::atomic<int>* count = counts.back().get();
     FirebaseUtility::InitialiseFirebase([count](bool) { count->fetch_add(1); });

@@ -162,16 +162,48 @@ TEST_F(AnalyticsTest, GameEndBeforeInitializeIsBufferedAndSkipsTenjin) {
   EXPECT_TRUE(TenjinEvents().empty());
 }
 
-TEST_F(AnalyticsTest, ABackEndThatNeverGetsReadyKeepsEverythingBuffered) {
+TEST_F(AnalyticsTest, ABackEndThatNeverGetsReadyHoldsBackNoOtherAndABoundedShare) {
   Configure(R"({"facebook":{"initOutcome":"fail"}})");
+  router->TrackEvent("before");
   LogCapture log;
   InitializeAndWait(3);
   router->TrackEvent("held");
   EXPECT_FALSE(router->IsInitialized());
   EXPECT_TRUE(log.Contains("Failed to Initialize the Facebook SDK"));
-  EXPECT_EQ(router->storedEvents.size(), 1u);
-  EXPECT_TRUE(FirebaseEvents().empty());
+  EXPECT_EQ(FirebaseEvents(), (Names{"before", "held"}));
   EXPECT_TRUE(FacebookEvents().empty());
+  ASSERT_EQ(router->heldEvents.size(), 2u);
+  EXPECT_EQ(router->heldEvents[0].events.size(), 2u) << "Facebook is owed both";
+  EXPECT_TRUE(router->heldEvents[1].events.empty());
+
+  // A long run: what is held for the failed one stays bounded, the oldest going first.
+  constexpr int kMore = static_cast<int>(VeltoAnalyticsManager::kMaxHeldEvents) + 150;
+  for (int i = 0; i < kMore; ++i) router->TrackEvent("tick", {{"n", int32_t{i}}});
+  const HeldEvents& facebook = router->heldEvents[0];
+  ASSERT_EQ(facebook.events.size(), VeltoAnalyticsManager::kMaxHeldEvents);
+  EXPECT_EQ(facebook.dropped, 2 + kMore - static_cast<int>(VeltoAnalyticsManager::kMaxHeldEvents));
+  EXPECT_EQ(facebook.events.front().properties()[0].ValueText(),
+            std::to_string(kMore - static_cast<int>(VeltoAnalyticsManager::kMaxHeldEvents)));
+  EXPECT_EQ(facebook.events.back().properties()[0].ValueText(), std::to_string(kMore - 1));
+  EXPECT_TRUE(
+      log.Contains("VeltoAnalyticsManager : TrackEvent : events buffer of FacebookSDKManager full : oldest "
+                   "event dropped | eventName = before | dropped = 1"));
+  EXPECT_TRUE(router->heldEvents[1].events.empty());
+  const nlohmann::json last = Records("firebase", "LogEvent").back();
+  EXPECT_EQ(last["name"], "tick");
+  EXPECT_EQ(last["params"].back()["value"], std::to_string(kMore - 1)) << "Firebase got every one at once";
+}
+
+TEST_F(AnalyticsTest, TheIdleRoutersBufferIsBoundedToo) {
+  LogCapture log;
+  constexpr int kMore = static_cast<int>(VeltoAnalyticsManager::kMaxHeldEvents) + 3;
+  for (int i = 0; i < kMore; ++i) router->TrackEvent("early", {{"n", int32_t{i}}});
+  ASSERT_EQ(router->storedEvents.size(), VeltoAnalyticsManager::kMaxHeldEvents);
+  EXPECT_EQ(router->storedDropped, 3);
+  EXPECT_EQ(router->storedEvents.front().properties()[0].ValueText(), "3");
+  EXPECT_EQ(log.Count("VeltoAnalyticsManager : TrackEvent : events buffer of VeltoAnalyticsManager full : oldest "
+                      "event dropped | eventName = early | dropped = 1"),
+            1);
 }
 
 TEST_F(AnalyticsTest, SecondRouterDestroysItself) {

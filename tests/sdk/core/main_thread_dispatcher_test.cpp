@@ -59,18 +59,20 @@ TEST_F(DispatcherTest, EachPassRunsItsOwnQueueAndActionsQueuedDuringAPassWaitFor
   EXPECT_EQ(order, std::vector<std::string>({"fixed", "update 1", "late", "update 2"}));
 }
 
-TEST_F(DispatcherTest, AFailingActionEndsItsBatchAndTheRestIsDropped) {
+TEST_F(DispatcherTest, AFailingActionIsLoggedAndTheRestOfItsBatchStillRuns) {
   std::vector<int> ran;
   MainThreadDispatcher::executeInUpdate([&] { ran.push_back(1); });
   MainThreadDispatcher::executeInUpdate([] { throw std::runtime_error("boom"); });
   MainThreadDispatcher::executeInUpdate([&] { ran.push_back(3); });
+  MainThreadDispatcher::executeInUpdate([] { throw 7; });
+  MainThreadDispatcher::executeInUpdate([&] { ran.push_back(5); });
   world().Step();
-  world().Step();
-  EXPECT_EQ(ran, std::vector<int>({1}));
+  EXPECT_EQ(ran, std::vector<int>({1, 3, 5}));
   EXPECT_TRUE(log.Contains("MainThreadDispatcher : an action failed : boom"));
-  MainThreadDispatcher::executeInUpdate([&] { ran.push_back(4); });
+  EXPECT_TRUE(log.Contains("MainThreadDispatcher : an action failed"));
+  MainThreadDispatcher::executeInUpdate([&] { ran.push_back(6); });
   world().Step();
-  EXPECT_EQ(ran, std::vector<int>({1, 4}));
+  EXPECT_EQ(ran, std::vector<int>({1, 3, 5, 6}));
 }
 
 TEST_F(DispatcherTest, MisuseAndRoutines) {
