@@ -7,6 +7,7 @@
 #include "ads_fixture.h"
 #include "sdk/ads/ads_manager_base.h"
 #include "sdk/core/main_thread_dispatcher.h"
+#include "tests/support/step_until.h"
 
 using namespace adstest;
 
@@ -77,11 +78,10 @@ TEST_F(AdsTest, StandInWorkInARealTimeWorldReachesThePolicyOnTheMainThread) {
   recorder = engine::GameObject::Create("VeltoAnalyticsManager")->AddComponent<AnalyticsRecorder>();
   policy = engine::GameObject::Create("VeltoAdsManager")->AddComponent<VeltoInternal::VeltoAdsManager>();
   policy->Initialize();
-  ASSERT_TRUE(world->StepUntil(
-      [&] {
-        return WasSent("banner_start") && WasSent("interstitial_fetch_success") && WasSent("rewarded_fetch_success");
-      },
-      100000));
+  // Bounded by time: a fast machine steps through any number of frames before the loads end.
+  ASSERT_TRUE(heist::test::StepUntilFor(*world, [&] {
+    return WasSent("banner_start") && WasSent("interstitial_fetch_success") && WasSent("rewarded_fetch_success");
+  }));
 }
 
 }  // namespace
