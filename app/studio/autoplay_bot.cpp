@@ -184,14 +184,37 @@ void AutoplayBot::Finger(bool down, float x, float y) {
   fingerDown_ = down;
 }
 
+bool AutoplayBot::AnswerConsentPopUp() {
+  // Both of its screens answer with "Button_OK": accept all, or confirm the toggles as they are.
+  static const char* const kOk = "Button_OK";
+  if (!CanPress(kOk)) return false;
+  if (fingerDown_) Finger(false, engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
+  const double now = engine::Time::timeAsDouble();
+  if (pending_ != kOk) {
+    pending_ = kOk;
+    pendingSince_ = now;
+  } else if (now - pendingSince_ >= 0.6) {
+    if (PressIfPresent(kOk)) engine::Log::Info("autoplay: press Button_OK (consent pop-up)");
+    pending_ = nullptr;
+  }
+  return true;
+}
+
 void AutoplayBot::BeforeFrame() {
   Manager_Main* main = engine::Instance<Manager_Main>();
   if (!main || Finished()) return;
+  // The consent pop-up covers the game until it is answered: he answers it as a player would.
+  if (AnswerConsentPopUp()) return;
   GameObject* thief = main->GetPlayer();
   const bool busted = *Policeman::isBusted;
   const bool departed = thief && !thief->activeInHierarchy();
   if (main->playerCanMove && main->playerCanMove->runtimeValue && thief && thief->activeInHierarchy() && !busted) {
     if (!inLevel_ || resultBooked_) StartLevel();
+    // A touch that began on a widget (a pop-up since gone) steers nothing until it is lifted.
+    if (auto* control = thief->GetComponent<Player_Control>(); control && control->notEnabled && fingerDown_) {
+      Finger(false, engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
+      return;
+    }
     Play();
     return;
   }

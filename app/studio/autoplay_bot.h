@@ -74,6 +74,7 @@ class AutoplayBot {
   void StartLevel();
   void Play();
   void OnResultScreen();
+  bool AnswerConsentPopUp();
   void Finger(bool down, float x, float y);
   void Steer(const engine::Vector3& from, const engine::Vector3& to);
 

@@ -7,10 +7,8 @@
 namespace heist::scenario {
 namespace {
 
-TEST(PrivacyPopUp, ManagementOnShowsThePopUpAndNothingIsSentUntilOk) {
-  const fs::path dir = Fresh("privacy");
-  // A copy of the content whose settings ask for consent, as a developer would try it.
-  const fs::path content = dir / "content";
+// A copy of the content whose settings ask for consent, as a developer would try it.
+void CopyContentWithPrivacyManagement(const fs::path& content) {
   fs::copy(HEIST_CONTENT_DIR, content, fs::copy_options::recursive);
   const fs::path settingsFile = content / "sdk" / "VeltoSDKSettings.json";
   nlohmann::json settings = nlohmann::json::parse(Read(settingsFile));
@@ -19,6 +17,12 @@ TEST(PrivacyPopUp, ManagementOnShowsThePopUpAndNothingIsSentUntilOk) {
     settings[key] = false;
   }
   std::ofstream(settingsFile) << settings.dump(2);
+}
+
+TEST(PrivacyPopUp, ManagementOnShowsThePopUpAndNothingIsSentUntilOk) {
+  const fs::path dir = Fresh("privacy");
+  const fs::path content = dir / "content";
+  CopyContentWithPrivacyManagement(content);
 
   const fs::path data = dir / "data";
   const ProcessResult r = Heist("--headless --seconds 12 --script " + kScripts + "/privacy_accept_all.txt --data-dir " +
@@ -57,6 +61,29 @@ TEST(PrivacyPopUp, ManagementOnShowsThePopUpAndNothingIsSentUntilOk) {
     }
   EXPECT_GT(events, 0) << "everything flows once the player said OK";
   EXPECT_TRUE(consent);
+}
+
+// The bot plays with management on: it answers the pop-up as a player would, and a script that
+// answers it first leaves the bot playing too.
+TEST(PrivacyPopUp, TheBotAnswersThePopUpAndPlays) {
+  const fs::path dir = Fresh("privacy_bot");
+  const fs::path content = dir / "content";
+  CopyContentWithPrivacyManagement(content);
+  std::ofstream(dir / "answer.txt") << "0.3 press Button_OK\n";
+  for (bool scripted : {false, true}) {
+    SCOPED_TRACE(scripted ? "a script answers" : "the bot answers");
+    const fs::path data = dir / (scripted ? "data_scripted" : "data");
+    const fs::path log = dir / (scripted ? "scripted.log" : "bot.log");
+    const std::string script = scripted ? " --script " + (dir / "answer.txt").string() : "";
+    const ProcessResult r = Heist("--headless --autoplay --levels 2 --seconds 120" + script + " --data-dir " +
+                                      data.string() + " --log " + log.string(),
+                                  "HEIST_CONTENT_DIR='" + content.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("2 levels played"), std::string::npos) << r.out;
+    const std::string text = Read(log);
+    EXPECT_EQ(LinesWith(text, "VeltoPrivacyManager : InitializationOver").size(), 1u);
+    EXPECT_EQ(LinesWith(text, "autoplay: press Button_OK (consent pop-up)").size(), scripted ? 0u : 1u);
+  }
 }
 
 }  // namespace
