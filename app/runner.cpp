@@ -11,6 +11,7 @@
 #include "content/content.h"
 #include "platform/engine.h"
 #include "platform/private_files.h"
+#include "platform/services/async_work.h"
 #include "platform/services/services.h"
 
 namespace heist::app {
@@ -72,7 +73,8 @@ int RunHeadless(const Options& options, const RunHooks& hooks) {
 
   const std::string logFile =
       options.logFile.empty() ? (std::filesystem::path(dataDir) / "heist.log").string() : options.logFile;
-  if (!options.noLogFile && !engine::Log::OpenFileSink(logFile)) return Fail("log file '" + logFile + "' cannot be written");
+  if (!options.noLogFile && !engine::Log::OpenFileSink(logFile))
+    return Fail("log file '" + logFile + "' cannot be written");
   engine::Outbox::SetDirectory(dataDir);
 
   engine::WorldOptions wo;
@@ -81,18 +83,24 @@ int RunHeadless(const Options& options, const RunHooks& hooks) {
   wo.prefs = engine::MakeSqlitePrefsBackend((std::filesystem::path(dataDir) / "prefs.db").string());
   if (hooks.configureWorld) hooks.configureWorld(wo);
   engine::World world(std::move(wo));
-  // Worker threads log too (service stand-ins): they must not read the world's clock while the
-  // main thread advances it, so they stamp the time the main thread last logged at.
+  // Worker threads log too (service stand-ins) and must not read the world's clock while the
+  // main thread advances it. Inside a job they stamp the job's time, as its outbox records do;
+  // any other thread stamps the main thread's last time, marked "~" after the bracket.
   static std::atomic<double> lastLogTime{0.0};
   lastLogTime.store(0.0, std::memory_order_relaxed);
   engine::Log::SetLinePrefix([mainThread = std::this_thread::get_id()] {
     double t = lastLogTime.load(std::memory_order_relaxed);
+    char mark = ' ';
     if (std::this_thread::get_id() == mainThread) {
       t = engine::Time::timeAsDouble();
       lastLogTime.store(t, std::memory_order_relaxed);
+    } else if (engine::AsyncWork::InJob()) {
+      t = engine::AsyncWork::SimulatedTime();
+    } else {
+      mark = '~';
     }
     char buf[32];
-    std::snprintf(buf, sizeof buf, "[%8.3f] ", t);
+    std::snprintf(buf, sizeof buf, "[%8.3f]%c", t, mark);
     return std::string(buf);
   });
 

@@ -289,6 +289,8 @@ bool AsyncWork::OnWorkerThread() {
 #endif
 }
 
+bool AsyncWork::InJob() { return t_inJob; }
+
 double AsyncWork::SimulatedTime() {
   if (t_inJob) return t_jobTime;
   return World::Exists() ? World::Current().timeState().time : 0.0;

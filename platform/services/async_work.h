@@ -40,6 +40,8 @@ class AsyncWork {
   /// The simulated time to stamp records with: the world's time on the main thread; inside a
   /// job's work, the time of the frame that completes it (real-time worlds: its due time).
   static double SimulatedTime();
+  /// True on the thread running a job's work, for its duration (SimulatedTime is the job's then).
+  static bool InJob();
 };
 
 /// A queue of calls filled from any thread and drained on the main thread, in order. Used for

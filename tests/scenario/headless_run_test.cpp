@@ -83,5 +83,20 @@ TEST(HeadlessRun, BadInputIsRefusedWithTheFileNamed) {
   }
 }
 
+// A stand-in's worker logs with the time its work happens: the time its outbox record carries.
+TEST(HeadlessRun, WorkerLinesCarryTheTimeOfTheirWork) {
+  const fs::path dir = Fresh("worker_time");
+  const ProcessResult r =
+      Heist("--headless --seconds 2 --data-dir " + (dir / "data").string() + " --log " + (dir / "run.log").string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  double checked = -1;
+  for (const nlohmann::json& record : Outbox(dir / "data", "firebase"))
+    if (record.value("call", "") == "DependenciesChecked") checked = record["t"].get<double>();
+  ASSERT_GT(checked, 0.1) << "the dependency check completes a few frames in";
+  const std::vector<std::string> lines = LinesWith(Read(dir / "run.log"), "FirebaseUtility : Task Result : Success");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(LogTime(lines[0]), checked, 0.0005) << lines[0];
+}
+
 }  // namespace
 }  // namespace heist::scenario
