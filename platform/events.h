@@ -22,10 +22,12 @@ class BoundEvent {
 
   /// Binds a call on a target object; skipped once the target is destroyed.
   void AddListener(Object* target, Callback callback) {
-    calls_.push_back({Ref<Object>(target), target != nullptr, std::move(callback)});
+    calls_.push_back({Ref<Object>(target), target != nullptr, std::make_shared<Callback>(std::move(callback))});
   }
   /// Binds a call with no target object.
-  void AddListener(Callback callback) { calls_.push_back({Ref<Object>(), false, std::move(callback)}); }
+  void AddListener(Callback callback) {
+    calls_.push_back({Ref<Object>(), false, std::make_shared<Callback>(std::move(callback))});
+  }
   /// Unbinds every call.
   void RemoveAllListeners() { calls_.clear(); }
   /// The calls bound, live targets or not.
@@ -34,11 +36,18 @@ class BoundEvent {
   /// Calls each bound call in binding order with `args`. Calls bound or removed by a callback
   /// take effect from the next Invoke.
   void Invoke(Args... args) const {
-    // A copy: a callback may rebind the event.
-    const std::vector<Call> calls = calls_;
-    for (const Call& call : calls) {
-      if (call.hasTarget && !call.target) continue;
-      call.callback(args...);
+    // A copy, as a callback may rebind the event or destroy its owner; on the stack when the
+    // list is short (callbacks are shared, so copying one allocates nothing), so that the usual
+    // invoke allocates nothing.
+    constexpr size_t kOnStack = 8;
+    const size_t n = calls_.size();
+    if (n <= kOnStack) {
+      Call calls[kOnStack];
+      std::copy(calls_.begin(), calls_.end(), calls);
+      for (size_t i = 0; i < n; ++i) Run(calls[i], args...);
+    } else {
+      const std::vector<Call> calls = calls_;
+      for (const Call& call : calls) Run(call, args...);
     }
   }
 
@@ -46,8 +55,12 @@ class BoundEvent {
   struct Call {
     Ref<Object> target;
     bool hasTarget;
-    Callback callback;
+    std::shared_ptr<Callback> callback;
   };
+  static void Run(const Call& call, Args... args) {
+    if (call.hasTarget && !call.target) return;
+    (*call.callback)(args...);
+  }
   std::vector<Call> calls_;
 };
 
@@ -77,11 +90,18 @@ class Event {
   /// Calls the listeners present when it starts, in the order added, skipping any removed on the
   /// way; one added during the call is first called by the next Invoke.
   void Invoke(Args... args) {
-    const std::vector<Entry> snapshot = listeners_;
-    for (const Entry& e : snapshot) {
-      const bool stillThere =
-          std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& x) { return x.id == e.id; });
-      if (stillThere) (*e.listener)(args...);
+    // Without a copy of the list (it would allocate on every call): ids grow along the list, so
+    // the next listener to call is the first with an id past the last one called, and one
+    // removed meanwhile is not found. The listener is held while it runs.
+    const Id last = nextId_ - 1;
+    Id next = 1;
+    for (;;) {
+      const auto it = std::lower_bound(listeners_.begin(), listeners_.end(), next,
+                                       [](const Entry& e, Id id) { return e.id < id; });
+      if (it == listeners_.end() || it->id > last) return;
+      next = it->id + 1;
+      const std::shared_ptr<Listener> listener = it->listener;
+      (*listener)(args...);
     }
   }
 
