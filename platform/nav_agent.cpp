@@ -30,6 +30,9 @@ void NavMeshAgent::OnEnable() {
   if (reg.systemId == 0)
     reg.systemId = World::Current().AddSystem(FramePhase::AfterLateUpdate, [] { StepAll(Time::deltaTime()); });
   reg.agents.push_back(this);
+  // A path's corners: room for the longest a house gives, before play.
+  corners_.reserve(64);
+  plan_.reserve(64);
 }
 
 void NavMeshAgent::OnDisable() { std::erase(g_agents.get().agents, this); }

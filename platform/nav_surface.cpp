@@ -206,6 +206,9 @@ std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& f
   s->cost_.assign(cells, 0.0f);
   s->cameFrom_.assign(cells, -1);
   s->closed_.assign(cells, 0);
+  // Room for the longest searches up front, so that queries during play never grow a buffer.
+  s->open_.reserve(std::min<size_t>(cells, 4096));
+  s->cellPath_.reserve(static_cast<size_t>(2 * (w + d)));
   return s;
 }
 
