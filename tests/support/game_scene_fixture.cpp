@@ -7,6 +7,7 @@
 #include "game/actors/policeman.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
+#include "game/ui/ui_loading_screen.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 
@@ -57,7 +58,11 @@ void GameScene::PlayOnly(const LevelData& level) {
 }
 
 bool GameScene::StartLevel(int maxFrames) {
-  main->InitFunctionOnGameLaunch();
+  // With the launcher, its start-up starts the level and lifts the curtain; without it, this does.
+  if (!parts.launcher) {
+    main->InitFunctionOnGameLaunch();
+    UI_LoadingScreen::CloseLoading();
+  }
   return world.StepUntil([&] { return state.playerCanMove->runtimeValue; }, maxFrames);
 }
 

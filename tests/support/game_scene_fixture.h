@@ -40,10 +40,11 @@ class GameScene {
   /// with the authored materials.
   void UseLevels(const std::vector<LevelData>& levels);
   /// The authored tutorial and `level` as the only regular level; the player is past the
-  /// tutorial, so the next start plays `level`.
+  /// tutorial, so the next start plays `level`. With the launcher, call it before the second
+  /// frame (the launcher's start-up starts the level then).
   void PlayOnly(const LevelData& level);
-  /// Starts the current level as the launcher does and steps until the thief can move (at most
-  /// `maxFrames`); false when he never could.
+  /// Starts the current level as the launcher does (or, in a scene with the launcher, lets it)
+  /// and steps until the thief can move (at most `maxFrames`); false when he never could.
   bool StartLevel(int maxFrames = 600);
   /// The thief can move, is on foot (not away in the car) and is not being busted.
   bool InPlay() const;
