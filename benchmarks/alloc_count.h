@@ -26,7 +26,7 @@ void __libc_free(void*);
 
 namespace alloc_count {
 
-constexpr int kMaxStacks = 64;
+constexpr int kMaxStacks = 2048;
 constexpr int kDepth = 28;
 struct Stack {
   void* frames[kDepth];

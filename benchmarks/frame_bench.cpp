@@ -49,7 +49,7 @@ std::string EvidencePath(const std::string& row) {
 
 void Play(benchmark::State& state, const LevelData* level, int times, const std::string& row) {
   engine::World world;
-  heist::fixture::GameScene scene(world);
+  heist::fixture::GameScene scene(world, {.launch = true});
   scene.PlayOnly(heist::fixture::Tiled(*level, times));
   if (!scene.StartLevel()) {
     state.SkipWithError("the level never let the thief move");

@@ -25,19 +25,21 @@ void Scatter(int count) {
   }
 }
 
+// Rays of range(1) decimetres from the middle of the area, turning from cast to cast.
 void Raycast(benchmark::State& state) {
   World world;
   Scatter(static_cast<int>(state.range(0)));
   world.Step();
+  const float length = static_cast<float>(state.range(1)) / 10.0f;
   RaycastHit hit;
   int i = 0, hits = 0;
   for (auto _ : state) {
     const float a = static_cast<float>(i++) * 0.618f;
-    hits += Physics::Raycast({0, 0.5f, 0}, {std::cos(a), 0, std::sin(a)}, hit, 50.0f);
+    hits += Physics::Raycast({0, 0.5f, 0}, {std::cos(a), 0, std::sin(a)}, hit, length);
   }
   state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(Raycast)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raycast)->ArgsProduct({{100, 1000, 10000}, {5, 500}})->Unit(benchmark::kMicrosecond);
 
 // One frame of 0.02 s: exactly one fixed step, whose trigger pass looks at every collider.
 void TriggerPass(benchmark::State& state) {

@@ -179,13 +179,24 @@ else:
 # 7: physics
 p, why = load("physics")
 if p is None:
-    row("7. physics", f"n/a - {why}")
+    row("5. physics", f"n/a - {why}")
 else:
-    for kind, label in (("Raycast", "ray cast"), ("TriggerPass", "frame with one trigger pass")):
-        for n in (100, 1000, 10000):
-            b = p.get(f"{kind}/{n}")
-            if b:
-                row(f"7. physics {label}, {n} colliders", fmt_us(us(b)))
+    for n in (100, 1000, 10000):
+        for dm, label in ((5, "0.5 m"), (500, "50 m")):
+            b = p.get(f"Raycast/{n}/{dm}")
+            if not b:
+                continue
+            if n == 10000 and dm == 5:
+                row(f"5. physics ray cast {label}, {n} colliders", fmt_us(us(b)), "<= 5 us", met(us(b) <= 5))
+            else:
+                row(f"5. physics ray cast {label}, {n} colliders", fmt_us(us(b)))
+        b = p.get(f"TriggerPass/{n}")
+        if b:
+            if n == 10000:
+                row(f"5. physics frame with one trigger pass, {n} colliders", fmt_us(us(b)), "<= 0.5 ms",
+                    met(us(b) <= 500))
+            else:
+                row(f"5. physics frame with one trigger pass, {n} colliders", fmt_us(us(b)))
 
 # 8: navigation
 n, why = load("navigation")
