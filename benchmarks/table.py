@@ -130,7 +130,7 @@ def startup(key, label, budget_ms):
         row(label, f"n/a - {s or 'not measured'}")
 
 
-startup("startup_headless", "3. start-up, process start to first frame, headless", 100)
+startup("startup_headless", "3. start-up, process start to first frame, headless", 30)
 startup("startup_window", "3. start-up, process start to first presented frame, window", 300)
 
 # 4: memory
