@@ -148,8 +148,8 @@ void AutoplayBot::LevelModel::SortGoals(const Vector3& from, double now, int tak
 
 BotSkillSettings SettingsOf(BotSkill skill) {
   switch (skill) {
-    case BotSkill::Careful: return {kForecastSteps, 0, 1e9, 40, 0};
-    case BotSkill::Average: return {20, 0.2, 4, 25, 0.04};
+    case BotSkill::Careful: return {kForecastSteps, 0, 30, 40, 0};
+    case BotSkill::Average: return {20, 0.2, 4, 25, 0.05};
     case BotSkill::Casual: return {12, 0.3, 2, 15, 0.1};
   }
   return {};

@@ -20,7 +20,7 @@ enum class BotSkill { Careful, Average, Casual };
 struct BotSkillSettings {
   int foresight = 48;           // look-ahead in frames of the headless clock (at most kForecastSteps)
   double reaction = 0;          // seconds between two decisions
-  double hidingLimit = 1e9;     // seconds in the box before he walks on, seen or not
+  double hidingLimit = 30;      // seconds in the box before he walks on, seen or not
   double patience = 40;         // seconds without a pickup before he leaves with half of the loot
   double slip = 0;              // chance that a decision overlooks what he would foresee
 };

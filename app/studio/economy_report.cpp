@@ -147,18 +147,24 @@ std::optional<EconomySeason> PlaySeason(const EconomyOptions& o, bool rewardedAd
   run.seed = o.seed;
   run.services = o.services;
   run.dataDir = (std::filesystem::temp_directory_path() / ("heist-economy-" + std::to_string(::getpid()))).string();
-  // One level more than booked: the last booked level's pay and shopping come as the next begins.
-  AutoplayBot bot(o.levels + 1, false, o.skill, rewardedAds);
+  // He plays on (retrying what he loses) until he starts the level after the last booked one: the
+  // last booked level's pay and shopping come as the next begins.
+  AutoplayBot bot(0, false, o.skill, rewardedAds);
+  auto reached = [&] {
+    Manager_Main* main = Main();
+    return main && main->playerLevel && main->playerLevel->runtimeValue >= o.levels &&
+           main->playerCanMove && main->playerCanMove->runtimeValue;
+  };
   RunHooks hooks;
   hooks.configureWorld = [](engine::WorldOptions& wo) { wo.prefs = std::make_unique<FreshStore>(); };
   const long maxFrames = static_cast<long>(o.maxSeconds * 60);
   hooks.runFrames = [&](engine::World& world) {
     engine::Outbox::SetDirectory("");  // what the season sends is nobody's: memory only
     int last = -1;
-    bool wasPlaying = false;
+    bool wasPlaying = false, done = false;
     std::set<std::string> owned;
     std::vector<std::string> boughtNow;
-    for (long frame = 0; frame < maxFrames && !bot.Finished(); ++frame) {
+    for (long frame = 0; frame < maxFrames && !done; ++frame) {
       bot.BeforeFrame();
       world.Step();
       if (last < 0 && Main()) last = Money(), owned = Owned();
@@ -201,6 +207,7 @@ std::optional<EconomySeason> PlaySeason(const EconomyOptions& o, bool rewardedAd
       }
       wasPlaying = playing;
       last = Money();
+      done = reached();
     }
     return 0;
   };
@@ -212,10 +219,8 @@ std::optional<EconomySeason> PlaySeason(const EconomyOptions& o, bool rewardedAd
     error = "the season could not start (exit " + std::to_string(code) + ")";
     return std::nullopt;
   }
-  if (season.levels.size() > static_cast<size_t>(o.levels)) season.levels.resize(static_cast<size_t>(o.levels));
-  if (!bot.Finished()) {
-    error = "the season stopped after " + std::to_string(bot.Results().size()) + " of " + std::to_string(o.levels) +
-            " levels: the game time ran out";
+  if (season.levels.empty() || season.levels.back().levelNumber + 1 < o.levels) {
+    error = "the season stopped before level " + std::to_string(o.levels) + ": the game time ran out";
     return std::nullopt;
   }
   return season;
@@ -223,8 +228,10 @@ std::optional<EconomySeason> PlaySeason(const EconomyOptions& o, bool rewardedAd
 
 void PrintEconomy(const std::vector<EconomySeason>& seasons, std::ostream& out) {
   for (const EconomySeason& s : seasons) {
-    out << "Economy " << AdsName(s.rewardedAds) << ": " << s.levels.size() << " levels from a fresh start, the bot at "
-        << BotSkillName(s.skill) << ", buying the cheapest skin whenever the money allows\n\n";
+    const int reachedLevels = s.levels.empty() ? 0 : s.levels.back().levelNumber + 1;
+    out << "Economy " << AdsName(s.rewardedAds) << ": " << reachedLevels << " levels from a fresh start (" << s.levels.size()
+        << " plays with the retries), the bot at " << BotSkillName(s.skill)
+        << ", buying the cheapest skin whenever the money allows\n\n";
     out << "  " << Pad("level", 7) << Pad("house", 22) << Pad("result", 9) << std::right << std::setw(7) << "loot"
         << std::setw(7) << "chest" << std::setw(7) << "ads" << std::setw(8) << "money" << "  bought / won\n"
         << std::left;
@@ -245,7 +252,7 @@ void PrintEconomy(const std::vector<EconomySeason>& seasons, std::ostream& out) 
     out << "  skins bought " << skins;
     if (skins > 0) {
       std::ostringstream every;
-      every << std::fixed << std::setprecision(1) << static_cast<double>(s.levels.size()) / skins;
+      every << std::fixed << std::setprecision(1) << static_cast<double>(reachedLevels) / skins;
       out << ": one every " << every.str() << " levels";
     }
     out << "; skins won " << s.Prizes() << "\n\n";

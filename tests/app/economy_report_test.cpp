@@ -67,7 +67,8 @@ TEST(ReportEconomy, EachLevelsMoneyIsWhatCameInLessWhatWasSpent) {
   const auto seasons = Seasons(r.out);
   ASSERT_EQ(seasons.size(), 2u) << r.out;
   for (size_t s = 0; s < 2; ++s) {
-    ASSERT_EQ(seasons[s].size(), 10u) << r.out;
+    ASSERT_GE(seasons[s].size(), 10u) << r.out;  // a lost level comes again
+    EXPECT_EQ(seasons[s].back().level, 10) << r.out;
     int held = 0, chests = 0, ads = 0, spent = 0;
     for (const SeasonRow& row : seasons[s]) {
       held += row.loot + row.chest + row.ads - row.spent;
