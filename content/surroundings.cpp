@@ -29,17 +29,19 @@ const Tone kLawn[] = {{"LawnA", {0.42f, 0.70f, 0.33f}}, {"LawnB", {0.38f, 0.65f,
                       {"LawnC", {0.47f, 0.74f, 0.36f}}, {"LawnD", {0.35f, 0.61f, 0.31f}},
                       {"LawnE", {0.44f, 0.67f, 0.28f}}, {"LawnF", {0.40f, 0.72f, 0.38f}}};
 const Tone kMeadow{"Meadow", {0.33f, 0.57f, 0.29f}};
-const Tone kPaving[] = {{"PavingA", {0.78f, 0.75f, 0.70f}},
-                        {"PavingB", {0.72f, 0.70f, 0.67f}},
-                        {"PavingC", {0.83f, 0.79f, 0.72f}}};
-const Tone kWallTone[] = {{"HouseCream", {0.96f, 0.90f, 0.76f}}, {"HouseBlue", {0.62f, 0.78f, 0.92f}},
-                          {"HouseRose", {0.94f, 0.70f, 0.66f}},  {"HouseMint", {0.70f, 0.88f, 0.76f}},
+const Tone kPaving[] = {
+    {"PavingA", {0.78f, 0.75f, 0.70f}}, {"PavingB", {0.72f, 0.70f, 0.67f}}, {"PavingC", {0.83f, 0.79f, 0.72f}}};
+const Tone kWallTone[] = {{"HouseCream", {0.96f, 0.90f, 0.76f}},
+                          {"HouseBlue", {0.62f, 0.78f, 0.92f}},
+                          {"HouseRose", {0.94f, 0.70f, 0.66f}},
+                          {"HouseMint", {0.70f, 0.88f, 0.76f}},
                           {"HouseSand", {0.90f, 0.78f, 0.58f}}};
-const Tone kRoofTone[] = {{"RoofRed", {0.78f, 0.30f, 0.24f}},
-                          {"RoofSlateBlue", {0.32f, 0.38f, 0.52f}},
-                          {"RoofBrown", {0.50f, 0.32f, 0.22f}}};
-const Tone kShopTone[] = {{"ShopTeal", {0.20f, 0.62f, 0.64f}},  {"ShopBrick", {0.72f, 0.36f, 0.28f}},
-                          {"ShopMustard", {0.90f, 0.70f, 0.25f}}, {"ShopPlum", {0.55f, 0.36f, 0.58f}},
+const Tone kRoofTone[] = {
+    {"RoofRed", {0.78f, 0.30f, 0.24f}}, {"RoofSlateBlue", {0.32f, 0.38f, 0.52f}}, {"RoofBrown", {0.50f, 0.32f, 0.22f}}};
+const Tone kShopTone[] = {{"ShopTeal", {0.20f, 0.62f, 0.64f}},
+                          {"ShopBrick", {0.72f, 0.36f, 0.28f}},
+                          {"ShopMustard", {0.90f, 0.70f, 0.25f}},
+                          {"ShopPlum", {0.55f, 0.36f, 0.58f}},
                           {"ShopGrey", {0.62f, 0.64f, 0.68f}}};
 const Tone kAwning[] = {{"AwningRed", {0.90f, 0.25f, 0.25f}},
                         {"AwningGreen", {0.25f, 0.70f, 0.40f}},
@@ -51,14 +53,13 @@ const Tone kSidewalk[2][2] = {{{"SidewalkNearA", {0.80f, 0.77f, 0.73f}}, {"Sidew
 const Tone kAsphaltWorn{"AsphaltWorn", {0.34f, 0.35f, 0.39f}};
 const Tone kAsphaltPatched{"AsphaltPatched", {0.27f, 0.28f, 0.32f}};
 const Tone kAsphaltParking{"AsphaltParking", {0.40f, 0.40f, 0.43f}};
-const Tone kMowed[] = {{"MowedA", {0.40f, 0.68f, 0.31f}},
-                       {"MowedB", {0.45f, 0.72f, 0.34f}},
-                       {"MowedC", {0.37f, 0.64f, 0.30f}}};
+const Tone kMowed[] = {
+    {"MowedA", {0.40f, 0.68f, 0.31f}}, {"MowedB", {0.45f, 0.72f, 0.34f}}, {"MowedC", {0.37f, 0.64f, 0.30f}}};
 const Tone kKerb{"Kerb", {0.86f, 0.85f, 0.82f}};
 const Tone kLine{"RoadLine", {0.98f, 0.92f, 0.55f}};
 const Tone kHedge{"Hedge", {0.20f, 0.48f, 0.24f}};
-const Tone kLeaves[] = {{"LeavesA", {0.24f, 0.58f, 0.28f}}, {"LeavesB", {0.33f, 0.66f, 0.26f}},
-                        {"LeavesC", {0.20f, 0.50f, 0.32f}}};
+const Tone kLeaves[] = {
+    {"LeavesA", {0.24f, 0.58f, 0.28f}}, {"LeavesB", {0.33f, 0.66f, 0.26f}}, {"LeavesC", {0.20f, 0.50f, 0.32f}}};
 const Tone kTrunk{"Trunk", {0.48f, 0.32f, 0.20f}};
 const Tone kFence{"PicketFence", {0.97f, 0.96f, 0.92f}};
 const Tone kWindow{"WindowGlass", {0.45f, 0.70f, 0.90f}};
@@ -123,7 +124,8 @@ class Scenery {
     const float rowDepth = city ? 12.0f : 14.0f;
     for (float z = lotMax_.y; z < lotMax_.y + 4 * rowDepth; z += rowDepth)
       for (float x = -lotW * 0.5f - lotW * 7; x < reach; x += lotW, ++k)
-        if (seen({x + lotW * 0.5f, 0}, z - lotMax_.y + rowDepth)) Lot({x, z}, {x + lotW, z + rowDepth}, theme, k, false);
+        if (seen({x + lotW * 0.5f, 0}, z - lotMax_.y + rowDepth))
+          Lot({x, z}, {x + lotW, z + rowDepth}, theme, k, false);
     const float acrossTop = street_.middleZ - street_.halfWidth - 1.6f;
     for (float x = -lotW * 0.5f - lotW * 4; x < reach; x += lotW, ++k)
       if (seen({x + lotW * 0.5f, 0}, -8))
@@ -193,8 +195,7 @@ class Scenery {
     Box("ParkingStrip", {0, -0.09f, z + h - park * 0.5f}, {len, 0.06f, park}, kAsphaltParking);
     // A zebra crossing in front of the house and drains along the kerb.
     for (int i = -3; i <= 3; ++i)
-      Box("Crossing", {lotMin_.x - 2.0f, -0.055f, z + static_cast<float>(i) * 0.75f},
-          {2.6f, 0.01f, 0.4f}, kKerb);
+      Box("Crossing", {lotMin_.x - 2.0f, -0.055f, z + static_cast<float>(i) * 0.75f}, {2.6f, 0.01f, 0.4f}, kKerb);
     for (float x = -30; x <= 30; x += 10) Box("Drain", {x + 3, -0.055f, z - h + 0.35f}, {0.8f, 0.01f, 0.4f}, kLampPost);
     // The pavements in slabs of two shades where the camera sees them close.
     for (float x = -36; x < 36; x += 3.2f)
@@ -217,8 +218,8 @@ class Scenery {
 
   void Tree(const Vector3& at, float size, uint32_t h) {
     if (Prop("prop_tree", at, Vector3(2.2f, 3.3f, 2.2f) * size, static_cast<float>(h % 360), Vector3(size))) return;
-    Shape("TreeTrunk", PrimitiveType::Cylinder, at + Vector3(0, 0.6f * size, 0), {0.3f * size, 1.2f * size, 0.3f * size},
-          kTrunk);
+    Shape("TreeTrunk", PrimitiveType::Cylinder, at + Vector3(0, 0.6f * size, 0),
+          {0.3f * size, 1.2f * size, 0.3f * size}, kTrunk);
     Shape("TreeCrown", PrimitiveType::Sphere, at + Vector3(0, 1.8f * size, 0), {1.9f * size, 1.7f * size, 1.9f * size},
           Pick(kLeaves, h));
   }
@@ -236,8 +237,8 @@ class Scenery {
     // A pitched roof from two tilted slabs meeting over the ridge.
     const Tone& roof = Pick(kRoofTone, h >> 7);
     for (float s : {-1.0f, 1.0f}) {
-      GameObject* slab = Box("NeighbourRoof", {x, wallH + 0.55f, front + s * bd * 0.25f}, {bw + 0.5f, 0.18f, bd * 0.58f},
-                             roof);
+      GameObject* slab =
+          Box("NeighbourRoof", {x, wallH + 0.55f, front + s * bd * 0.25f}, {bw + 0.5f, 0.18f, bd * 0.58f}, roof);
       slab->transform()->localRotation = engine::Euler(s * -22.0f, 0, 0);
     }
     const float face = facesAway ? front + bd * 0.5f + 0.03f : front - bd * 0.5f - 0.03f;
@@ -332,8 +333,7 @@ class Scenery {
       Shape("Planter", PrimitiveType::Cylinder, {mid.x + 2.2f, 0.3f, edge - 0.6f}, {1.0f, 0.6f, 1.0f}, kSoil);
       Shape("PlanterBush", PrimitiveType::Sphere, {mid.x + 2.2f, 0.8f, edge - 0.6f}, {1.1f, 0.9f, 1.1f},
             Pick(kLeaves, h >> 3));
-      if ((h >> 6) % 2 == 0)
-        Box("Kiosk", {mid.x, 0.7f, mid.y}, {2.2f, 1.4f, 1.6f}, Pick(kAwning, h >> 8));
+      if ((h >> 6) % 2 == 0) Box("Kiosk", {mid.x, 0.7f, mid.y}, {2.2f, 1.4f, 1.6f}, Pick(kAwning, h >> 8));
       Tree({min.x + 1.5f, 0, mid.y - 1.0f}, 0.9f, h >> 4);
       return;
     }
@@ -408,7 +408,8 @@ void DressRoomFloor(GameObject* parent, const LevelRoom& room, const Color& c) {
   auto lay = [&](const char* name, const Vector2& at, const Vector2& extent, const engine::MaterialPtr& m) {
     GameObject* go = GameObject::Create(name, parent->transform());
     go->transform()->localPosition = {at.x, 0.022f, at.y};
-    go->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Primitive(PrimitiveType::Box, {extent.x, 0.004f, extent.y});
+    go->AddComponent<engine::MeshFilter>()->mesh =
+        engine::Mesh::Primitive(PrimitiveType::Box, {extent.x, 0.004f, extent.y});
     go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(m);
   };
   const std::string& kind = room.floorMaterial;

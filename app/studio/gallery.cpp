@@ -361,11 +361,13 @@ bool ShootScreens(int width, int height, render::FrameRenderer& renderer, const 
 }
 
 void ContactSheet(const std::vector<GalleryShot>& shots, int width, int height, const std::string& file) {
-  std::vector<std::string> levels, moments;
+  // A column per moment in the order they happen, a row per house.
+  const std::vector<std::string> moments = {"menu",    "play1", "play2",  "play3", "hidden",
+                                            "spotted", "bust",  "escape", "end"};
+  std::vector<std::string> levels;
   for (const GalleryShot& s : shots) {
     if (s.width != width || s.height != height) continue;
     if (std::find(levels.begin(), levels.end(), s.level) == levels.end()) levels.push_back(s.level);
-    if (std::find(moments.begin(), moments.end(), s.moment) == moments.end()) moments.push_back(s.moment);
   }
   if (levels.empty()) return;
   const int tw = 200, th = std::max(1, tw * height / width), gap = 6;
@@ -376,8 +378,10 @@ void ContactSheet(const std::vector<GalleryShot>& shots, int width, int height, 
   for (size_t i = 3; i < sheet.rgba.size(); i += 4) sheet.rgba[i] = 255;
   for (const GalleryShot& s : shots) {
     if (s.width != width || s.height != height) continue;
+    const auto column = std::find(moments.begin(), moments.end(), s.moment);
+    if (column == moments.end()) continue;
     int x0 = gap, y0 = gap;
-    x0 += static_cast<int>(std::find(moments.begin(), moments.end(), s.moment) - moments.begin()) * (tw + gap);
+    x0 += static_cast<int>(column - moments.begin()) * (tw + gap);
     y0 += static_cast<int>(std::find(levels.begin(), levels.end(), s.level) - levels.begin()) * (th + gap);
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(s.file.c_str(), &w, &h, &n, 4);

@@ -25,7 +25,8 @@ void ChaseMarker::LateUpdate() {
   }
   if (engine::GameObject* s = siren.get())
     if (auto* sprite = s->GetComponent<engine::SpriteRenderer>())
-      sprite->color = static_cast<int>(t * 6) % 2 == 0 ? engine::Color(1, 0.1f, 0.1f, 1) : engine::Color(0.2f, 0.4f, 1, 1);
+      sprite->color =
+          static_cast<int>(t * 6) % 2 == 0 ? engine::Color(1, 0.1f, 0.1f, 1) : engine::Color(0.2f, 0.4f, 1, 1);
 }
 
 bool ChaseAlarm::ChaseOn() {
@@ -72,10 +73,22 @@ void ChaseAlarm::LateUpdate() {
       engine::Transform* b = bands_[static_cast<size_t>(edge * 3 + layer)]->transform();
       b->localRotation = engine::IdentityRotation();
       switch (edge) {
-        case 0: b->localPosition = {0, halfH - t * 0.5f, depth}; b->localScale = {2 * halfW, t, 1}; break;
-        case 1: b->localPosition = {0, -halfH + t * 0.5f, depth}; b->localScale = {2 * halfW, t, 1}; break;
-        case 2: b->localPosition = {-halfW + t * 0.5f, 0, depth}; b->localScale = {t, 2 * halfH - 2 * t, 1}; break;
-        default: b->localPosition = {halfW - t * 0.5f, 0, depth}; b->localScale = {t, 2 * halfH - 2 * t, 1}; break;
+        case 0:
+          b->localPosition = {0, halfH - t * 0.5f, depth};
+          b->localScale = {2 * halfW, t, 1};
+          break;
+        case 1:
+          b->localPosition = {0, -halfH + t * 0.5f, depth};
+          b->localScale = {2 * halfW, t, 1};
+          break;
+        case 2:
+          b->localPosition = {-halfW + t * 0.5f, 0, depth};
+          b->localScale = {t, 2 * halfH - 2 * t, 1};
+          break;
+        default:
+          b->localPosition = {halfW - t * 0.5f, 0, depth};
+          b->localScale = {t, 2 * halfH - 2 * t, 1};
+          break;
       }
     }
 }

@@ -176,8 +176,7 @@ void HouseFraming::LateUpdate() {
   engine::GameObject* thief = main ? main->GetPlayer() : nullptr;
   Player_Control* control = thief ? thief->GetComponent<Player_Control>() : nullptr;
   if (engine::Transform* mount = control ? control->cameraTransform : nullptr) {
-    const float along =
-        std::clamp((thief->transform()->position().z - houseMiddleZ_) * follow, followMin_, followMax_);
+    const float along = std::clamp((thief->transform()->position().z - houseMiddleZ_) * follow, followMin_, followMax_);
     mount->SetPosition(playEye_ + Vector3(0, 0, along));
   }
 }

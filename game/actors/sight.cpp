@@ -175,8 +175,7 @@ void VisibleArea(const Blockers& blockers, const Vector2& eye, const std::vector
     for (int k = -3; k <= 4; ++k) add(k * 0.7853982f);
   }
   std::sort(angles.begin(), angles.end());
-  angles.erase(std::unique(angles.begin(), angles.end(), [](float a, float b) { return b - a < 1e-6f; }),
-               angles.end());
+  angles.erase(std::unique(angles.begin(), angles.end(), [](float a, float b) { return b - a < 1e-6f; }), angles.end());
 
   for (float a : angles) {
     const Vector2 dir(std::cos(a + base), std::sin(a + base));

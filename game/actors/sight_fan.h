@@ -14,12 +14,12 @@ class PoliceCameraScript;
 
 class SightFan : public engine::Behaviour {
  public:
-  engine::Ref<engine::Transform> eye;          // where the view starts
-  float eyeLift = 0;                           // sight is tested this high above the eye's node
-  engine::Ref<engine::BoxCollider> area;       // the trigger whose footprint is drawn
-  engine::LayerMask blockers = 0;              // what blocks the view
-  engine::Ref<Policeman> officer;              // red while he is alerted
-  engine::Ref<PoliceCameraScript> camera;      // red while it tracks the thief
+  engine::Ref<engine::Transform> eye;      // where the view starts
+  float eyeLift = 0;                       // sight is tested this high above the eye's node
+  engine::Ref<engine::BoxCollider> area;   // the trigger whose footprint is drawn
+  engine::LayerMask blockers = 0;          // what blocks the view
+  engine::Ref<Policeman> officer;          // red while he is alerted
+  engine::Ref<PoliceCameraScript> camera;  // red while it tracks the thief
   engine::Color searching{1.0f, 0.9f, 0.25f, 0.4f};
   engine::Color alerted{1.0f, 0.12f, 0.1f, 0.5f};
   float floorHeight = 0.04f;

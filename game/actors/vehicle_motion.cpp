@@ -71,7 +71,8 @@ void VehicleMotion::LateUpdate() {
     return;
   }
   // Until its first trigger the car is left alone (a shop may turn it on a stand).
-  if (boingAt_ >= 0 || victoryAt_ >= 0) Getaway(boingAt_ < 0 ? -1 : now - boingAt_, victoryAt_ < 0 ? -1 : now - victoryAt_);
+  if (boingAt_ >= 0 || victoryAt_ >= 0)
+    Getaway(boingAt_ < 0 ? -1 : now - boingAt_, victoryAt_ < 0 ? -1 : now - victoryAt_);
 }
 
 void VehicleMotion::Getaway(float boing, float victory) {

@@ -40,9 +40,9 @@ class Sight : public ActorScene {
 };
 
 TEST_F(Sight, WallsBlockTheViewAtTheEyesHeightOnly) {
-  Wall({0, 1.25f, 3}, {4, 2.5f, 0.3f});        // a full wall across the view
-  Wall({10, 0.25f, 3}, {4, 0.5f, 0.3f});       // a low garden wall
-  Wall({20, 1.25f, 0}, {1, 2.5f, 1});          // a pillar the eye stands in
+  Wall({0, 1.25f, 3}, {4, 2.5f, 0.3f});   // a full wall across the view
+  Wall({10, 0.25f, 3}, {4, 0.5f, 0.3f});  // a low garden wall
+  Wall({20, 1.25f, 0}, {1, 2.5f, 1});     // a pillar the eye stands in
   world.Step();
   const LayerMask walls = LayerBit(kLevelWallLayer);
   struct Case {
@@ -99,7 +99,7 @@ TEST_F(Sight, TheConeTurnsRedOnceHeSeesTheThief) {
   world.RunFor(0.1);
   const Color searching = fan->strip()->color;
   EXPECT_GT(searching.g, 0.6f);  // yellow
-  SpawnThief({0, 0, 1});        // his entrance ends 2.5 in front of the policeman
+  SpawnThief({0, 0, 1});         // his entrance ends 2.5 in front of the policeman
   Down();
   world.RunFor(0.3);
   ASSERT_TRUE(officer->hasNani);
