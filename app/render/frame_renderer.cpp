@@ -195,17 +195,7 @@ void FrameRenderer::Render(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   engine::Camera::ForEachActive([&](engine::Camera& camera) { DrawCamera(camera); });
   DrawUi(width, height);
-#if defined(__EMSCRIPTEN__)
-  // In a browser, reading the error state waits until the GPU process has drawn the frame, which
-  // stalls every frame; a fault is still reported, within a few seconds.
-  static int framesSinceCheck = 0;
-  if (++framesSinceCheck >= 300) {
-    framesSinceCheck = 0;
-    CheckGl("frame");
-  }
-#else
   CheckGl("frame");
-#endif
 }
 
 FrameRenderer::Lighting FrameRenderer::SceneLighting() const {

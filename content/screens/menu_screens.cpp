@@ -201,8 +201,10 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
   menu->menuButtons = {chars, bags, cars, options, ranking};
   shell.sub->openEvent.AddListener(menu, [menu] { menu->OnCanvaOpen(); });
   shell.sub->openEvent.AddListener(menu, [levelText] {
-    Manager_Main* main = Manager_Main::instance->get();
-    if (main && main->playerLevel) levelText->text = "LEVEL " + std::to_string(main->playerLevel->runtimeValue + 1);
+    Manager_Main* main = engine::Instance<Manager_Main>();
+    // Shown from 1; widened first, as a saved level may stand at the top of its range.
+    if (main && main->playerLevel)
+      levelText->text = "LEVEL " + std::to_string(static_cast<int64_t>(main->playerLevel->runtimeValue) + 1);
   });
   // The music starts with the first menu (if its switch is on) and then loops for the whole run.
   if (Holder_Audio* music = _sounds.music)
