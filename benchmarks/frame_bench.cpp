@@ -49,7 +49,9 @@ std::string EvidencePath(const std::string& row) {
 
 void Play(benchmark::State& state, const LevelData* level, int times, const std::string& row) {
   engine::World world;
-  heist::fixture::GameScene scene(world, {.launch = true});
+  heist::fixture::GameSceneOptions options;
+  options.launch = true;
+  heist::fixture::GameScene scene(world, options);
   scene.PlayOnly(heist::fixture::Tiled(*level, times));
   if (!scene.StartLevel()) {
     state.SkipWithError("the level never let the thief move");
