@@ -1,5 +1,7 @@
 #include "app/studio/gallery.h"
 
+#include "app/studio/season_order.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,32 +58,9 @@ struct House {
 
 // Every authored house with the first level number that plays it (boss levels on), in play order.
 std::vector<House> Houses() {
-  std::vector<const LevelData*> regular, boss;
   std::vector<House> out;
-  auto stem = [](const LevelData& l) { return std::filesystem::path(l.file).stem().string(); };
-  for (const LevelData& level : content::Authored().levels.levels) {
-    if (level.kind == LevelKind::Tutorial)
-      out.push_back({&level, 0, stem(level)});
-    else
-      (level.kind == LevelKind::Boss ? boss : regular).push_back(&level);
-  }
-  const auto byOrder = [](const LevelData* a, const LevelData* b) { return a->order < b->order; };
-  std::sort(regular.begin(), regular.end(), byOrder);
-  std::sort(boss.begin(), boss.end(), byOrder);
-  const int nr = static_cast<int>(regular.size()), nb = static_cast<int>(boss.size());
-  std::vector<bool> seenRegular(regular.size()), seenBoss(boss.size());
-  for (int n = 1, left = nr + nb; left > 0 && n < 100000; ++n) {
-    const bool isBoss = IsBossLevelNumber(n, true) && nb > 0;
-    const int i = isBoss ? BossTemplateIndex(n, nb) : RegularTemplateIndex(n, nr);
-    if (i < 0) continue;
-    std::vector<bool>& seen = isBoss ? seenBoss : seenRegular;
-    if (seen[static_cast<size_t>(i)]) continue;
-    seen[static_cast<size_t>(i)] = true;
-    const LevelData* l = (isBoss ? boss : regular)[static_cast<size_t>(i)];
-    out.push_back({l, n, stem(*l)});
-    --left;
-  }
-  std::stable_sort(out.begin(), out.end(), [](const House& a, const House& b) { return a.number < b.number; });
+  for (const app::SeasonSlot& slot : app::SeasonOrder())
+    out.push_back({slot.data, slot.number, std::filesystem::path(slot.data->file).stem().string()});
   return out;
 }
 
