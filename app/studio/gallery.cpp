@@ -186,6 +186,61 @@ class Stage {
     return out;
   }
 
+  struct Watch {
+    Policeman* officer = nullptr;  // who saw the thief
+    bool anyView = false;          // whether anyone had a view to step into
+  };
+
+  // The thief steps out of the box where a policeman looks: on the middle ray of his view, near
+  // him, so that his turning on his round does not take the spot away, and in sight past the
+  // walls by the test detection makes. At the end of a round a policeman can face a wall with
+  // no view at all, so this waits for one; when he was not seen (the policeman turned in the
+  // meantime) the thief hides again, which takes him out of every view, and tries anew.
+  Watch StepIntoView(double seconds) {
+    Watch out;
+    const double end = engine::Time::timeAsDouble() + seconds;
+    while (engine::Time::timeAsDouble() < end) {
+      Policeman* watcher = nullptr;
+      Vector3 spot(0);
+      float best = 0;
+      for (Policeman* p : Police()) {
+        const SightFan* fan = p->GetComponentInChildren<SightFan>();
+        const engine::StripRenderer* strip = fan ? fan->strip() : nullptr;
+        if (!strip || strip->a.empty() || p->hasNani) continue;
+        const size_t rays = strip->a.size();
+        const float last = rays > 1 ? static_cast<float>(rays - 1) : 1.0f;
+        for (size_t k = 0; k < rays; ++k) {
+          const Vector3 a = strip->a[k], b = strip->b[k];
+          const float reach = glm::distance(a, b);
+          if (reach < 1.0f) continue;
+          // Rays near the middle of the fan first, then the longer ones.
+          const float middle = 1 - std::abs(static_cast<float>(k) / last - 0.5f);
+          const float score = middle * 4 + std::min(reach, 4.0f);
+          const Vector3 at = a + (b - a) * (std::min(reach * 0.5f, 1.6f) / reach);
+          const Vector3 eye = fan->EyePoint();
+          if (score <= best || !sight::CanSee(eye, {at.x, eye.y, at.z}, fan->blockers)) continue;
+          best = score;
+          watcher = p;
+          spot = at;
+        }
+      }
+      if (!watcher) {
+        Wait(0.1);
+        continue;
+      }
+      out.anyView = true;
+      Teleport(spot);
+      Stand();
+      if (Until([&] { return watcher->hasNani; }, 0.6)) {
+        out.officer = watcher;
+        return out;
+      }
+      Finger(false, 0, 0);
+      Wait(0.3);
+    }
+    return out;
+  }
+
   void PathOfPlay() {
     if (!ReachMenu()) return Shot("menu", false, "the level did not reach its menu");
     Shot("menu", false);
@@ -202,34 +257,16 @@ class Stage {
     Wait(0.8);
     Shot("hidden", true);
 
-    // Out of the box in the middle of the widest view a policeman has.
-    Policeman* watcher = nullptr;
-    Vector3 spot(0);
-    float widest = 0;
-    for (Policeman* p : Police()) {
-      const SightFan* fan = p->GetComponentInChildren<SightFan>();
-      const engine::StripRenderer* strip = fan ? fan->strip() : nullptr;
-      if (!strip) continue;
-      for (size_t k = 0; k < strip->a.size(); ++k) {
-        const float reach = glm::distance(strip->a[k], strip->b[k]);
-        if (reach > widest) {
-          widest = reach;
-          watcher = p;
-          spot = glm::mix(strip->a[k], strip->b[k], 0.5f);
-        }
-      }
-    }
     if (Police().empty()) return;  // a house without police has no spotted or bust moment
-    if (!watcher || widest < 1.0f) {
-      Shot("spotted", true, "no policeman with a view to step into");
-      Shot("bust", false, "no policeman to make the bust");
+    const Watch watch = StepIntoView(12);
+    if (!watch.officer) {
+      Shot("spotted", true,
+           watch.anyView ? "no policeman saw the thief in 12 s of tries" : "no policeman with a view to step into");
+      Shot("bust", false, "no chase, so no bust");
       return;
     }
-    Teleport(spot);
-    Stand();
-    const bool seen = Until([&] { return watcher->hasNani; }, 1.5);
     Wait(0.45);
-    Shot("spotted", true, seen ? "" : "the policeman did not see the thief");
+    Shot("spotted", true);
     const bool busted = Until([] { return *Policeman::isBusted; }, 8);
     Wait(1.2);
     Shot("bust", false, busted ? "" : "no bust within 8 s of the chase");
