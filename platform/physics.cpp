@@ -92,6 +92,7 @@ class PhysicsScene {
   std::vector<int> triggers;
   std::vector<Event> exits, enters;
   std::vector<Ref<Behaviour>> deliverTargets;  // Deliver is never re-entered (see Drain)
+  std::vector<std::pair<uint64_t, Collider*>> overlapFound;  // queries call no user code
 
   bool LayersCollide(int a, int b) const { return !(ignoreMask[a & 31] >> (b & 31) & 1u); }
 
@@ -596,7 +597,8 @@ int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents, const
   const Bounds area = query.AxisAligned();
   s.SyncAll();
   s.Gather(area, s.NextStamp(), s.candidates);
-  std::vector<std::pair<uint64_t, Collider*>> found;
+  std::vector<std::pair<uint64_t, Collider*>>& found = s.overlapFound;
+  found.clear();
   for (int slot : s.candidates) {
     const PhysicsScene::Entry& e = s.entries[static_cast<size_t>(slot)];
     if (e.collider->isTrigger && !includeTriggers) continue;

@@ -77,6 +77,11 @@ void Blockers::Gather(engine::LayerMask layers, float y, const Vector2& min, con
   for (engine::Collider* c : found_) footprints_.push_back(FootprintOfBox(c->WorldBox()));
 }
 
+void Blockers::Reserve(size_t walls) {
+  footprints_.reserve(walls);
+  found_.reserve(walls);
+}
+
 bool Blockers::Clear(const Vector2& eye, const Vector2& target) const {
   const Vector2 d = target - eye;
   const Vector2 lo = glm::min(eye, target), hi = glm::max(eye, target);
@@ -101,7 +106,11 @@ float Blockers::Reach(const Vector2& eye, const Vector2& dir, float range) const
 }
 
 bool CanSee(const Vector3& eye, const Vector3& target, engine::LayerMask blockers) {
-  static thread_local Blockers walls;
+  static thread_local Blockers walls = [] {
+    Blockers b;
+    b.Reserve(64);
+    return b;
+  }();
   const Vector2 a = Flat(eye), b = Flat(target);
   walls.Gather(blockers, eye.y, glm::min(a, b), glm::max(a, b));
   return walls.Clear(a, b);
@@ -153,7 +162,11 @@ void VisibleArea(const Blockers& blockers, const Vector2& eye, const std::vector
 
   // Between two neighbouring angles of this list the nearest wall edge and the area's two
   // boundary edges stay the same, so straight lines between the rays' ends are exact.
-  static thread_local std::vector<float> angles;
+  static thread_local std::vector<float> angles = [] {
+    std::vector<float> v;
+    v.reserve(1024);
+    return v;
+  }();
   angles.clear();
   constexpr float kNudge = 1e-4f;
   auto add = [&](float a) {

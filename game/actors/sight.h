@@ -30,6 +30,8 @@ class Blockers {
   /// reaches the floor rectangle [min, max] (x/z). Keeps its memory for the next gathering.
   void Gather(engine::LayerMask layers, float y, const engine::Vector2& min, const engine::Vector2& max);
   const std::vector<Footprint>& footprints() const { return footprints_; }
+  /// Room for `walls` footprints, so that gathering in play takes no memory.
+  void Reserve(size_t walls);
 
   /// Whether nothing blocks the straight line from `eye` to `target`.
   bool Clear(const engine::Vector2& eye, const engine::Vector2& target) const;

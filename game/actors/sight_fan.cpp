@@ -8,6 +8,14 @@ void SightFan::Awake() {
   strip_ = gameObject()->GetComponent<engine::StripRenderer>();
   if (!strip_) strip_ = gameObject()->AddComponent<engine::StripRenderer>();
   strip_->sortingOrder = -1;  // under the figures' lamps and texts
+  // Room for a fan among many walls, taken while the level is built rather than in its first frames.
+  constexpr size_t kWalls = 64, kRays = 4 + 3 * 4 * kWalls + 12;
+  walls_.Reserve(kWalls);
+  footprint_.reserve(4);
+  near_.reserve(kRays);
+  far_.reserve(kRays);
+  strip_->a.reserve(kRays);
+  strip_->b.reserve(kRays);
 }
 
 bool SightFan::Alerted() const {
