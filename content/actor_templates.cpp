@@ -53,7 +53,7 @@ engine::MaterialPtr Paint(const std::string& _name, const Color& _color) {
 
 GameObject* Node(const std::string& _name, GameObject* _parent, const Vector3& _position = {0, 0, 0}) {
   GameObject* go = GameObject::Create(_name, _parent ? _parent->transform() : nullptr);
-  go->transform()->localPosition = _position;
+  go->transform()->SetLocalPosition(_position);
   return go;
 }
 
@@ -105,7 +105,7 @@ class FloatAndFade final : public engine::Behaviour {
     if (!text) return;
     if (!started_) {  // the controller sets the text and its colour after the copy is enabled
       if (!placed_) {
-        rest_ = label->localPosition;
+        rest_ = label->localPosition();
         placed_ = true;
       }
       alpha_ = text->color.a;
@@ -114,12 +114,12 @@ class FloatAndFade final : public engine::Behaviour {
     age_ += engine::Time::deltaTime();
     const float f = std::clamp(age_ / std::max(lifetime, 0.01f), 0.0f, 1.0f);
     const float eased = 1 - (1 - f) * (1 - f);
-    label->localPosition = rest_ + Vector3(0, rise * eased, 0);
+    label->SetLocalPosition(rest_ + Vector3(0, rise * eased, 0));
     const float fade = f < 0.45f ? 1.0f : 1.0f - (f - 0.45f) / 0.55f;
     text->color.a = alpha_ * fade;
     // A little pop as it appears.
     const float pop = f < 0.15f ? 0.6f + f / 0.15f * 0.5f : 1.1f - std::min(0.1f, (f - 0.15f));
-    label->localScale = Vector3(pop);
+    label->SetLocalScale(Vector3(pop));
   }
 
  private:
@@ -153,7 +153,7 @@ engine::PrefabRef BuildTutorialArrowTemplate() {
     GameObject* model = Node("ArrowModel", arrow, {0, 0, -1.4f});
     GameObject* tip = Shape("Tip", model, PrimitiveType::Cone, {0.6f, 0.6f, 0.6f}, {0, 0, -0.3f},
                             Paint("ArrowGreen", {0.2f, 0.9f, 0.3f}));
-    tip->transform()->localRotation = engine::Euler(-90, 0, 0);
+    tip->transform()->SetLocalRotation(engine::Euler(-90, 0, 0));
     Shape("Shaft", model, PrimitiveType::Box, {0.2f, 0.05f, 0.6f}, {0, 0, 0.3f}, Paint("ArrowGreen", {}));
     arrow->AddComponent<ArrowTutoScript>();
     return arrow;
@@ -192,7 +192,7 @@ void EquipThief(GameObject* _root) {
       Shape("CardBoard", _root, PrimitiveType::Box, {0.8f, 0.8f, 0.8f}, {0, 0, 0}, Paint("Cardboard", kCardboard));
   box->GetComponent<engine::MeshFilter>()->mesh.center = {0, 0.4f, 0};  // grows from the floor
   Modelled(box, "box");
-  box->transform()->localScale = {0, 0, 0};
+  box->transform()->SetLocalScale({0, 0, 0});
 
   GameObject* sensor = Node("CarSensor", _root);
   sensor->layer = ActorLayers::kThiefSensor;
@@ -225,7 +225,7 @@ engine::PrefabRef BuildPolicemanTemplate() {
     if (!Modelled(Shape("Body", visual, PrimitiveType::Box, {0.7f, 1.7f, 0.5f}, {0, 0.85f, 0}, uniform), "police")) {
       visual->transform()->GetChild(0)->gameObject()->GetComponent<engine::MeshFilter>()->mesh =
           engine::Mesh::Primitive(PrimitiveType::Capsule, {0.75f, 1.15f, 0.75f});
-      visual->transform()->GetChild(0)->localPosition = {0, 0.78f, 0};
+      visual->transform()->GetChild(0)->SetLocalPosition({0, 0.78f, 0});
       Shape("Head", visual, PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, {0, 1.6f, 0}, Paint("PoliceSkin", kSkin));
       Shape("Cap", visual, PrimitiveType::Cylinder, {0.55f, 0.15f, 0.55f}, {0, 1.85f, 0}, uniform);
     }
@@ -247,7 +247,7 @@ engine::PrefabRef BuildPolicemanTemplate() {
         Shape("Nani", root, PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, {0, 2.5f, 0}, Paint("Bubble", Color::White()));
     Shape("Mark", bubble, PrimitiveType::Box, {0.08f, 0.3f, 0.08f}, {0, 0.05f, -0.26f},
           Paint("BubbleMark", {0.9f, 0.1f, 0.1f}));
-    bubble->transform()->localScale = {0, 0, 0};
+    bubble->transform()->SetLocalScale({0, 0, 0});
 
     GameObject* line = Node("PathLine", root);
     auto* path = line->AddComponent<engine::LineRenderer>();
@@ -317,11 +317,11 @@ engine::PrefabRef BuildKeyTemplate() {
     if (engine::Model::Exists("key")) {
       GameObject* drawn = Shape("Key", model, PrimitiveType::Box, {0.45f, 0.75f, 0.12f}, {0, -0.35f, 0}, gold);
       drawn->GetComponent<engine::MeshFilter>()->mesh.center = {0, 0.375f, 0};
-      drawn->transform()->localScale = {2, 2, 2};
+      drawn->transform()->SetLocalScale({2, 2, 2});
       Modelled(drawn, "key");
     } else {
       GameObject* ring = Shape("Ring", model, PrimitiveType::Cylinder, {0.5f, 0.1f, 0.5f}, {0, 0.3f, 0}, gold);
-      ring->transform()->localRotation = engine::Euler(90, 0, 0);
+      ring->transform()->SetLocalRotation(engine::Euler(90, 0, 0));
       Shape("Shaft", model, PrimitiveType::Box, {0.12f, 0.6f, 0.1f}, {0, -0.15f, 0}, gold);
       Shape("Bit", model, PrimitiveType::Box, {0.2f, 0.1f, 0.1f}, {0.1f, -0.35f, 0}, gold);
     }
@@ -334,7 +334,7 @@ engine::PrefabRef BuildScoreTextTemplate() {
   return engine::MakePrefab("ScoreText", [] {
     GameObject* root = Node("ScoreText", nullptr);
     GameObject* label = Node("Text", root, {0, 1.5f, 0});
-    label->transform()->localRotation = engine::Euler(55, 0, 0);  // faces the camera rig
+    label->transform()->SetLocalRotation(engine::Euler(55, 0, 0));  // faces the camera rig
     auto* text = label->AddComponent<engine::TextMesh>();
     text->fontSize = 5;
     text->bold = true;
@@ -388,7 +388,7 @@ void EquipCar(GameObject* _root) {
 
 GameObject* BuildCameraRig() {
   GameObject* rig = Node("CameraRig", nullptr, {0, 12, -10});
-  rig->transform()->localRotation = engine::Euler(55, 0, 0);
+  rig->transform()->SetLocalRotation(engine::Euler(55, 0, 0));
   rig->AddComponent<CameraScript>();
   // The rig carries the main camera: what the window and screenshots show.
   rig->tag = "MainCamera";

@@ -23,8 +23,8 @@ using engine::Vector3;
 
 GameObject* Node(const char* name, const Vector3& position, const Vector3& eulerDegrees, GameObject* parent = nullptr) {
   GameObject* go = GameObject::Create(name, parent ? parent->transform() : nullptr);
-  go->transform()->localPosition = position;
-  go->transform()->localRotation = engine::Euler(eulerDegrees);
+  go->transform()->SetLocalPosition(position);
+  go->transform()->SetLocalRotation(engine::Euler(eulerDegrees));
   return go;
 }
 

@@ -147,7 +147,7 @@ class HouseBuilder {
     GameObject* spots = Node("KeySpots", root);
     for (size_t i = 0; i < level_.keySpots.size(); ++i) {
       GameObject* spot = Node("KeySpot" + std::to_string(i), spots);
-      spot->transform()->localPosition = level_.keySpots[i].position;
+      spot->transform()->SetLocalPosition(level_.keySpots[i].position);
       auto* marker = spot->AddComponent<engine::SpriteRenderer>();
       marker->sprite = "KeyMarker";
       marker->SetSharedMaterial(Material(level_.keySpots[i].marker));
@@ -169,7 +169,7 @@ class HouseBuilder {
         filter->mesh.model = "camera";
         filter->mesh.center = {0, 0.125f, 0};  // the bracket's mount on the pivot
       }
-      Node("Beam", cam)->transform()->localPosition = {0, 0.5f - c.position.y, 2.6f};
+      Node("Beam", cam)->transform()->SetLocalPosition({0, 0.5f - c.position.y, 2.6f});
       DressSecurityCamera(cam);
     }
 

@@ -75,14 +75,14 @@ engine::InputField* AddScoreField(GameObject* parent, Vector2 center, Vector2 si
 void AddCameraAndModel() {
   GameObject* camera = GameObject::Create("Main Camera");
   camera->tag = "MainCamera";
-  camera->transform()->localPosition = {0, 0, -10};
+  camera->transform()->SetLocalPosition({0, 0, -10});
   camera->AddComponent<engine::Camera>();
   camera->AddComponent<CohortBackgroundColor>();
 
   // Something that moves, so a frozen frame shows at a glance.
   GameObject* cube = GameObject::Create("Cube");
-  cube->transform()->localPosition = {0, 3.9f, 0};
-  cube->transform()->localScale = {0.6f, 0.6f, 0.6f};
+  cube->transform()->SetLocalPosition({0, 3.9f, 0});
+  cube->transform()->SetLocalScale({0.6f, 0.6f, 0.6f});
   cube->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Primitive(engine::PrimitiveType::Box);
   cube->AddComponent<engine::MeshRenderer>();
   cube->AddComponent<Rotate>();

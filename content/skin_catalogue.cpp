@@ -64,7 +64,7 @@ void ReadKind(JsonFields& f, const json& doc, const char* key, SkinKind& out, bo
 GameObject* Part(const std::string& name, GameObject* parent, engine::PrimitiveType type, const Vector3& size,
                  const Vector3& position, const Color& color) {
   GameObject* go = GameObject::Create(name, parent ? parent->transform() : nullptr);
-  go->transform()->localPosition = position;
+  go->transform()->SetLocalPosition(position);
   go->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Primitive(type, size);
   go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create(name, color));
   return go;
@@ -72,7 +72,7 @@ GameObject* Part(const std::string& name, GameObject* parent, engine::PrimitiveT
 
 GameObject* Node(const std::string& name, GameObject* parent, const Vector3& position = {0, 0, 0}) {
   GameObject* go = GameObject::Create(name, parent->transform());
-  go->transform()->localPosition = position;
+  go->transform()->SetLocalPosition(position);
   return go;
 }
 
@@ -135,12 +135,12 @@ GameObject* BuildCar(const std::string& name, const Color& body, const Color& ac
   GameObject* shell = Part("Body", root, P::Box, {2.0f, 1.6f, 3.8f}, {0, 0.8f, 0}, body);
   if (!Modelled(shell, model)) {
     shell->GetComponent<engine::MeshFilter>()->mesh = engine::Mesh::Primitive(P::Box, {2.0f, 0.8f, 3.8f});
-    shell->transform()->localPosition = {0, 0.65f, 0};
+    shell->transform()->SetLocalPosition({0, 0.65f, 0});
     Part("Cabin", root, P::Box, {1.8f, 0.6f, 2.0f}, {0, 1.35f, -0.3f}, accent);
     for (float x : {-1.0f, 1.0f})
       for (float z : {-1.2f, 1.2f}) {
         GameObject* wheel = Part("Wheel", root, P::Cylinder, {0.6f, 0.3f, 0.6f}, {x, 0.3f, z}, Color(0.1f, 0.1f, 0.1f));
-        wheel->transform()->localRotation = engine::Euler(0, 0, 90);
+        wheel->transform()->SetLocalRotation(engine::Euler(0, 0, 90));
       }
   }
   GameObject* sensor = Node("Sensor", root);

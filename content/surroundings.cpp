@@ -180,7 +180,7 @@ class Scenery {
     if (!engine::Model::Exists(model)) return nullptr;
     GameObject* go = Box(model, at + Vector3(0, size.y * 0.5f, 0), size, kTrunk, yaw);
     go->GetComponent<engine::MeshFilter>()->mesh.model = model;
-    go->transform()->localScale = scale;
+    go->transform()->SetLocalScale(scale);
     return go;
   }
 
@@ -239,7 +239,7 @@ class Scenery {
     for (float s : {-1.0f, 1.0f}) {
       GameObject* slab =
           Box("NeighbourRoof", {x, wallH + 0.55f, front + s * bd * 0.25f}, {bw + 0.5f, 0.18f, bd * 0.58f}, roof);
-      slab->transform()->localRotation = engine::Euler(s * -22.0f, 0, 0);
+      slab->transform()->SetLocalRotation(engine::Euler(s * -22.0f, 0, 0));
     }
     const float face = facesAway ? front + bd * 0.5f + 0.03f : front - bd * 0.5f - 0.03f;
     Box("NeighbourDoor", {x, 0.8f, face}, {0.9f, 1.6f, 0.06f}, kDoor);
@@ -259,7 +259,7 @@ class Scenery {
     const float out = facesAway ? 0.6f : -0.6f;
     Box("ShopWindow", {mid.x, 1.2f, face + out * 0.05f}, {bw * 0.7f, 1.4f, 0.08f}, kWindow);
     GameObject* awning = Box("Awning", {mid.x, 2.3f, face + out}, {bw * 0.8f, 0.12f, 1.3f}, Pick(kAwning, h >> 5));
-    awning->transform()->localRotation = engine::Euler(facesAway ? -12.0f : 12.0f, 0, 0);
+    awning->transform()->SetLocalRotation(engine::Euler(facesAway ? -12.0f : 12.0f, 0, 0));
     Box("ShopSign", {mid.x, height - 0.6f, face + out * 0.05f}, {bw * 0.5f, 0.6f, 0.1f}, kLampGlow);
   }
 
@@ -407,7 +407,7 @@ void DressRoomFloor(GameObject* parent, const LevelRoom& room, const Color& c) {
   };
   auto lay = [&](const char* name, const Vector2& at, const Vector2& extent, const engine::MaterialPtr& m) {
     GameObject* go = GameObject::Create(name, parent->transform());
-    go->transform()->localPosition = {at.x, 0.022f, at.y};
+    go->transform()->SetLocalPosition({at.x, 0.022f, at.y});
     go->AddComponent<engine::MeshFilter>()->mesh =
         engine::Mesh::Primitive(PrimitiveType::Box, {extent.x, 0.004f, extent.y});
     go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(m);

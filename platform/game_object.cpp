@@ -112,15 +112,18 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   Transform* old = parent_;
   if (old) std::erase(old->children_, this);
+  for (Transform* a = old; a; a = a->parent_) a->collidersBelow_ -= collidersBelow_;
   parent_ = newParent;
   if (newParent) newParent->children_.push_back(this);
+  for (Transform* a = newParent; a; a = a->parent_) a->collidersBelow_ += collidersBelow_;
   if (worldPositionStays) {
     SetRotation(worldRot);
     SetPosition(worldPos);
     const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
-    localScale = Vector3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                         ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+    localScale_ = Vector3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                          ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
   }
+  Moved();  // a new parent places the subtree anew even when every local value is kept
   World::Current().OnReparent(this, old);
 }
 
@@ -168,28 +171,28 @@ void Transform::DetachChildren() {
 
 Matrix4 Transform::localToWorldMatrix() const {
   Matrix4 local =
-      glm::translate(Matrix4(1.0f), localPosition) * glm::toMat4(localRotation) * glm::scale(Matrix4(1.0f), localScale);
+      glm::translate(Matrix4(1.0f), localPosition_) * glm::toMat4(localRotation_) * glm::scale(Matrix4(1.0f), localScale_);
   return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vector3 Transform::position() const {
-  if (!parent_) return localPosition;
-  return Vector3(parent_->localToWorldMatrix() * Vector4(localPosition, 1.0f));
+  if (!parent_) return localPosition_;
+  return Vector3(parent_->localToWorldMatrix() * Vector4(localPosition_, 1.0f));
 }
 
 void Transform::SetPosition(const Vector3& world) {
-  localPosition = parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(world, 1.0f)) : world;
+  SetLocalPosition(parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(world, 1.0f)) : world);
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quaternion& world) {
-  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+  SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));

@@ -11,14 +11,37 @@
 namespace engine {
 
 class World;
+class Transform;
+class PhysicsScene;
+
+namespace detail {
+// Tells the physics scene that a transform with colliders at or below it has moved.
+void TransformMoved(Transform& t);
+}  // namespace detail
 
 /// Placement of a game object: local position, rotation and scale relative to its parent.
-/// Every game object has exactly one, created with it.
+/// Every game object has exactly one, created with it. All writes go through the setters, so
+/// that what caches world placement (the physics scene) learns of each change as it happens.
 class Transform final : public Component {
  public:
-  Vector3 localPosition{0, 0, 0};
-  Quaternion localRotation = IdentityRotation();
-  Vector3 localScale{1, 1, 1};
+  const Vector3& localPosition() const { return localPosition_; }
+  const Quaternion& localRotation() const { return localRotation_; }
+  const Vector3& localScale() const { return localScale_; }
+  void SetLocalPosition(const Vector3& p) {
+    const bool same = p == localPosition_;
+    localPosition_ = p;
+    if (!same) Moved();
+  }
+  void SetLocalRotation(const Quaternion& r) {
+    const bool same = r == localRotation_;
+    localRotation_ = r;
+    if (!same) Moved();
+  }
+  void SetLocalScale(const Vector3& s) {
+    const bool same = s == localScale_;
+    localScale_ = s;
+    if (!same) Moved();
+  }
 
   /// Null for a root.
   Transform* parent() const { return parent_; }
@@ -50,10 +73,12 @@ class Transform final : public Component {
   Quaternion rotation() const;
   void SetRotation(const Quaternion& world);
   Vector3 eulerAngles() const { return EulerAngles(rotation()); }
-  Vector3 localEulerAngles() const { return EulerAngles(localRotation); }
+  Vector3 localEulerAngles() const { return EulerAngles(localRotation_); }
   void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& r) {
-    localPosition = p;
-    localRotation = r;
+    const bool same = p == localPosition_ && r == localRotation_;
+    localPosition_ = p;
+    localRotation_ = r;
+    if (!same) Moved();
   }
   void SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
     SetPosition(p);
@@ -71,13 +96,25 @@ class Transform final : public Component {
   Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
   void LookAt(const Vector3& worldTarget, const Vector3& up = Vector3(0, 1, 0));
   void Translate(const Vector3& delta) { SetPosition(position() + delta); }
-  void Rotate(const Vector3& eulerDegrees) { localRotation = localRotation * Euler(eulerDegrees); }
+  void Rotate(const Vector3& eulerDegrees) { SetLocalRotation(localRotation_ * Euler(eulerDegrees)); }
 
  private:
   friend class GameObject;
   friend class World;
+  friend class PhysicsScene;
+  void Moved() {
+    if (collidersBelow_ != 0) detail::TransformMoved(*this);
+  }
+
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_ = IdentityRotation();
+  Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // Registered colliders on this object, and on it and everything below it: a write to a
+  // transform with none below costs the physics scene nothing.
+  int collidersHere_ = 0;
+  int collidersBelow_ = 0;
 };
 
 /// A named object in the scene with a transform, components, an active flag and a layer (0–31).

@@ -129,7 +129,7 @@ void Snapshot(PhysicsScene::Entry& e) {
   e.far.clear();
   int i = 0;
   for (const Transform* t = e.transform; t; t = t->parent(), ++i) {
-    const PhysicsScene::Link link{t, t->localPosition, t->localRotation, t->localScale};
+    const PhysicsScene::Link link{t, t->localPosition(), t->localRotation(), t->localScale()};
     if (i < PhysicsScene::Entry::kInline)
       e.near[i] = link;
     else
@@ -144,7 +144,7 @@ bool ChainChanged(const PhysicsScene::Entry& e) {
     if (i >= e.depth) return true;
     const auto& l =
         i < PhysicsScene::Entry::kInline ? e.near[i] : e.far[static_cast<size_t>(i - PhysicsScene::Entry::kInline)];
-    if (l.t != t || l.position != t->localPosition || l.rotation != t->localRotation || l.scale != t->localScale)
+    if (l.t != t || l.position != t->localPosition() || l.rotation != t->localRotation() || l.scale != t->localScale())
       return true;
   }
   return i != e.depth;
@@ -640,6 +640,9 @@ void Physics::ForEachCollider(const std::function<void(Collider&)>& visit) {
 }
 
 int Physics::colliderCount() { return Scene().liveCount; }
+
+// Queries still re-check every transform chain; nothing registers for these calls yet.
+void detail::TransformMoved(Transform&) {}
 int Physics::contactCount() { return static_cast<int>(Scene().contacts.size()); }
 
 }  // namespace engine

@@ -120,7 +120,7 @@ void PoliceForecast::Observe(double now) {
   for (Camera& c : cameras_) {
     PoliceCameraScript* camera = c.camera.get();
     if (!camera || camera->maxAngle <= 0) continue;
-    const float m = glm::degrees(YawOf(camera->transform()->localRotation * Vector3(0, 0, 1))) / camera->maxAngle;
+    const float m = glm::degrees(YawOf(camera->transform()->localRotation() * Vector3(0, 0, 1))) / camera->maxAngle;
     if (c.seen && std::abs(m - c.lastM) > 1e-5f) {
       c.direction = m > c.lastM ? 1 : -1;
       c.holdSince = -1;

@@ -233,7 +233,7 @@ UI_InGame* BuildHud(engine::Transform* _mainCanvas) {
   hud->fillImage->SetFillAmount(0);
   GameObject* ps = Widget("ProgressParticles", bar->transform(), {0.5f, 0.5f}, {-250, 0}, {60, 60});
   AddImage(ps, {1, 1, 1, 0.85f}, "sparkle")->raycastTarget = false;
-  ps->transform()->localPosition = {-250, 0, 0};
+  ps->transform()->SetLocalPosition({-250, 0, 0});
   hud->psProgress = ps;
   const float starX[] = {0, 125, 250};
   for (int i = 0; i < 3; ++i) {

@@ -246,7 +246,7 @@ GameObject* ChestModel(Transform* _holder) {
   auto part = [](const std::string& _name, GameObject* _parent, P _type, engine::Vector3 _size, engine::Vector3 _at,
                  engine::Color _color) {
     GameObject* go = GameObject::Create(_name, _parent->transform());
-    go->transform()->localPosition = _at;
+    go->transform()->SetLocalPosition(_at);
     go->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Primitive(_type, _size);
     go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create("ui_" + _name, _color));
     return go;
@@ -258,7 +258,7 @@ GameObject* ChestModel(Transform* _holder) {
   for (float x : {-0.42f, 0.42f}) part("Band", chest, P::Box, {0.1f, 0.72f, 0.84f}, {x, 0.35f, 0}, gold);
   // The lid turns about its back edge.
   GameObject* lid = GameObject::Create("lid", chest->transform());
-  lid->transform()->localPosition = {0, 0.72f, 0.4f};
+  lid->transform()->SetLocalPosition({0, 0.72f, 0.4f});
   part("LidTop", lid, P::Box, {1.2f, 0.36f, 0.8f}, {0, 0.18f, -0.4f}, wood);
   for (float x : {-0.42f, 0.42f}) part("LidBand", lid, P::Box, {0.1f, 0.38f, 0.84f}, {x, 0.18f, -0.4f}, gold);
   part("Clasp", lid, P::Box, {0.2f, 0.24f, 0.06f}, {0, 0.02f, -0.82f}, gold);

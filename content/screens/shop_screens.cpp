@@ -52,8 +52,8 @@ class LockedSilhouette : public engine::Behaviour {
     if (!button || !button->relatedSkinData) return;
     engine::GameObject* copy = engine::Instantiate(button->relatedSkinData->Skin(), holder.get());
     if (!copy) return;
-    copy->transform()->localPosition = {0, 0, 0};
-    copy->transform()->localRotation = engine::Euler({0, 200, 0});
+    copy->transform()->SetLocalPosition({0, 0, 0});
+    copy->transform()->SetLocalRotation(engine::Euler({0, 200, 0}));
     if (auto* animator = copy->GetComponent<engine::Animator>()) animator->SetEnabled(false);
     engine::SetLayerRecursively(copy, engine::kUiModelLayer);
   }

@@ -23,22 +23,22 @@ float EaseOutBack(float t) {
 
 void PopIn::Play() {
   StopAllRoutines();
-  transform()->localScale = engine::Vector3(0);
+  transform()->SetLocalScale(engine::Vector3(0));
   StartRoutine(Run());
 }
 
 void PopIn::OnDisable() {
   StopAllRoutines();
-  transform()->localScale = engine::Vector3(1);
+  transform()->SetLocalScale(engine::Vector3(1));
 }
 
 engine::Routine PopIn::Run() {
   if (delay > 0) co_await engine::WaitSeconds{delay};
   for (float e = 0; e < duration; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
-    transform()->localScale = engine::Vector3(EaseOutBack(e / duration));
+    transform()->SetLocalScale(engine::Vector3(EaseOutBack(e / duration)));
   }
-  transform()->localScale = engine::Vector3(1);
+  transform()->SetLocalScale(engine::Vector3(1));
   if (onLanded) onLanded();
 }
 
@@ -96,7 +96,7 @@ void CountUpText::LateUpdate() {
   shown->text = n.before + std::to_string(value) + n.after;
   // A bump as the count lands.
   const float bump = t >= 1 ? std::max(0.0f, 1 - (elapsed_ - delay - duration) / 0.18f) : 0;
-  transform()->localScale = engine::Vector3(1 + 0.18f * bump * bump);
+  transform()->SetLocalScale(engine::Vector3(1 + 0.18f * bump * bump));
 }
 
 // --- ShakeOnChange ---
@@ -120,10 +120,10 @@ void ShakeOnChange::Update() {
   const float k = left_ / duration;  // 1 → 0
   const float wobble = std::sin((1 - k) * 6.2832f * 3.0f);
   r->anchoredPosition = rest_ + engine::Vector2(wobble * amplitude * k, 0);
-  transform()->localScale = engine::Vector3(1 + 0.22f * k * k);
+  transform()->SetLocalScale(engine::Vector3(1 + 0.22f * k * k));
   if (left_ <= 0) {
     r->anchoredPosition = rest_;
-    transform()->localScale = engine::Vector3(1);
+    transform()->SetLocalScale(engine::Vector3(1));
   }
 }
 
@@ -171,7 +171,7 @@ engine::Routine CoinBurst::Run(float _delay) {
       const float u = t * t;
       const engine::Vector2 p = out * (1 - u) * std::sin(t * 3.1416f) + to * u;
       engine::RectTransform::Of(coin)->anchoredPosition = p;
-      coin->transform()->localScale = engine::Vector3(1 - 0.35f * u);
+      coin->transform()->SetLocalScale(engine::Vector3(1 - 0.35f * u));
     }
   }
   for (const auto& c : coins_)
@@ -180,9 +180,9 @@ engine::Routine CoinBurst::Run(float _delay) {
   engine::Transform* t = target.get();
   for (float e = 0; e < 0.2f && t; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
-    t->localScale = engine::Vector3(1 + 0.25f * std::sin(std::min(e / 0.2f, 1.0f) * 3.1416f));
+    t->SetLocalScale(engine::Vector3(1 + 0.25f * std::sin(std::min(e / 0.2f, 1.0f) * 3.1416f)));
   }
-  if (t) t->localScale = engine::Vector3(1);
+  if (t) t->SetLocalScale(engine::Vector3(1));
 }
 
 // --- ChestMotion ---
@@ -193,12 +193,12 @@ void ChestMotion::Update() {
   const bool closed = lockShown && lockShown->activeInHierarchy();
   open_ = std::clamp(open_ + (closed ? -dt : dt) / 0.35f, 0.0f, 1.0f);
   if (closed && open_ <= 0) open_ = 0;
-  if (lid) lid->localRotation = engine::Euler({-105.0f * EaseOutBack(open_), 0, 0});
+  if (lid) lid->SetLocalRotation(engine::Euler({-105.0f * EaseOutBack(open_), 0, 0}));
   if (!model) return;
   // A closed chest rattles for a moment every two seconds, as if something were inside.
   const float t = std::fmod(clock_ + phase, 2.0f);
   const float rattle = closed && t < 0.4f ? std::sin(t * 50.0f) * 6.0f * (1 - t / 0.4f) : 0;
-  model->localRotation = engine::Euler({0, -25.0f, rattle});
+  model->SetLocalRotation(engine::Euler({0, -25.0f, rattle}));
 }
 
 // --- FollowScreenSize ---

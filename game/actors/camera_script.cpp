@@ -29,14 +29,14 @@ engine::Routine CameraScript::Glide() {
   const float ratio = static_cast<float>(engine::Screen::height()) / static_cast<float>(engine::Screen::width());
   const engine::Vector3 offset = self->forward() * PullBack(ratio);
   if (engine::Transform* mount = transformToGo.get()) self->SetParent(mount, true);
-  const engine::Vector3 p0 = self->localPosition;
+  const engine::Vector3 p0 = self->localPosition();
   for (float t = 0; t < 0.5f;) {
     t += engine::Time::deltaTime();
-    self->localPosition = glm::mix(p0, -offset, engine::Clamp01(t / 0.5f));
+    self->SetLocalPosition(glm::mix(p0, -offset, engine::Clamp01(t / 0.5f)));
     co_await engine::NextFrame{};
     if (!transformToGo) co_return;  // the mount went away under the rig
   }
-  self->localPosition = -offset;
+  self->SetLocalPosition(-offset);
   self->SetRotation(initQuat);
   moveCoroutine = {};
 }

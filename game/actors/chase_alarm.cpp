@@ -19,7 +19,9 @@ void ChaseMarker::LateUpdate() {
   if (!on) return;
   const float t = static_cast<float>(engine::Time::time());
   if (engine::GameObject* m = marker.get()) {
-    m->transform()->localPosition.y = 2.9f + std::abs(std::sin(t * 6.0f)) * 0.25f;
+    engine::Vector3 p = m->transform()->localPosition();
+    p.y = 2.9f + std::abs(std::sin(t * 6.0f)) * 0.25f;
+    m->transform()->SetLocalPosition(p);
     // Faces the picture, wherever the camera looks from.
     if (const engine::Camera* cam = engine::Camera::main()) m->transform()->SetRotation(cam->transform()->rotation());
   }
@@ -71,23 +73,23 @@ void ChaseAlarm::LateUpdate() {
     for (int layer = 0; layer < 3; ++layer) {
       const float t = thickness * 2 * halfH * static_cast<float>(layer + 1) / 3.0f;
       engine::Transform* b = bands_[static_cast<size_t>(edge * 3 + layer)]->transform();
-      b->localRotation = engine::IdentityRotation();
+      b->SetLocalRotation(engine::IdentityRotation());
       switch (edge) {
         case 0:
-          b->localPosition = {0, halfH - t * 0.5f, depth};
-          b->localScale = {2 * halfW, t, 1};
+          b->SetLocalPosition({0, halfH - t * 0.5f, depth});
+          b->SetLocalScale({2 * halfW, t, 1});
           break;
         case 1:
-          b->localPosition = {0, -halfH + t * 0.5f, depth};
-          b->localScale = {2 * halfW, t, 1};
+          b->SetLocalPosition({0, -halfH + t * 0.5f, depth});
+          b->SetLocalScale({2 * halfW, t, 1});
           break;
         case 2:
-          b->localPosition = {-halfW + t * 0.5f, 0, depth};
-          b->localScale = {t, 2 * halfH - 2 * t, 1};
+          b->SetLocalPosition({-halfW + t * 0.5f, 0, depth});
+          b->SetLocalScale({t, 2 * halfH - 2 * t, 1});
           break;
         default:
-          b->localPosition = {halfW - t * 0.5f, 0, depth};
-          b->localScale = {t, 2 * halfH - 2 * t, 1};
+          b->SetLocalPosition({halfW - t * 0.5f, 0, depth});
+          b->SetLocalScale({t, 2 * halfH - 2 * t, 1});
           break;
       }
     }

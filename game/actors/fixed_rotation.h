@@ -9,6 +9,6 @@ class FixedRotation : public engine::Behaviour {
 
   void Update() override {
     if (engine::Transform* ref = refTransform.get())
-      transform()->localRotation = engine::Euler(0, engine::EulerAngles(ref->rotation()).y, 0);
+      transform()->SetLocalRotation(engine::Euler(0, engine::EulerAngles(ref->rotation()).y, 0));
   }
 };

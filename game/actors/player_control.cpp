@@ -29,7 +29,7 @@ engine::Transform* FindDeep(engine::Transform* _from, const std::string& _name) 
 }
 
 void SetScale(engine::GameObject* _object, const engine::Vector3& _scale) {
-  if (_object) _object->transform()->localScale = _scale;
+  if (_object) _object->transform()->SetLocalScale(_scale);
 }
 
 // The box routines' per-frame blend, kept out of line: inlined into them, GCC 12 at -O2 built the
@@ -39,7 +39,7 @@ void SetScale(engine::GameObject* _object, const engine::Vector3& _scale) {
                                    const engine::Vector3& _boxTo, engine::Transform* _body,
                                    const engine::Vector3& _bodyFrom, const engine::Vector3& _bodyTo, float _f) {
   SetScale(_box, glm::mix(_boxFrom, _boxTo, _f));
-  if (_body) _body->localScale = glm::mix(_bodyFrom, _bodyTo, _f);
+  if (_body) _body->SetLocalScale(glm::mix(_bodyFrom, _bodyTo, _f));
 }
 
 }  // namespace
@@ -52,12 +52,12 @@ void Player_Control::InitFunction(const engine::Vector3& _initPos) {
   initPos = _initPos;
   selfTransform->SetPosition(_initPos);
   prevPos = _initPos;
-  if (selfChild) selfChild->localRotation = engine::IdentityRotation();
+  if (selfChild) selfChild->SetLocalRotation(engine::IdentityRotation());
   if (selfCollider) selfCollider->SetEnabled(false);
   isWalking = isGameOver = false;
   engine::Transform* meshParent = FindDeep(selfTransform, "MeshParent");
   model = meshParent ? meshParent->Find("Hips") : nullptr;
-  if (model) bodyScale = model->localScale;
+  if (model) bodyScale = model->localScale();
   StartRoutine(IntroMovement());
 }
 
@@ -67,10 +67,10 @@ engine::Routine Player_Control::IntroMovement() {
     t += engine::Time::deltaTime();
     const float f = engine::Clamp01(t / 0.4f);
     selfTransform->SetPosition(glm::mix(start, target, f));
-    selfTransform->localScale = glm::mix(engine::Vector3(0), engine::Vector3(1), f);
+    selfTransform->SetLocalScale(glm::mix(engine::Vector3(0), engine::Vector3(1), f));
     co_await engine::NextFrame{};
   }
-  selfTransform->localScale = {1, 1, 1};
+  selfTransform->SetLocalScale({1, 1, 1});
   selfTransform->SetPosition(target);
   // A thief replaced during his entrance (Back rebuilds him twice) is on his way out: the rig
   // must not ride on him.
@@ -150,8 +150,7 @@ void Player_Control::ConstantMove(const engine::Vector3& _pointer, bool _down, b
   const engine::Vector3 moved = position - prevPos;
   if (selfChild && glm::dot(moved, moved) > 0.001f) {
     const engine::Quaternion look = engine::LookRotation(glm::normalize(moved), selfTransform->up());
-    selfChild->localRotation =
-        glm::slerp(selfChild->localRotation, look, engine::Clamp01(engine::Time::deltaTime() * 10.0f));
+    selfChild->SetLocalRotation(glm::slerp(selfChild->localRotation(), look, engine::Clamp01(engine::Time::deltaTime() * 10.0f)));
   }
   prevPos = position;
 }
@@ -178,8 +177,8 @@ engine::Routine Player_Control::CardBoardScaleUp() {
 
 engine::Routine Player_Control::CardBoardScaleDown() {
   if (selfCollider) selfCollider->SetEnabled(true);
-  const engine::Vector3 box = cardBoard ? cardBoard->transform()->localScale : engine::Vector3(0);
-  const engine::Vector3 body = model ? model->localScale : bodyScale;
+  const engine::Vector3 box = cardBoard ? cardBoard->transform()->localScale() : engine::Vector3(0);
+  const engine::Vector3 body = model ? model->localScale() : bodyScale;
   for (float t = 0; t < 0.2f; t += engine::Time::deltaTime()) {
     BlendScales(cardBoard, box, engine::Vector3(0), model, body, bodyScale, t / 0.2f);
     co_await engine::NextFrame{};
@@ -210,7 +209,7 @@ void Player_Control::CallBagExplode() {
 }
 
 engine::Routine Player_Control::BagExplode() {
-  if (model) model->localScale = bodyScale;
+  if (model) model->SetLocalScale(bodyScale);
   ActorHaptics::Trigger(engine::HapticType::Failure);
   isGameOver = true;
   Manager_Main* main = engine::Instance<Manager_Main>();

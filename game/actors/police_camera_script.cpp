@@ -27,14 +27,14 @@ engine::Transform* PoliceCameraScript::Beam() const {
 }
 
 void PoliceCameraScript::InitializeCamera() {
-  selfTransform->localPosition = {0, 0, 0};
-  if (engine::Transform* beam = Beam()) lightOffset = beam->localPosition;
+  selfTransform->SetLocalPosition({0, 0, 0});
+  if (engine::Transform* beam = Beam()) lightOffset = beam->localPosition();
   sweep_ = StartRoutine(LookAtRoutine());
 }
 
 engine::Routine PoliceCameraScript::LookAtRoutine() {
   if (engine::Transform* beam = Beam()) {
-    beam->localPosition = lightOffset;
+    beam->SetLocalPosition(lightOffset);
     const engine::Vector3 p = beam->position();
     beam->SetPosition({p.x, 0.5f, p.z});
   }
@@ -43,7 +43,7 @@ engine::Routine PoliceCameraScript::LookAtRoutine() {
   bool down = true;
   for (;;) {
     m += down ? -engine::Time::deltaTime() : engine::Time::deltaTime();
-    selfTransform->localRotation = engine::Euler(0, maxAngle * m, 0);
+    selfTransform->SetLocalRotation(engine::Euler(0, maxAngle * m, 0));
     if (std::abs(m) >= 1) {
       const bool wasDown = down;
       m = wasDown ? -1.0f : 1.0f;

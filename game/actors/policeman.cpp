@@ -21,7 +21,7 @@ const engine::Color kAlertRed(1, 0, 0, 1);
 engine::Routine ScaleBetween(engine::Transform* _node, engine::Vector3 _from, engine::Vector3 _to, float _duration) {
   for (float t = 0; t < _duration;) {
     t += engine::Time::deltaTime();
-    _node->localScale = glm::mix(_from, _to, engine::Clamp01(t / _duration));
+    _node->SetLocalScale(glm::mix(_from, _to, engine::Clamp01(t / _duration)));
     co_await engine::NextFrame{};
   }
 }
@@ -48,7 +48,7 @@ void Policeman::InitPoliceman(int _splineIndex) {
   selfTransform->SetRotation(start.rotation);
   loop = path.isLoop();
   if (selfAnimator) selfAnimator->SetBool(hashWalk, true);
-  if (nani) nani->transform()->localScale = {0, 0, 0};
+  if (nani) nani->transform()->SetLocalScale({0, 0, 0});
   *isBusted = false;
 
   std::vector<engine::Vector3> line(kLinePoints);

@@ -49,14 +49,14 @@ void PropScript::InitFunction(bool _isSpecial) {
   if (r < kGoldenChance && !_isSpecial) {
     isGold = true;
     if (selfMeshRend && generator && generator->goldenMat) selfMeshRend->SetSharedMaterial(generator->goldenMat);
-    selfTransform->localScale *= 0.99f;
+    selfTransform->SetLocalScale(selfTransform->localScale() * 0.99f);
     initScale = selfTransform->lossyScale();
     selfTransform->SetPosition(selfTransform->position() - selfTransform->up() * 0.01f);
     if (generator && generator->psGolden)
       if (engine::GameObject* sparkle = Manager_Storage::NewInstantiate(generator->psGolden)) {
         sparkle->transform()->SetParent(selfTransform, false);
-        sparkle->transform()->localPosition = {0, 0, 0};
-        sparkle->transform()->localScale = {1, 1, 1};
+        sparkle->transform()->SetLocalPosition({0, 0, 0});
+        sparkle->transform()->SetLocalScale({1, 1, 1});
         for (auto* ps : sparkle->GetComponentsInChildren<engine::ParticleSystem>(true)) {
           ps->shape = engine::ParticleShape::Mesh;
           ps->meshRenderer = selfMeshRend;
@@ -76,7 +76,7 @@ void PropScript::InitFunction(bool _isSpecial) {
   } else if (generator) {
     refColor = generator->normalColorText;
   }
-  selfTransform->localScale = {0, 0, 0};
+  selfTransform->SetLocalScale({0, 0, 0});
   // The pick-up starts these two. Made and dropped unstarted now, their frames' size classes get
   // their slabs while the level is built rather than on the first pick-up in play.
   { const engine::Routine jump = JumpInBagRoutine(), spin = RotationRoutine(0, 0, 0); }
@@ -92,15 +92,15 @@ engine::Routine PropScript::ScaleUpRoutine() {
   float t = 0;
   for (bool first = true; t < 0.15f; first = false) {
     if (!first) t += engine::Time::deltaTime();
-    selfTransform->localScale = glm::mix(engine::Vector3(0), big, engine::Clamp01(t / 0.15f));
+    selfTransform->SetLocalScale(glm::mix(engine::Vector3(0), big, engine::Clamp01(t / 0.15f)));
     co_await engine::NextFrame{};
   }
   for (t = 0; t < 0.1f;) {
     t += engine::Time::deltaTime();
-    selfTransform->localScale = glm::mix(big, initScale, engine::Clamp01(t / 0.1f));
+    selfTransform->SetLocalScale(glm::mix(big, initScale, engine::Clamp01(t / 0.1f)));
     co_await engine::NextFrame{};
   }
-  selfTransform->localScale = initScale;
+  selfTransform->SetLocalScale(initScale);
 }
 
 void PropScript::OnTriggerEnter(engine::Collider* other) {
@@ -134,13 +134,13 @@ engine::Routine JumpIntoBag(engine::Transform* _item) {
   const engine::Vector3 start = _item->position();
   const engine::Vector3 aim = thief ? thief->transform()->position() : start;
   const engine::Vector3 control((start.x + aim.x) / 2, 8, (start.z + aim.z) / 2);
-  const engine::Vector3 s = _item->localScale;
+  const engine::Vector3 s = _item->localScale();
   engine::Vector3 last = aim;
   for (float t = 0; t < 0.5f; t += engine::Time::deltaTime()) {
     if (thief) last = thief->transform()->position();  // followed as he moves; his last place if he goes
     const float f = t / 0.5f;
     _item->SetPosition(BezierCurve::QuadraticCurve(start, control, last, f));
-    _item->localScale = glm::mix(s, s * 0.1f, f);
+    _item->SetLocalScale(glm::mix(s, s * 0.1f, f));
     co_await engine::NextFrame{};
   }
   engine::Destroy(_item->gameObject());

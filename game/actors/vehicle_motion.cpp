@@ -29,13 +29,13 @@ void VehicleMotion::Awake() {
 }
 
 void VehicleMotion::Start() {
-  restPosition_ = body->localPosition;
-  restRotation_ = body->localRotation;
-  restScale_ = body->localScale;
+  restPosition_ = body->localPosition();
+  restRotation_ = body->localRotation();
+  restScale_ = body->localScale();
   seenFrame_ = engine::Time::frameCount();
   if (role == Role::Police) {
     // Not there until called: no body, no light.
-    body->localScale = Vector3(0);
+    body->SetLocalScale(Vector3(0));
     for (engine::Light* light : gameObject()->GetComponentsInChildren<engine::Light>()) light->intensity = 0;
   }
 }
@@ -118,9 +118,9 @@ void VehicleMotion::Getaway(float boing, float victory) {
     // The hop of the start lingers as a bounce on the springs.
     if (victory < 0.4f) position.y += std::sin(victory / 0.4f * 3.14159265f) * 0.15f;
   }
-  body->localPosition = position;
-  body->localRotation = rotation;
-  body->localScale = scale;
+  body->SetLocalPosition(position);
+  body->SetLocalRotation(rotation);
+  body->SetLocalScale(scale);
 }
 
 void VehicleMotion::PoliceRun(float t) {
@@ -147,9 +147,9 @@ void VehicleMotion::PoliceRun(float t) {
     facing = glm::length(tangent) > 1e-4f ? glm::normalize(tangent) : heading;
   }
   const Quaternion worldRotation = t >= arrivalTime ? spotRotation : engine::LookRotation(facing);
-  body->localPosition = parent ? parent->InverseTransformPoint(world) : world;
-  body->localRotation = parent ? glm::inverse(parent->rotation()) * worldRotation : worldRotation;
-  body->localScale = restScale_;
+  body->SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
+  body->SetLocalRotation(parent ? glm::inverse(parent->rotation()) * worldRotation : worldRotation);
+  body->SetLocalScale(restScale_);
   // The light bar flashes red and blue.
   const bool red = static_cast<int>(t * 6) % 2 == 0;
   const engine::Color flash = red ? engine::Color(1, 0.15f, 0.15f, 1) : engine::Color(0.2f, 0.4f, 1, 1);

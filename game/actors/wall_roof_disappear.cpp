@@ -5,7 +5,7 @@
 
 void WallRoofDisappear::Awake() {
   selfTransform = transform();
-  initScale = selfTransform->localScale;
+  initScale = selfTransform->localScale();
 }
 
 void WallRoofDisappear::CallDisappear() { StartRoutine(Disappear()); }
@@ -15,14 +15,14 @@ engine::Routine WallRoofDisappear::Disappear() {
   const engine::Vector3 big = initScale * 1.2f;
   for (float t = 0; t < 0.2f;) {
     t += engine::Time::deltaTime();
-    selfTransform->localScale = glm::mix(initScale, big, engine::Clamp01(t / 0.2f));
+    selfTransform->SetLocalScale(glm::mix(initScale, big, engine::Clamp01(t / 0.2f)));
     co_await engine::NextFrame{};
   }
   for (float t = 0; t < 0.2f;) {
     t += engine::Time::deltaTime();
-    selfTransform->localScale = glm::mix(big, engine::Vector3(0), engine::Clamp01(t / 0.2f));
+    selfTransform->SetLocalScale(glm::mix(big, engine::Vector3(0), engine::Clamp01(t / 0.2f)));
     co_await engine::NextFrame{};
   }
   gameObject()->SetActive(false);
-  selfTransform->localScale = {0, 0, 0};
+  selfTransform->SetLocalScale({0, 0, 0});
 }

@@ -46,9 +46,9 @@ namespace {
 void CopyParts(const GameObject* from, GameObject* to) {
   to->layer = from->layer;
   to->tag = from->tag;
-  to->transform()->localPosition = from->transform()->localPosition;
-  to->transform()->localRotation = from->transform()->localRotation;
-  to->transform()->localScale = from->transform()->localScale;
+  to->transform()->SetLocalPosition(from->transform()->localPosition());
+  to->transform()->SetLocalRotation(from->transform()->localRotation());
+  to->transform()->SetLocalScale(from->transform()->localScale());
   if (auto* f = from->GetComponent<engine::MeshFilter>()) to->AddComponent<engine::MeshFilter>()->mesh = f->mesh;
   if (auto* r = from->GetComponent<engine::MeshRenderer>()) {
     auto* copy = to->AddComponent<engine::MeshRenderer>();

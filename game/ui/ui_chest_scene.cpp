@@ -24,9 +24,9 @@ void Show(const engine::Ref<engine::Button>& _button, bool _active) {
 engine::GameObject* PlaceCopy(const engine::PrefabRef& _model, engine::Transform* _parent) {
   engine::GameObject* copy = engine::Instantiate(_model, _parent);
   if (!copy) return nullptr;
-  copy->transform()->localPosition = {0, 0, 0};
-  copy->transform()->localRotation = engine::IdentityRotation();
-  copy->transform()->localScale = {1, 1, 1};
+  copy->transform()->SetLocalPosition({0, 0, 0});
+  copy->transform()->SetLocalRotation(engine::IdentityRotation());
+  copy->transform()->SetLocalScale({1, 1, 1});
   return copy;
 }
 

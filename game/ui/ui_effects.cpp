@@ -18,17 +18,17 @@ void UI_ScaleOnEnable::OnEnable() { StartRoutine(ScaleRoutine()); }
 
 engine::Routine UI_ScaleOnEnable::ScaleRoutine() {
   engine::Transform* t = transform();
-  t->localScale = {0, 0, 0};
+  t->SetLocalScale({0, 0, 0});
   if (delayTimer > 0) co_await engine::WaitSeconds{delayTimer};
   for (float e = 0; e < _upTimer; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
-    t->localScale = engine::Vector3(_scale * Ratio(e, _upTimer));
+    t->SetLocalScale(engine::Vector3(_scale * Ratio(e, _upTimer)));
   }
   for (float e = 0; e < _downTimer; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
-    t->localScale = engine::Vector3(_scale + (1 - _scale) * Ratio(e, _downTimer));
+    t->SetLocalScale(engine::Vector3(_scale + (1 - _scale) * Ratio(e, _downTimer)));
   }
-  t->localScale = {1, 1, 1};
+  t->SetLocalScale({1, 1, 1});
 }
 
 // --- ManualAnim_PopOnEnable ---
@@ -45,13 +45,13 @@ engine::Routine ManualAnim_PopOnEnable::PopRoutine() {
   const engine::Vector3 big = initScale * 1.2f;
   for (float e = 0; e < 0.15f; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
-    t->localScale = big * Ratio(e, 0.15f);
+    t->SetLocalScale(big * Ratio(e, 0.15f));
   }
   for (float e = 0; e < 0.1f; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
-    t->localScale = big + (initScale - big) * Ratio(e, 0.1f);
+    t->SetLocalScale(big + (initScale - big) * Ratio(e, 0.1f));
   }
-  t->localScale = initScale;
+  t->SetLocalScale(initScale);
 }
 
 // --- Shines ---

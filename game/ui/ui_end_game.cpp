@@ -81,7 +81,7 @@ void UI_EndGame::UpdateInterface() {
       if (bagParent && bagParent->childCount() > 0) engine::Destroy(bagParent->GetChild(0)->gameObject());
       const engine::PrefabRef model = nextBag->Skin();
       if (engine::GameObject* copy = engine::Instantiate(model, bagParent.get())) {
-        copy->transform()->localPosition = {0, 0, 0};
+        copy->transform()->SetLocalPosition({0, 0, 0});
         for (auto* r : copy->GetComponentsInChildren<engine::MeshRenderer>(true))
           r->gameObject()->layer = engine::kUiModelLayer;
       }
@@ -196,11 +196,11 @@ engine::Routine UI_EndGame::BossRewardRoutine() {
     SetText(totalValue, "+" + std::to_string(main->CalcTotalValue(true)));
   for (float e = 0; e < 0.16f; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
-    if (coinObjectToScale) coinObjectToScale->localScale = engine::Vector3(1 + 0.2f * std::min(e / 0.16f, 1.0f));
+    if (coinObjectToScale) coinObjectToScale->SetLocalScale(engine::Vector3(1 + 0.2f * std::min(e / 0.16f, 1.0f)));
   }
   for (float e = 0; e < 0.08f; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
-    if (coinObjectToScale) coinObjectToScale->localScale = engine::Vector3(1.2f - 0.2f * std::min(e / 0.08f, 1.0f));
+    if (coinObjectToScale) coinObjectToScale->SetLocalScale(engine::Vector3(1.2f - 0.2f * std::min(e / 0.08f, 1.0f)));
   }
   co_await engine::WaitSeconds{0.5f};
   if (Manager_Main* main = engine::Instance<Manager_Main>()) main->EndLevelBossRewardFunction();

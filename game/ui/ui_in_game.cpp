@@ -66,8 +66,9 @@ void UI_InGame::UpdateStars() {
 
 void UI_InGame::PlaceParticle(float _fill) {
   if (!psProgress) return;
-  engine::Vector3& p = psProgress->transform()->localPosition;
+  engine::Vector3 p = psProgress->transform()->localPosition();
   p.x = _fill * 500 - 250;
+  psProgress->transform()->SetLocalPosition(p);
   if (auto* rect = psProgress->GetComponent<engine::RectTransform>()) rect->anchoredPosition.x = p.x;
 }
 

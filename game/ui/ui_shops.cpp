@@ -50,9 +50,9 @@ void UI_Shop_SkinButton::CreateModel() {
   engine::GameObject* copy = engine::Instantiate(relatedSkinData->Skin(), refTr.get());
   if (!copy) return;
   engine::Transform* t = copy->transform();
-  t->localPosition = {0, 0, 0};
-  t->localRotation = engine::Euler(transform()->eulerAngles() + engine::Vector3(0, 180, 0));
-  t->localScale = {1, 1, 1};
+  t->SetLocalPosition({0, 0, 0});
+  t->SetLocalRotation(engine::Euler(transform()->eulerAngles() + engine::Vector3(0, 180, 0)));
+  t->SetLocalScale({1, 1, 1});
   if (auto* animator = copy->GetComponent<engine::Animator>()) animator->SetEnabled(false);
   engine::SetLayerRecursively(copy, meshParentTr ? meshParentTr->gameObject()->layer : engine::kUiModelLayer);
   currentSkin = copy;
@@ -121,16 +121,16 @@ void UI_Shop_SkinButton::CallButtonAnim() {
 
 engine::Routine UI_Shop_SkinButton::AnimOnClick() {
   engine::Transform* t = transform();
-  t->localScale = {1, 1, 1};
+  t->SetLocalScale({1, 1, 1});
   for (float e = 0; e < 0.1f; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
-    t->localScale = engine::Vector3(1 + 0.2f * std::min(e / 0.1f, 1.0f));
+    t->SetLocalScale(engine::Vector3(1 + 0.2f * std::min(e / 0.1f, 1.0f)));
   }
   for (float e = 0; e < 0.1f; co_await engine::NextFrame{}) {
     e += engine::Time::deltaTime();
-    t->localScale = engine::Vector3(1.2f - 0.2f * std::min(e / 0.1f, 1.0f));
+    t->SetLocalScale(engine::Vector3(1.2f - 0.2f * std::min(e / 0.1f, 1.0f)));
   }
-  t->localScale = {1, 1, 1};
+  t->SetLocalScale({1, 1, 1});
 }
 
 // --- UI_Shop_Functions ---

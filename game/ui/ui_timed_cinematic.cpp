@@ -15,7 +15,7 @@ void UI_TimedCinematic::ScaleObjects() {
   hasSkipped = false;
   if (backGroundImage) backGroundImage->color = {0, 0, 0, 0};
   for (const auto& t : objectsToScale)
-    if (t && t->gameObject()->activeInHierarchy()) t->localScale = engine::Vector3(0);
+    if (t && t->gameObject()->activeInHierarchy()) t->SetLocalScale(engine::Vector3(0));
   StartRoutine(ScalingRoutine());
   StartRoutine(RotateObjects());
   StartRoutine(WatchForSkip());
@@ -63,7 +63,7 @@ engine::Routine UI_TimedCinematic::SingleScale(engine::Ref<engine::Transform> _t
   for (float e = 0;;) {
     e += engine::Time::deltaTime();
     if (!_tr) co_return;
-    _tr->localScale = engine::Vector3(_scale * std::min(e / grow, 1.0f));
+    _tr->SetLocalScale(engine::Vector3(_scale * std::min(e / grow, 1.0f)));
     if (e >= grow) break;
     co_await engine::NextFrame{};
   }
@@ -71,11 +71,11 @@ engine::Routine UI_TimedCinematic::SingleScale(engine::Ref<engine::Transform> _t
   for (float e = 0;;) {
     e += engine::Time::deltaTime();
     if (!_tr) co_return;
-    _tr->localScale = engine::Vector3(_scale) + (_tVector - engine::Vector3(_scale)) * std::min(e / settle, 1.0f);
+    _tr->SetLocalScale(engine::Vector3(_scale) + (_tVector - engine::Vector3(_scale)) * std::min(e / settle, 1.0f));
     if (e >= settle) break;
     co_await engine::NextFrame{};
   }
-  _tr->localScale = _tVector;
+  _tr->SetLocalScale(_tVector);
 }
 
 engine::Routine UI_TimedCinematic::RotateObjects() {
@@ -85,7 +85,7 @@ engine::Routine UI_TimedCinematic::RotateObjects() {
     for (const auto& t : objectsToRotate) {
       if (!t) continue;
       const float tilt = t->localEulerAngles().x;
-      t->localRotation = engine::Euler({tilt, 0, angle});
+      t->SetLocalRotation(engine::Euler({tilt, 0, angle}));
       angle += engine::Time::deltaTime() * _rotationSpeed;
     }
     co_await engine::NextFrame{};
@@ -97,6 +97,6 @@ void UI_TimedCinematic::SkipRoutine() {
   StopAllRoutines();
   if (backGroundImage) backGroundImage->color = {0, 0, 0, _imageAlpha};
   for (int i = 0; i < static_cast<int>(objectsToScale.size()); ++i)
-    if (const auto& t = objectsToScale[static_cast<size_t>(i)]) t->localScale = FinalScale(i);
+    if (const auto& t = objectsToScale[static_cast<size_t>(i)]) t->SetLocalScale(FinalScale(i));
   StartRoutine(RotateObjects());
 }

@@ -57,7 +57,7 @@ RectFrame RectTransform::ChildFrame(const RectFrame& parent, const RectTransform
   const Vector2 span = child.anchorMax - child.anchorMin;
   const Vector2 size = parentSize * span + child.sizeDelta;
   const Vector2 anchorPoint = parent.local.min() + parentSize * (child.anchorMin + span * child.pivot);
-  const Vector3 s = child.transform()->localScale;
+  const Vector3 s = child.transform()->localScale();
   RectFrame f;
   f.origin = parent.ToScreen(anchorPoint + child.anchoredPosition);
   f.scale = parent.scale * Vector2(s.x, s.y);

@@ -127,7 +127,7 @@ void Rotate::Update() {
   if (length <= 0) return;  // no axis to turn about
   const float angle = glm::radians(rotateSpeed * engine::Time::deltaTime());
   engine::Transform* t = transform();
-  t->localRotation = t->localRotation * glm::angleAxis(angle, rotateAxis / length);
+  t->SetLocalRotation(t->localRotation() * glm::angleAxis(angle, rotateAxis / length));
 }
 
 }  // namespace VeltoSDKSample

@@ -33,7 +33,7 @@ TEST_F(RenderScreenshot, AnAuthoredHouseFillsTheView) {
   });
   ASSERT_FALSE(first) << "the house has meshes";
   const float reach = std::max(all.extents.x, all.extents.z);
-  camera_->transform()->localPosition = all.center + Vector3(0, reach * 2.6f, -reach * 1.3f);
+  camera_->transform()->SetLocalPosition(all.center + Vector3(0, reach * 2.6f, -reach * 1.3f));
   camera_->transform()->LookAt(all.center);
   camera_->farClipPlane = reach * 10;
 

@@ -41,11 +41,11 @@ class RenderPose : public RenderScreenshot {
     for (const char* name : {"Run", "Walk", "Crouch"}) animator->AddParameter(name, AnimatorParameterType::Bool);
     GameObject* model = GameObject::Create("MeshParent", root->transform());
     GameObject* torso = GameObject::Create("Torso", model->transform());
-    torso->transform()->localPosition = {0, 0.65f, 0};
+    torso->transform()->SetLocalPosition({0, 0.65f, 0});
     torso->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(PrimitiveType::Capsule, {0.6f, 1.1f, 0.45f});
     torso->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("Torso", {0.9f, 0.3f, 0.2f}));
     // Seen from his right: he faces +z, which runs across the picture.
-    camera_->transform()->localPosition = {6, 0.7f, 0};
+    camera_->transform()->SetLocalPosition({6, 0.7f, 0});
     camera_->transform()->LookAt({0, 0.7f, 0});
     camera_->fieldOfView = 30;
     return animator;
@@ -116,7 +116,7 @@ TEST_F(RenderPose, AModelFigureTurnsItsLimbNodes) {
   Animator* figure = Figure("Thief");
   GameObject* torso = GameObject::Find("Torso");
   ASSERT_NE(torso, nullptr);
-  torso->transform()->localPosition = {0, 0.8f, 0};
+  torso->transform()->SetLocalPosition({0, 0.8f, 0});
   Mesh& mesh = torso->GetComponent<MeshFilter>()->mesh;
   mesh = Mesh::Primitive(PrimitiveType::Box, {0.6f, 1.6f, 0.45f});
   mesh.model = "thief";

@@ -167,7 +167,7 @@ TEST_F(RenderScreenshot, DebugViewOutlinesColliders) {
   GameObject* wall = GameObject::Create("Wall");
   wall->AddComponent<BoxCollider>()->size = {2, 2, 2};
   GameObject* cone = GameObject::Create("Cone");
-  cone->transform()->localPosition = {0, -2.5f, 0};
+  cone->transform()->SetLocalPosition({0, -2.5f, 0});
   auto* trigger = cone->AddComponent<BoxCollider>();
   trigger->isTrigger = true;
   NavFloorRect floor;
@@ -262,22 +262,22 @@ TEST(FontRepertoire, TheBrowserFontsKeepEveryCharacterTheAtlasBakes) {
 // A small level as the game shows it: floor, walls, loot, a thief, a policeman with his vision
 // cone and patrol line, and the interface over it with named sprites (rounded cards and discs).
 TEST_F(RenderScreenshot, LevelWithVisionConeAndRoundedInterface) {
-  camera_->transform()->localPosition = {0, 11, -8};
+  camera_->transform()->SetLocalPosition({0, 11, -8});
   camera_->transform()->LookAt({0, 0, 0.5f});
   camera_->fieldOfView = 55;
   camera_->backgroundColor = kBackground;
-  Box("Floor", {0, -0.1f, 0}, {0.86f, 0.8f, 0.7f})->transform()->localScale = {7, 0.2f, 10};
+  Box("Floor", {0, -0.1f, 0}, {0.86f, 0.8f, 0.7f})->transform()->SetLocalScale({7, 0.2f, 10});
   for (float x : {-3.6f, 3.6f})
-    Box("Wall", {x, 0.5f, 0}, {0.55f, 0.6f, 0.78f})->transform()->localScale = {0.2f, 1.2f, 10};
-  Box("Back wall", {0, 0.5f, 5}, {0.55f, 0.6f, 0.78f})->transform()->localScale = {7.4f, 1.2f, 0.2f};
-  Box("Sofa", {-2.2f, 0.3f, 3}, {0.75f, 0.3f, 0.35f})->transform()->localScale = {1.6f, 0.6f, 0.8f};
+    Box("Wall", {x, 0.5f, 0}, {0.55f, 0.6f, 0.78f})->transform()->SetLocalScale({0.2f, 1.2f, 10});
+  Box("Back wall", {0, 0.5f, 5}, {0.55f, 0.6f, 0.78f})->transform()->SetLocalScale({7.4f, 1.2f, 0.2f});
+  Box("Sofa", {-2.2f, 0.3f, 3}, {0.75f, 0.3f, 0.35f})->transform()->SetLocalScale({1.6f, 0.6f, 0.8f});
   GameObject* gold = Box("Gold", {2, 0.25f, 2.5f}, {0.95f, 0.75f, 0.2f}, 0.5f);
   Material* goldMaterial = gold->GetComponent<MeshRenderer>()->sharedMaterial().get();
   goldMaterial->EnableKeyword("_EMISSION");
   goldMaterial->SetColor("_EmissionColor", {0.35f, 0.25f, 0.0f});
   auto shape = [](const std::string& name, PrimitiveType type, Vector3 at, Vector3 size, Color color) {
     GameObject* go = GameObject::Create(name);
-    go->transform()->localPosition = at;
+    go->transform()->SetLocalPosition(at);
     go->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(type, size);
     go->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(name, color));
     return go;
@@ -290,7 +290,7 @@ TEST_F(RenderScreenshot, LevelWithVisionConeAndRoundedInterface) {
   // tip) along +x, its width (x) along z, its thin z up.
   GameObject* cone =
       shape("Cone", PrimitiveType::Cone, {-0.8f, 0.06f, 0.5f}, {2.4f, 3.2f, 0.05f}, {1, 0.92f, 0.3f, 0.45f});
-  cone->transform()->localRotation = glm::quat_cast(glm::mat3(Vector3(0, 0, 1), Vector3(1, 0, 0), Vector3(0, 1, 0)));
+  cone->transform()->SetLocalRotation(glm::quat_cast(glm::mat3(Vector3(0, 0, 1), Vector3(1, 0, 0), Vector3(0, 1, 0))));
   cone->GetComponent<MeshRenderer>()->sharedMaterial()->transparent = true;
 
   GameObject* canvas = GameObject::Create("Canvas");

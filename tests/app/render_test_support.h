@@ -51,7 +51,7 @@ inline bool IsBackground(const Pixel& p) {
 
 inline GameObject* Box(const std::string& name, const Vector3& position, const Color& color, float size = 1) {
   GameObject* go = GameObject::Create(name);
-  go->transform()->localPosition = position;
+  go->transform()->SetLocalPosition(position);
   go->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(PrimitiveType::Box, Vector3(size));
   go->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(name, color));
   return go;
@@ -62,11 +62,11 @@ class RenderScreenshot : public ::testing::Test {
   RenderScreenshot() : world_(Options()) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
-    cam->transform()->localPosition = {0, 0, -10};
+    cam->transform()->SetLocalPosition({0, 0, -10});
     camera_ = cam->AddComponent<Camera>();
     camera_->backgroundColor = kBackground;
     GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->localRotation = Euler(50, -30, 0);
+    sun->transform()->SetLocalRotation(Euler(50, -30, 0));
     sun->AddComponent<Light>()->type = LightType::Directional;
   }
   static WorldOptions Options() {

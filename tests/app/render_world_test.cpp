@@ -26,7 +26,7 @@ TEST_F(RenderScreenshot, LinesParticlesAndWorldTextsShow) {
   ps->startColor = {0.1f, 1, 0.2f};
   ps->Emit(1);
   GameObject* label = GameObject::Create("Score");
-  label->transform()->localPosition = {0, 3, 0};
+  label->transform()->SetLocalPosition({0, 3, 0});
   auto* text = label->AddComponent<TextMesh>();
   text->text = "+50";
   text->fontSize = 15;  // 1.5 units a line
@@ -49,12 +49,12 @@ TEST_F(RenderScreenshot, LinesParticlesAndWorldTextsShow) {
 }
 
 TEST_F(RenderScreenshot, PointAndSpotLightsTintWhatTheyReach) {
-  camera_->transform()->localPosition = {0, 10, 0};
-  camera_->transform()->localRotation = Euler(90, 0, 0);  // looking down, +z up the screen
-  Box("Floor", {0, -0.1f, 0}, {0.5f, 0.5f, 0.5f})->transform()->localScale = {20, 0.2f, 20};
+  camera_->transform()->SetLocalPosition({0, 10, 0});
+  camera_->transform()->SetLocalRotation(Euler(90, 0, 0));  // looking down, +z up the screen
+  Box("Floor", {0, -0.1f, 0}, {0.5f, 0.5f, 0.5f})->transform()->SetLocalScale({20, 0.2f, 20});
   GameObject* lamp = GameObject::Create("Lamp");
-  lamp->transform()->localPosition = {-2, 2, 0};
-  lamp->transform()->localRotation = Euler(90, 0, 0);  // shining down
+  lamp->transform()->SetLocalPosition({-2, 2, 0});
+  lamp->transform()->SetLocalRotation(Euler(90, 0, 0));  // shining down
   Light* spot = lamp->AddComponent<Light>();
   spot->type = LightType::Spot;
   spot->color = {1, 0, 0};
@@ -62,7 +62,7 @@ TEST_F(RenderScreenshot, PointAndSpotLightsTintWhatTheyReach) {
   spot->range = 6;
   spot->spotAngle = 40;  // a disc of about 0.73 units under the lamp
   GameObject* bulb = GameObject::Create("Bulb");
-  bulb->transform()->localPosition = {2, 1, 0};
+  bulb->transform()->SetLocalPosition({2, 1, 0});
   Light* point = bulb->AddComponent<Light>();
   point->color = {0, 0, 1};
   point->intensity = 2;

@@ -194,13 +194,13 @@ TEST_F(LifeCycle, TemplateFieldsAreSetBeforeAwake) {
   };
   auto prefab = MakePrefab("Thing", [] {
     GameObject* root = GameObject::Create("Thing");
-    root->transform()->localPosition = {1, 2, 3};
+    root->transform()->SetLocalPosition({1, 2, 3});
     GameObject* child = GameObject::Create("Child", root->transform());
     child->AddComponent<Holder>()->value = 7;
     return root;
   });
   GameObject* parent = GameObject::Create("Parent");
-  parent->transform()->localPosition = {10, 0, 0};
+  parent->transform()->SetLocalPosition({10, 0, 0});
   GameObject* copy = Instantiate(prefab, parent->transform());
   EXPECT_EQ(copy->name, "Thing(Clone)");
   EXPECT_EQ(copy->transform()->position(), Vector3(11, 2, 3));  // local placement kept under the parent

@@ -99,7 +99,7 @@ TEST_F(ParticlesTest, PooledEffectRestartsOnEachActivationAndPlaysItsChildren) {
 TEST_F(ParticlesTest, GravityPullsWorldSpaceParticlesDown) {
   ParticleSystem* ps = Make(false);
   ps->simulationSpace = SimulationSpace::World;
-  ps->transform()->localPosition = {3, 10, 0};
+  ps->transform()->SetLocalPosition({3, 10, 0});
   ps->startSpeed = 0;
   ps->startLifetime = 10;
   ps->gravityModifier = 1;

@@ -25,8 +25,8 @@ struct BoxSpec {
 BoxCollider* MakeBox(const std::string& name, const BoxSpec& spec) {
   GameObject* go = GameObject::Create(name, spec.parent);
   go->layer = spec.layer;
-  go->transform()->localPosition = spec.position;
-  go->transform()->localRotation = spec.rotation;
+  go->transform()->SetLocalPosition(spec.position);
+  go->transform()->SetLocalRotation(spec.rotation);
   auto* box = go->AddComponent<BoxCollider>();
   box->size = spec.size;
   box->isTrigger = spec.trigger;
@@ -45,9 +45,9 @@ class RaycastScene : public testing::Test {
     MakeBox("Rotated", {.position = {0, 0, 10}, .size = {2, 2, 2}, .rotation = Euler(0, 45, 0)});
     // Turned a quarter about y and stretched along its own z, which now lies along world x.
     GameObject* holder = GameObject::Create("Holder");
-    holder->transform()->localPosition = {0, 0, -10};
-    holder->transform()->localRotation = Euler(0, 90, 0);
-    holder->transform()->localScale = {1, 1, 3};
+    holder->transform()->SetLocalPosition({0, 0, -10});
+    holder->transform()->SetLocalRotation(Euler(0, 90, 0));
+    holder->transform()->SetLocalScale({1, 1, 3});
     MakeBox("Stretched", {.parent = holder->transform()});
     MakeBox("Floor", {.position = {0, -1, 0}, .size = {400, 1, 400}});
   }
@@ -123,7 +123,7 @@ TEST_F(Physics_, QueriesSeeCollidersAsTheyAreNow) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
   // Moved, resized and switched within one frame: every query sees the change at once.
-  box->transform()->localPosition = {0, 0, 37};
+  box->transform()->SetLocalPosition({0, 0, 37});
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}));
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_NEAR(hit.distance, 36.5f, 1e-5f);
@@ -160,7 +160,7 @@ TEST_F(Physics_, EqualDistancesGoToTheOlderCollider) {
 
 TEST_F(Physics_, ScaledToNothingIsNeverHit) {
   BoxCollider* box = MakeBox("Box", {.position = {5, 0, 0}});
-  box->transform()->localScale = {0, 0, 0};
+  box->transform()->SetLocalScale({0, 0, 0});
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}));
   EXPECT_FALSE(Physics::Raycast({5, 1, 0}, {0, -1, 0}));
 }
@@ -236,7 +236,7 @@ TEST_F(Physics_, GridAgreesWithTestingEveryCollider) {
       }
     }
     for (BoxCollider* b : boxes)
-      if (rng.Value() < 0.3f) b->transform()->localPosition = {range(-60, 60), range(-3, 3), range(-60, 60)};
+      if (rng.Value() < 0.3f) b->transform()->SetLocalPosition({range(-60, 60), range(-3, 3), range(-60, 60)});
   }
 }
 
@@ -268,7 +268,7 @@ TEST_F(Physics_, ContactPassAgreesWithTestingEveryPair) {
       }
     EXPECT_EQ(Physics::contactCount(), expected) << "round " << round;
     for (BoxCollider* b : boxes)
-      if (rng.Value() < 0.3f) b->transform()->localPosition = {range(-40, 40), range(-2, 2), range(-40, 40)};
+      if (rng.Value() < 0.3f) b->transform()->SetLocalPosition({range(-40, 40), range(-2, 2), range(-40, 40)});
   }
 }
 
@@ -329,7 +329,7 @@ TEST_F(Contacts, EnterReachesEveryBehaviourOfBothOwnersOnly) {
   EXPECT_EQ(Physics::contactCount(), 1);
   Tick();
   EXPECT_TRUE(Take().empty()) << "staying inside is not a new contact";
-  body->transform()->localPosition = {3, 0, 0};
+  body->transform()->SetLocalPosition({3, 0, 0});
   Tick();
   EXPECT_EQ(Take(), (Lines{"Cone.a.Exit(Thief)", "Cone.b.Exit(Thief)", "Thief.r.Exit(Cone)"}));
   EXPECT_EQ(Physics::contactCount(), 0);
@@ -370,7 +370,7 @@ TEST_F(Contacts, RotatedBoxesContactOnlyWhereTheyReallyOverlap) {
   BoxCollider* other = MakeBox("Other", {.position = {1.35f, 0, 1.35f}});
   Tick();
   EXPECT_EQ(Physics::contactCount(), 0);
-  other->transform()->localPosition = {1.1f, 0, 1.1f};
+  other->transform()->SetLocalPosition({1.1f, 0, 1.1f});
   Tick();
   EXPECT_EQ(Physics::contactCount(), 1);
   (void)turned;
@@ -481,13 +481,13 @@ TEST_F(Contacts, ContactsFollowPairOrderAcrossMovingTriggers) {
   std::vector<std::string> first;
   for (int run = 0; run < 2; ++run) {
     for (int x = -2; x <= 19; ++x) {
-      for (auto* t : triggers) t->transform()->localPosition.x = static_cast<float>(x);
+      for (auto* t : triggers) t->transform()->SetLocalPosition({static_cast<float>(x), 0, t->transform()->localPosition().z});
       Tick();
     }
     auto lines = Take();
     if (run == 0) {
       first = lines;
-      for (auto* t : triggers) t->transform()->localPosition.x = -20;
+      for (auto* t : triggers) t->transform()->SetLocalPosition({-20, 0, t->transform()->localPosition().z});
       Tick();
       Take();
     } else {

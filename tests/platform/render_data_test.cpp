@@ -116,9 +116,9 @@ TEST_F(RendererTest, BoundsFollowMeshAndTransform) {
   GameObject* go = GameObject::Create("Crate");
   go->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(PrimitiveType::Box, {2, 1, 4}, {0, 0.5f, 0});
   auto* r = go->AddComponent<MeshRenderer>();
-  go->transform()->localPosition = {10, 0, 0};
-  go->transform()->localRotation = Euler(0, 90, 0);
-  go->transform()->localScale = {2, 2, 2};
+  go->transform()->SetLocalPosition({10, 0, 0});
+  go->transform()->SetLocalRotation(Euler(0, 90, 0));
+  go->transform()->SetLocalScale({2, 2, 2});
   const Bounds b = r->bounds();
   EXPECT_NEAR(glm::length(b.center - Vector3(10, 1, 0)), 0, 1e-4f);
   EXPECT_NEAR(glm::length(b.size() - Vector3(8, 2, 4)), 0, 1e-4f);
@@ -144,7 +144,7 @@ TEST_F(RendererTest, OnlyEnabledRenderersOnActiveObjectsAreListed) {
 
 TEST_F(RendererTest, LinePointsInLocalSpaceFollowTheObject) {
   GameObject* go = GameObject::Create("Path");
-  go->transform()->localPosition = {0, 0, 5};
+  go->transform()->SetLocalPosition({0, 0, 5});
   auto* line = go->AddComponent<LineRenderer>();
   line->SetPositionCount(2);
   line->SetPosition(1, {1, 0.12f, 0});

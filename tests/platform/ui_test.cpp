@@ -160,7 +160,7 @@ TEST(UiLayout, TransformScaleScalesAWidgetAndItsChildrenAboutThePivot) {
   World world;
   GameObject* canvas = MakeCanvas("Canvas");
   Image* panel = MakeWidget(canvas, "Panel", {100, 0}, {200, 200});
-  panel->transform()->localScale = {2, 0.5f, 1};
+  panel->transform()->SetLocalScale({2, 0.5f, 1});
   Image* child = MakeWidget(panel->gameObject(), "Child", {50, 0}, {20, 20});
   ExpectRect(panel->rectTransform()->GetScreenRect(), Rect(440, 910, 400, 100), "scaled panel");
   ExpectRect(child->rectTransform()->GetScreenRect(), Rect(720, 955, 40, 10), "child of the scaled panel");

@@ -39,7 +39,7 @@ TEST_F(Loot, ValueIsTheLargerMeshSideRoundedHalfToEven) {
   }
   // The node's own scale does not count: the mesh's own units do.
   GameObject* parent = GameObject::Create("Shelf");
-  parent->transform()->localScale = {4, 4, 4};
+  parent->transform()->SetLocalScale({4, 4, 4});
   GameObject* item = GameObject::Create("Scaled", parent->transform());
   item->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(PrimitiveType::Box, {0.4f, 0.3f, 0.3f});
   auto* prop = item->AddComponent<PropScript>();
@@ -63,7 +63,7 @@ TEST_F(Loot, SomeOrdinaryItemsTurnGoldenAndSpecialOnesNever) {
       EXPECT_EQ(prop->value, 1);
       EXPECT_EQ(prop->refColor, generator->normalColorText);
     }
-    EXPECT_EQ(prop->transform()->localScale, Vector3(0, 0, 0)) << "hidden until the pop-up";
+    EXPECT_EQ(prop->transform()->localScale(), Vector3(0, 0, 0)) << "hidden until the pop-up";
     EXPECT_TRUE(prop->selfcollider->isTrigger);
   }
   EXPECT_GT(golden, 5);
@@ -82,11 +82,11 @@ TEST_F(Loot, PopsUpPastItsSizeAndSettles) {
   prop->initScale = {1, 1, 1};
   prop->CallScaleUpRoutine();
   world.RunFor(0.13);
-  EXPECT_GT(prop->transform()->localScale.x, 0.9f);
+  EXPECT_GT(prop->transform()->localScale().x, 0.9f);
   world.RunFor(0.05);
-  EXPECT_GT(prop->transform()->localScale.x, 1.05f);
+  EXPECT_GT(prop->transform()->localScale().x, 1.05f);
   world.RunFor(0.2);
-  EXPECT_EQ(prop->transform()->localScale, Vector3(1, 1, 1));
+  EXPECT_EQ(prop->transform()->localScale(), Vector3(1, 1, 1));
 }
 
 TEST_F(Loot, PickupBooksOnceShowsItsValueAndFliesIntoTheBag) {
@@ -113,7 +113,7 @@ TEST_F(Loot, PickupBooksOnceShowsItsValueAndFliesIntoTheBag) {
   world.RunFor(0.2);
   ASSERT_TRUE(item);
   EXPECT_GT(item->transform()->position().y, 2.0f) << "arcing up towards height 8";
-  EXPECT_LT(item->transform()->localScale.x, 0.8f) << "and shrinking";
+  EXPECT_LT(item->transform()->localScale().x, 0.8f) << "and shrinking";
   world.RunFor(0.35);
   EXPECT_FALSE(item) << "gone into the bag";
   // Its floating value, which goes back to the pool a second after it showed.
@@ -126,7 +126,7 @@ TEST_F(Loot, PickupBooksOnceShowsItsValueAndFliesIntoTheBag) {
   // In its colour, and by now half-way up and fading out.
   EXPECT_EQ(Color(text->color.r, text->color.g, text->color.b, colour.a), colour);
   EXPECT_LT(text->color.a, colour.a * 0.95f);
-  EXPECT_GT(text->transform()->localPosition.y, 1.5f + 0.5f) << "risen above where it appeared";
+  EXPECT_GT(text->transform()->localPosition().y, 1.5f + 0.5f) << "risen above where it appeared";
   world.RunFor(0.5);
   EXPECT_EQ(Manager_Storage::PooledCount("ScoreText"), 1u);
   (void)thief;

@@ -17,10 +17,10 @@ class Thief : public ActorScene {
 TEST_F(Thief, EntranceWalksOutOfTheCarWithHisBodyOff) {
   thief = SpawnThief({2, 0, -3}, false);
   EXPECT_FALSE(thief->selfCollider->enabled());
-  EXPECT_LT(thief->transform()->localScale.x, 0.1f) << "he grows out of the car";
+  EXPECT_LT(thief->transform()->localScale().x, 0.1f) << "he grows out of the car";
   world.RunFor(0.5);
   EXPECT_EQ(Pos(), Vector3(2, 0, -1.5f));
-  EXPECT_EQ(thief->transform()->localScale, Vector3(1, 1, 1));
+  EXPECT_EQ(thief->transform()->localScale(), Vector3(1, 1, 1));
   EXPECT_EQ(engine::Instance<CameraScript>()->transformToGo.get(), thief->cameraTransform);
   EXPECT_EQ(engine::Instance<UI_MainScene>()->tutoMoveCalls, 1);
   EXPECT_FALSE(thief->selfCollider->enabled()) << "he waits unseen for the first touch";
@@ -115,7 +115,7 @@ TEST_F(Thief, FeetFollowTheFloorWithinItsReach) {
 
 TEST_F(Thief, LiftingTheFingerHidesHimInTheBox) {
   thief = SpawnThief({0, 0, 0});
-  const Vector3 body = thief->model->localScale;
+  const Vector3 body = thief->model->localScale();
   Down();
   world.Steps(5);
   ASSERT_TRUE(thief->selfCollider->enabled());
@@ -123,8 +123,8 @@ TEST_F(Thief, LiftingTheFingerHidesHimInTheBox) {
   world.RunFor(0.4);
   EXPECT_FALSE(thief->selfCollider->enabled()) << "hidden, he cannot be detected";
   // The box routines stop at their last frame before the end, without a final set.
-  EXPECT_NEAR(thief->cardBoard->transform()->localScale.x, Player_Control::kBoxScale, 0.06f);
-  EXPECT_NEAR(thief->model->localScale.x, body.x * 0.5f, 0.06f);
+  EXPECT_NEAR(thief->cardBoard->transform()->localScale().x, Player_Control::kBoxScale, 0.06f);
+  EXPECT_NEAR(thief->model->localScale().x, body.x * 0.5f, 0.06f);
   EXPECT_TRUE(thief->selfAnim->GetBool("Crouch"));
   EXPECT_EQ(thief->joyDelta, Vector3(0, 0, 0));
 
@@ -132,8 +132,8 @@ TEST_F(Thief, LiftingTheFingerHidesHimInTheBox) {
   Down();
   world.RunFor(0.3);
   EXPECT_TRUE(thief->selfCollider->enabled());
-  EXPECT_NEAR(thief->cardBoard->transform()->localScale.x, 0, 0.15f);
-  EXPECT_NEAR(thief->model->localScale.x, body.x, 0.06f);
+  EXPECT_NEAR(thief->cardBoard->transform()->localScale().x, 0, 0.15f);
+  EXPECT_NEAR(thief->model->localScale().x, body.x, 0.06f);
   EXPECT_FALSE(thief->selfAnim->GetBool("Crouch"));
 }
 
@@ -148,7 +148,7 @@ TEST_F(Thief, NeitherMovesNorHidesWhileTheLevelIsBuilding) {
   EXPECT_EQ(Pos(), start);
   Up();
   world.RunFor(0.4);
-  EXPECT_EQ(thief->cardBoard->transform()->localScale, Vector3(0, 0, 0)) << "no box during building";
+  EXPECT_EQ(thief->cardBoard->transform()->localScale(), Vector3(0, 0, 0)) << "no box during building";
   EXPECT_FALSE(thief->selfAnim->GetBool("Crouch"));
   EXPECT_FALSE(thief->selfCollider->enabled()) << "still as the entrance left him";
 }
@@ -167,7 +167,7 @@ TEST_F(Thief, TouchThatBeganOnAWidgetIsIgnoredUntilReleased) {
   EXPECT_TRUE(thief->notEnabled);
   Up();
   world.RunFor(0.4);
-  EXPECT_EQ(thief->cardBoard->transform()->localScale, Vector3(0, 0, 0)) << "nor does its release hide him";
+  EXPECT_EQ(thief->cardBoard->transform()->localScale(), Vector3(0, 0, 0)) << "nor does its release hide him";
   EXPECT_FALSE(thief->notEnabled);
   // Away from the widget the finger steers again.
   Down(100, 100);
@@ -233,7 +233,7 @@ TEST_F(Thief, BustOnceThenGameOver) {
   Up();
   world.RunFor(0.4);
   EXPECT_EQ(Pos(), at);
-  EXPECT_EQ(thief->cardBoard->transform()->localScale, Vector3(0, 0, 0));
+  EXPECT_EQ(thief->cardBoard->transform()->localScale(), Vector3(0, 0, 0));
 }
 
 // A bust and the car in one frame, in either order: the level ends once, by the first.

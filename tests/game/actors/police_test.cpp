@@ -17,7 +17,7 @@ class Police : public ActorScene {
     GameObject* pivot = GameObject::Create("Pivot", mount->transform());
     auto* camera = pivot->AddComponent<PoliceCameraScript>();
     GameObject::Create("Head", pivot->transform());
-    GameObject::Create("Beam", pivot->transform())->transform()->localPosition = {0, 0.5f - at.y, 2.5f};
+    GameObject::Create("Beam", pivot->transform())->transform()->SetLocalPosition({0, 0.5f - at.y, 2.5f});
     DressSecurityCamera(pivot);
     camera->initializeOnStart = sweeping;
     return camera;
@@ -79,7 +79,7 @@ TEST_F(Police, AlertShowsTheBubbleTurnsTheLampRedAndFreezesHim) {
   SpawnThief({0, 0, 8});
   officer->CallPlayerChase();
   world.RunFor(0.15);
-  EXPECT_GT(officer->nani->transform()->localScale.x, 1.5f);
+  EXPECT_GT(officer->nani->transform()->localScale().x, 1.5f);
   EXPECT_EQ(officer->lampSprite->GetComponent<SpriteRenderer>()->color, Color(1, 0, 0, 1));
   EXPECT_EQ(officer->lampLight->GetComponent<Light>()->color, Color(1, 0, 0, 1));
   EXPECT_TRUE(officer->selfAnimator->WasTriggered("Nani"));
@@ -93,7 +93,7 @@ TEST_F(Police, AlertShowsTheBubbleTurnsTheLampRedAndFreezesHim) {
   EXPECT_GT(officer->transform()->position().z, frozen.z + 0.5f) << "then he runs";
   EXPECT_TRUE(officer->selfAnimator->GetBool("Run"));
   world.RunFor(0.5);
-  EXPECT_EQ(officer->nani->transform()->localScale, Vector3(0, 0, 0)) << "the bubble is gone after 1.1 s";
+  EXPECT_EQ(officer->nani->transform()->localScale(), Vector3(0, 0, 0)) << "the bubble is gone after 1.1 s";
 }
 
 TEST_F(Police, TwoChasersOneBustOneBagBurst) {
@@ -168,7 +168,7 @@ TEST_F(Police, CameraSweepsToItsAnglesAndHolds) {
   camera->maxAngle = 40;
   world.Step();
   const auto yaw = [&] {
-    float y = EulerAngles(camera->transform()->localRotation).y;
+    float y = EulerAngles(camera->transform()->localRotation()).y;
     return y > 180 ? y - 360 : y;
   };
   EXPECT_NEAR(camera->transform()->GetChild(1)->position().y, 0.5f, 1e-5f) << "the beam lies at height 0.5";

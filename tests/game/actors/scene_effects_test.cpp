@@ -80,11 +80,11 @@ TEST_F(SceneEffects, RoofAndWallsSwellThenVanishWhenTheLevelStarts) {
   WallRoofDisappear* roof = pieces.front();
   const Vector3 size = roof->initScale;
   world.RunFor(0.6 + 0.2 + 0.18);
-  EXPECT_GT(roof->transform()->localScale.x, size.x * 1.1f) << "swelling";
+  EXPECT_GT(roof->transform()->localScale().x, size.x * 1.1f) << "swelling";
   world.RunFor(0.3);
   for (WallRoofDisappear* piece : pieces) {
     EXPECT_FALSE(piece->gameObject()->activeSelf());
-    EXPECT_EQ(piece->transform()->localScale, Vector3(0, 0, 0));
+    EXPECT_EQ(piece->transform()->localScale(), Vector3(0, 0, 0));
   }
 }
 

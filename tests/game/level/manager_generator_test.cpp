@@ -185,7 +185,7 @@ TEST_F(Generator, ActivationPopsTheLootUpOneThenThreeAFrame) {
   ASSERT_TRUE(world.StepUntil([&] { return popped() > 0; }, 200));
   EXPECT_NEAR(Time::time() - start, 0.9f, 1.5f / 60);
   EXPECT_EQ(popped(), 1);
-  EXPECT_GT(generator->animList[0]->transform()->localScale.x, 1.0f);  // the roof swells away from 0.6 s on
+  EXPECT_GT(generator->animList[0]->transform()->localScale().x, 1.0f);  // the roof swells away from 0.6 s on
   world.Step();
   EXPECT_EQ(popped(), 4);
   world.Step();
@@ -207,7 +207,7 @@ TEST_F(Generator, CarThenThiefInTheWornSkinsWithTheBag) {
   ASSERT_TRUE(car);
   EXPECT_EQ(car->name, "Coupe(Clone)");
   EXPECT_EQ(car->transform()->parent(), generator->currentLevel->playerCarInitPosition);
-  EXPECT_EQ(car->transform()->localPosition, Vector3(0));
+  EXPECT_EQ(car->transform()->localPosition(), Vector3(0));
   EXPECT_EQ(main->GetPlayer(), nullptr);
 
   world.RunFor(0.35);

@@ -13,7 +13,7 @@ class Pool : public testing::Test {
   World world;
   PrefabRef score = MakePrefab("Score", [] {
     GameObject* root = GameObject::Create("Score");
-    root->transform()->localPosition = {0, 2, 0};
+    root->transform()->SetLocalPosition({0, 2, 0});
     return root;
   });
 };
@@ -24,7 +24,7 @@ TEST_F(Pool, NewCopiesGoUnderTmpObjectsWhichAppearsOnFirstUse) {
   ASSERT_NE(GameObject::Find("TMPObjects"), nullptr);
   EXPECT_EQ(a->transform()->parent(), Manager_Storage::TMPObject());
   EXPECT_EQ(a->name, "Score(Clone)");
-  EXPECT_EQ(a->transform()->localPosition, Vector3(0, 2, 0));
+  EXPECT_EQ(a->transform()->localPosition(), Vector3(0, 2, 0));
   GameObject* b = Manager_Storage::NewInstantiate(score, Vector3(5, 0, 5));
   EXPECT_EQ(b->transform()->position(), Vector3(5, 0, 5));
 }
@@ -46,13 +46,13 @@ TEST_F(Pool, ReturnsAreHandedOutFirstInFirstOutUnderTheTemplateName) {
 
 TEST_F(Pool, PooledCopiesKeepOrChangeTheirPlacementByRequest) {
   GameObject* holder = GameObject::Create("Holder");
-  holder->transform()->localPosition = {10, 0, 0};
+  holder->transform()->SetLocalPosition({10, 0, 0});
   GameObject* other = GameObject::Create("Other");
-  other->transform()->localPosition = {0, 0, 100};
+  other->transform()->SetLocalPosition({0, 0, 100});
 
   GameObject* a = Manager_Storage::NewInstantiate(score);
   a->transform()->SetParent(holder->transform(), false);
-  a->transform()->localPosition = {1, 1, 1};
+  a->transform()->SetLocalPosition({1, 1, 1});
   Manager_Storage::NewDestroy(a);
   GameObject* b = Manager_Storage::NewInstantiate(score);
   EXPECT_EQ(b, a);

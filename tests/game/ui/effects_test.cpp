@@ -34,12 +34,12 @@ TEST_F(Effects, ACinematicPopsItsElementsInTurnAfterTheDelayAndTheFade) {
   for (Transform* t : elements) cinematic->objectsToScale.emplace_back(t);
   const double start = Time::timeAsDouble();
   cinematic->ScaleObjects();
-  for (Transform* t : elements) EXPECT_EQ(t->localScale.x, 0.0f);
+  for (Transform* t : elements) EXPECT_EQ(t->localScale().x, 0.0f);
   EXPECT_EQ(cinematic->backGroundImage->color.a, 0.0f);
 
   std::vector<double> popAt;
   for (Transform* t : elements) {
-    world.StepUntil([&] { return t->localScale.x > 0; }, 2000);
+    world.StepUntil([&] { return t->localScale().x > 0; }, 2000);
     popAt.push_back(Time::timeAsDouble() - start);
   }
   const double frame = 1.0 / 60;
@@ -48,7 +48,7 @@ TEST_F(Effects, ACinematicPopsItsElementsInTurnAfterTheDelayAndTheFade) {
   EXPECT_NEAR(popAt[2] - popAt[1], 0.08, frame + 1e-6);
   EXPECT_NEAR(cinematic->backGroundImage->color.a, 0.8f, 0.06f);
   world.RunFor(0.5);
-  for (Transform* t : elements) EXPECT_EQ(t->localScale, Vector3(1));
+  for (Transform* t : elements) EXPECT_EQ(t->localScale(), Vector3(1));
   EXPECT_TRUE(cinematic->hasSkipped);
 }
 
@@ -63,13 +63,13 @@ TEST_F(Effects, ATapShowsEverythingAtItsFinalScaleAtOnce) {
   InputFeed::PointerDown(10, 10);
   world.Step();
   EXPECT_TRUE(cinematic->hasSkipped);
-  EXPECT_EQ(elements[0]->localScale, Vector3(1));
-  EXPECT_EQ(elements[1]->localScale, Vector3(1));
-  EXPECT_EQ(elements[2]->localScale, Vector3(0));
+  EXPECT_EQ(elements[0]->localScale(), Vector3(1));
+  EXPECT_EQ(elements[1]->localScale(), Vector3(1));
+  EXPECT_EQ(elements[2]->localScale(), Vector3(0));
   EXPECT_FLOAT_EQ(cinematic->backGroundImage->color.a, 0.8f);
   InputFeed::PointerUp(10, 10);
   world.RunFor(1.0);
-  EXPECT_EQ(elements[0]->localScale, Vector3(1)) << "nothing pops again";
+  EXPECT_EQ(elements[0]->localScale(), Vector3(1)) << "nothing pops again";
 }
 
 TEST_F(Effects, AnElementThatVanishesGrowsLongerAndShrinksToNothing) {
@@ -79,9 +79,9 @@ TEST_F(Effects, AnElementThatVanishesGrowsLongerAndShrinksToNothing) {
   cinematic->objectsToScale.emplace_back(t);
   cinematic->indexToScaleTo0 = {0};
   cinematic->ScaleObjects();
-  const double grow = TimeUntil([&] { return t->localScale.x >= 1.2f - 1e-5f; });
+  const double grow = TimeUntil([&] { return t->localScale().x >= 1.2f - 1e-5f; });
   EXPECT_NEAR(grow, 0.32, 1.0 / 60 + 1e-6);
-  const double shrink = TimeUntil([&] { return t->localScale.x == 0.0f; });
+  const double shrink = TimeUntil([&] { return t->localScale().x == 0.0f; });
   EXPECT_NEAR(shrink, 0.24, 2.0 / 60 + 1e-6);
 }
 
@@ -93,8 +93,8 @@ TEST_F(Effects, DelaysHoldAnElementBack) {
   cinematic->objectsToScale = {a, b};
   cinematic->delayIndex = {{1, 0.5f}};
   cinematic->ScaleObjects();
-  const double first = TimeUntil([&] { return a->localScale.x > 0; });
-  const double second = TimeUntil([&] { return b->localScale.x > 0; });
+  const double first = TimeUntil([&] { return a->localScale().x > 0; });
+  const double second = TimeUntil([&] { return b->localScale().x > 0; });
   EXPECT_LE(first, 1.0 / 60 + 1e-6);
   EXPECT_NEAR(second, 0.08 + 0.5, 2.0 / 60);
 }
@@ -186,20 +186,20 @@ TEST_F(Effects, PopsOnEnableAndOnDemand) {
   pop->delayTimer = 0.1f;
   root->SetActive(false);
   root->SetActive(true);
-  EXPECT_EQ(root->transform()->localScale.x, 0.0f);
-  const double peak = TimeUntil([&] { return root->transform()->localScale.x >= 1.2f - 1e-5f; });
+  EXPECT_EQ(root->transform()->localScale().x, 0.0f);
+  const double peak = TimeUntil([&] { return root->transform()->localScale().x >= 1.2f - 1e-5f; });
   EXPECT_NEAR(peak, 0.1 + 0.16, 2.0 / 60);
   world.RunFor(0.2);
-  EXPECT_EQ(root->transform()->localScale, Vector3(1));
+  EXPECT_EQ(root->transform()->localScale(), Vector3(1));
 
   GameObject* badge = GameObject::Create("Badge");
-  badge->transform()->localScale = Vector3(2);
+  badge->transform()->SetLocalScale(Vector3(2));
   auto* manual = badge->AddComponent<ManualAnim_PopOnEnable>();
   manual->CallScaleUpRoutine();
-  const double big = TimeUntil([&] { return badge->transform()->localScale.x >= 2.4f - 1e-4f; });
+  const double big = TimeUntil([&] { return badge->transform()->localScale().x >= 2.4f - 1e-4f; });
   EXPECT_NEAR(big, 0.15, 1.0 / 60 + 1e-6);
   world.RunFor(0.2);
-  EXPECT_EQ(badge->transform()->localScale, Vector3(2));
+  EXPECT_EQ(badge->transform()->localScale(), Vector3(2));
 }
 
 }  // namespace

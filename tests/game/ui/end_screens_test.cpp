@@ -53,7 +53,7 @@ TEST_F(EndScreens, ThePerfectRunsLinesAndTheDoubledTotalOfTheBossReward) {
   EXPECT_FALSE(Shown(end()->buttonParents));
   EXPECT_FALSE(end()->rewardedBossButton->interactable);
   world.RunFor(0.1);
-  EXPECT_GT(end()->coinObjectToScale->localScale.x, 1.0f) << "the coin pulses";
+  EXPECT_GT(end()->coinObjectToScale->localScale().x, 1.0f) << "the coin pulses";
   world.RunFor(0.8);
   EXPECT_EQ(level->runtimeValue, 6);
   EXPECT_EQ(money->runtimeValue, 276);

@@ -91,12 +91,12 @@ TEST_F(Hud, ResetEmptiesTheBarAndHidesTheParticlesAtTheStart) {
   Run(4, 4, 10);
   world.RunFor(0.35);
   EXPECT_TRUE(Shown(hud()->psProgress));
-  EXPECT_FLOAT_EQ(hud()->psProgress->transform()->localPosition.x, 250.0f);
+  EXPECT_FLOAT_EQ(hud()->psProgress->transform()->localPosition().x, 250.0f);
   main->ResetGameVariables();
   EXPECT_EQ(hud()->fillImage->fillAmount(), 0.0f);
   EXPECT_EQ(StarsShown(), 0);
   EXPECT_FALSE(hud()->psProgress->activeSelf());
-  EXPECT_FLOAT_EQ(hud()->psProgress->transform()->localPosition.x, -250.0f);
+  EXPECT_FLOAT_EQ(hud()->psProgress->transform()->localPosition().x, -250.0f);
 }
 
 TEST_F(Hud, ALootItemDuringTheBarAnimationRestartsItFromWhereTheBarIs) {

@@ -218,15 +218,15 @@ namespace {
 TEST_F(Shops, ModelsTurnWhileTheShopIsUpAndStopHoweverItCloses) {
   UI_Shop_Functions* shop = Open(ui.sets.carShop);
   Transform* model = Buttons(shop)[0]->currentSkin->transform();
-  const Quaternion before = model->localRotation;
+  const Quaternion before = model->localRotation();
   world.RunFor(0.5);
-  EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(before) * model->localRotation)), 30.0f, 1.5f)
+  EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(before) * model->localRotation())), 30.0f, 1.5f)
       << "60 degrees a second";
   ui.sets.mainMenu->OpenScene();  // not through Back
   world.RunFor(0.6);
-  const Quaternion closed = model->localRotation;
+  const Quaternion closed = model->localRotation();
   world.RunFor(1.0);
-  EXPECT_EQ(model->localRotation, closed);
+  EXPECT_EQ(model->localRotation(), closed);
 }
 
 }  // namespace
