@@ -1,13 +1,10 @@
 #include "content/game_state.h"
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "content/json_fields.h"
-#include "platform/json_text.h"
 #include "platform/resources.h"
 
 namespace {
@@ -29,19 +26,8 @@ bool Reserved(const std::string& name) { return name.find_first_of(":|>[") != st
 
 bool ReadGameState(const std::string& path, GameStateData& out, std::vector<ContentFault>& faults) {
   const size_t before = faults.size();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    faults.push_back({path, "", "", "cannot be read"});
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string error;
-  std::optional<nlohmann::json> parsed = engine::ParseJson(text.str(), error);
-  if (!parsed) {
-    faults.push_back({path, "", "", error});
-    return false;
-  }
+  std::optional<nlohmann::json> parsed = ReadJsonFile(path, faults);
+  if (!parsed) return false;
   const nlohmann::json doc = std::move(*parsed);
   JsonFields f(path, faults);
   if (!f.IsObject(doc, "")) return false;

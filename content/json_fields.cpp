@@ -1,6 +1,10 @@
 #include "content/json_fields.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/json_text.h"
 
 using nlohmann::json;
 
@@ -9,6 +13,24 @@ std::string ContentFault::ToString() const {
   if (!level.empty()) text += ": level \"" + level + "\"";
   if (!field.empty()) text += ": " + field;
   return text + ": " + message;
+}
+
+std::optional<json> ParseJsonText(const std::string& text, const std::string& file, std::vector<ContentFault>& faults) {
+  std::string error;
+  std::optional<json> parsed = engine::ParseJson(text, error);
+  if (!parsed) faults.push_back({file, "", "", error});
+  return parsed;
+}
+
+std::optional<json> ReadJsonFile(const std::string& path, std::vector<ContentFault>& faults) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    faults.push_back({path, "", "", "cannot be read"});
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseJsonText(text.str(), path, faults);
 }
 
 void JsonFields::Fault(const std::string& field, const std::string& message) {

@@ -2,6 +2,7 @@
 // Strict reading of authored JSON: every field is looked for by name, every fault is recorded
 // with its JSON path, and fields nobody asked for are reported as unknown (a typo would
 // otherwise be silently ignored).
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "content/level_data.h"
+
+/// A JSON file read whole and parsed; a file that cannot be read or parsed is a fault on it.
+std::optional<nlohmann::json> ReadJsonFile(const std::string& path, std::vector<ContentFault>& faults);
+/// The same for text already in memory, `file` naming it in the fault.
+std::optional<nlohmann::json> ParseJsonText(const std::string& text, const std::string& file,
+                                            std::vector<ContentFault>& faults);
 
 class JsonFields {
  public:

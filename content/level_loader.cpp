@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "content/json_fields.h"
-#include "platform/json_text.h"
 
 using nlohmann::json;
 
@@ -33,17 +32,6 @@ bool ReadText(const std::string& path, std::string& out) {
   std::ostringstream s;
   s << in.rdbuf();
   out = s.str();
-  return true;
-}
-
-bool ParseJson(const std::string& text, const std::string& file, json& out, std::vector<ContentFault>& faults) {
-  std::string error;
-  std::optional<json> parsed = engine::ParseJson(text, error);
-  if (!parsed) {
-    faults.push_back({file, "", "", error});
-    return false;
-  }
-  out = std::move(*parsed);
   return true;
 }
 
@@ -84,8 +72,9 @@ void ReadPlacement(JsonFields& f, const json& obj, const char* key, LevelPlaceme
 
 bool ParseLevel(const std::string& jsonText, const std::string& file, LevelData& out,
                 std::vector<ContentFault>& faults) {
-  json doc;
-  if (!ParseJson(jsonText, file, doc, faults)) return false;
+  std::optional<json> parsed = ParseJsonText(jsonText, file, faults);
+  if (!parsed) return false;
+  const json& doc = *parsed;
   JsonFields f(file, faults);
   out = LevelData{};
   out.file = file;
@@ -221,13 +210,9 @@ std::vector<LevelData> ReadLevelDirectory(const std::string& dir, std::vector<Co
 void MaterialLibrary::Add(const MaterialData& data) { data_[data.name] = data; }
 
 bool ReadMaterialLibrary(const std::string& path, MaterialLibrary& out, std::vector<ContentFault>& faults) {
-  std::string text;
-  if (!ReadText(path, text)) {
-    faults.push_back({path, "", "", "cannot be read"});
-    return false;
-  }
-  json doc;
-  if (!ParseJson(text, path, doc, faults)) return false;
+  std::optional<json> parsed = ReadJsonFile(path, faults);
+  if (!parsed) return false;
+  const json& doc = *parsed;
   JsonFields f(path, faults);
   if (!f.IsObject(doc, "(top level)")) return false;
   f.RejectUnknown(doc, "", {"materials"});

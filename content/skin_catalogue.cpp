@@ -1,15 +1,12 @@
 #include "content/skin_catalogue.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "content/actor_templates.h"
 #include "content/json_fields.h"
 #include "game/actors/arrow_tuto_script.h"
 #include "game/actors/player_control.h"
 #include "platform/animation.h"
-#include "platform/json_text.h"
 #include "platform/mesh.h"
 #include "platform/model.h"
 #include "platform/physics.h"
@@ -192,19 +189,8 @@ Manager_Skin* Install(const SkinKind& kind, const char* asset, const char* choic
 }  // namespace
 
 bool ReadSkinCatalogues(const std::string& path, SkinCatalogueData& out, std::vector<ContentFault>& faults) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    faults.push_back({path, "", "", "cannot be read"});
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string error;
-  std::optional<json> parsed = engine::ParseJson(text.str(), error);
-  if (!parsed) {
-    faults.push_back({path, "", "", error});
-    return false;
-  }
+  std::optional<nlohmann::json> parsed = ReadJsonFile(path, faults);
+  if (!parsed) return false;
   const json doc = std::move(*parsed);
   JsonFields f(path, faults);
   if (!f.IsObject(doc, "(top level)")) return false;

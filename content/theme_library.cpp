@@ -1,10 +1,7 @@
 #include "content/theme_library.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "content/json_fields.h"
-#include "platform/json_text.h"
 
 using nlohmann::json;
 
@@ -24,19 +21,8 @@ const ModelKind* ThemeLibrary::Loot(const std::string& model) const { return Fin
 
 bool ReadThemeLibrary(const std::string& path, const MaterialLibrary& materials, ThemeLibrary& out,
                       std::vector<ContentFault>& faults) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    faults.push_back({path, "", "", "cannot be read"});
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string error;
-  std::optional<json> parsed = engine::ParseJson(text.str(), error);
-  if (!parsed) {
-    faults.push_back({path, "", "", error});
-    return false;
-  }
+  std::optional<nlohmann::json> parsed = ReadJsonFile(path, faults);
+  if (!parsed) return false;
   const json doc = std::move(*parsed);
   JsonFields f(path, faults);
   if (!f.IsObject(doc, "(top level)")) return false;
