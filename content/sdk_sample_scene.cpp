@@ -1,5 +1,6 @@
 // "SDKSample": the SDK on its own, for trying each facade operation by hand on a phone-sized screen.
 #include "content/scenes.h"
+#include "content/ui_build.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/mesh.h"
@@ -26,23 +27,9 @@ constexpr float kRowTop = 440;
 constexpr float kRowStep = 140;
 const Vector2 kRowSize{860, 120};
 
-engine::RectTransform* Place(GameObject* go, Vector2 center, Vector2 size) {
-  engine::RectTransform* rt = engine::RectTransform::Of(go);
-  rt->anchoredPosition = center;
-  rt->sizeDelta = size;
-  return rt;
-}
-
 engine::Text* AddText(GameObject* parent, const char* name, const std::string& text, Vector2 center, Vector2 size,
                       int fontSize) {
-  GameObject* go = GameObject::Create(name, parent->transform());
-  Place(go, center, size);
-  auto* t = go->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->color = kInk;
-  t->raycastTarget = false;
-  return t;
+  return content::AddText(parent, name, text, center, size, fontSize, kInk);
 }
 
 float Row(int index) { return kRowTop - kRowStep * static_cast<float>(index); }

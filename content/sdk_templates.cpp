@@ -1,5 +1,6 @@
 #include "content/sdk_templates.h"
 
+#include "content/ui_build.h"
 #include "platform/game_object.h"
 #include "platform/ui/ui.h"
 #include "sdk/privacy/privacy_settings_pop_up.h"
@@ -24,24 +25,9 @@ const Color kQuiet(0.3f, 0.34f, 0.46f, 1);
 const Color kLink(0.5f, 0.78f, 1, 1);
 const Color kOn(0.2f, 0.78f, 0.35f, 1);
 
-engine::RectTransform* Place(GameObject* go, Vector2 center, Vector2 size) {
-  engine::RectTransform* rt = engine::RectTransform::Of(go);
-  rt->anchoredPosition = center;
-  rt->sizeDelta = size;
-  return rt;
-}
-
 engine::Text* AddText(GameObject* parent, const char* name, const std::string& text, Vector2 center, Vector2 size,
                       int fontSize, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-  GameObject* go = GameObject::Create(name, parent->transform());
-  Place(go, center, size);
-  auto* t = go->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->alignment = alignment;
-  t->color = kInk;
-  t->raycastTarget = false;
-  return t;
+  return content::AddText(parent, name, text, center, size, fontSize, kInk, alignment);
 }
 
 // A button object: its image, its widget, then the pop-up behaviour, and a label.
