@@ -1,23 +1,25 @@
 #include "app/cli.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
 #include "app/desktop/desktop.h"
 #include "app/game_hooks.h"
-#include "app/render/offscreen.h"
+#include "app/graphics.h"
 #include "app/runner.h"
 #include "app/studio/chaos.h"
 #include "app/studio/difficulty_report.h"
 #include "app/studio/economy_report.h"
-#include "app/studio/gallery.h"
 #include "app/studio/outbox_report.h"
 #include "app/studio/screen_preview.h"
-#include "app/studio/ui_dump.h"
 #include "content/content.h"
 #include "content/house_generator.h"
 #include "content/level_loader.h"
@@ -49,17 +51,19 @@ bool ParseSeconds(const std::string& text, double& out) {
   }
 }
 
-// --ui-dump: false (with the reason said) when the dump cannot be made.
-bool AddStudioDump(RunHooks& hooks, const Options& options) {
+// --ui-dump (it lays text out as the renderer does, so heist-gl carries it): false, with the reason
+// said, when the dump cannot be made.
+bool AddStudioDump(const Graphics* graphics, RunHooks& hooks, const Options& options) {
   if (options.uiDump.empty()) return true;
-  FrameSet frames;
   std::string error;
-  if (!ParseFrameSet(options.uiDumpFrames.empty() ? "all" : options.uiDumpFrames, frames, error) ||
-      !AddUiDump(hooks, options.uiDump, frames, error)) {
-    std::fprintf(stderr, "heist: %s\n", error.c_str());
-    return false;
+  if (!graphics) {
+    error = "--ui-dump needs " + std::string(kGraphicsProgram);
+  } else if (graphics->uiDump(hooks, options.uiDump, options.uiDumpFrames.empty() ? "all" : options.uiDumpFrames,
+                              error)) {
+    return true;
   }
-  return true;
+  std::fprintf(stderr, "heist: %s\n", error.c_str());
+  return false;
 }
 
 std::string ScreenList() {
@@ -68,8 +72,26 @@ std::string ScreenList() {
   return list;
 }
 
+bool DisplayNamed() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The keys app/desktop/desktop.cpp handles; here so that the headless program's help shows them.
+const char* WindowKeysHelp() {
+  return "Window keys:\n"
+         "  P                   pause or resume the game (the studio's pause; the picture stays)\n"
+         "  N                   while paused: run one frame\n"
+         "  F3                  show or hide colliders, vision cones and the safe area\n"
+         "  F4                  pretend the screen has a notch (a smaller safe area), or not\n"
+         "  F12                 save a screenshot into <data-dir>/screenshots\n"
+         "  Escape              on an ad, the rate dialog or the leaderboard: back (close it or put it off)\n"
+         "  mouse or touch      the finger; keyboard as on a phone's\n";
+}
+
 // The game in a window, in real time, until it closes (or --frames / --seconds).
-int RunInWindow(const Options& options) {
+int RunInWindow(const Graphics& graphics, const Options& options) {
   desktop::WindowSettings settings;
   if (options.width > 0) {
     settings.width = options.width;
@@ -90,9 +112,9 @@ int RunInWindow(const Options& options) {
     wo.screenHeight = settings.height;
   };
   if (!options.screen.empty()) AddScreenPreview(hooks, options.screen, false);
-  if (!AddStudioDump(hooks, options)) return 2;
+  if (!AddStudioDump(&graphics, hooks, options)) return 2;
   hooks.runFrames = [&](engine::World& world) {
-    return desktop::RunWindow(world, settings, hooks.beforeFrame, hooks.finished);
+    return graphics.runWindow(world, settings, hooks.beforeFrame, hooks.finished);
   };
   return RunHeadless(options, hooks);
 }
@@ -177,7 +199,24 @@ std::string HelpText() {
          "Without --headless the game opens a window when there is a display (DISPLAY or\n"
          "WAYLAND_DISPLAY), and runs headless otherwise.\n"
          "\n" +
-         std::string(desktop::ShortcutHelp());
+         std::string(WindowKeysHelp());
+}
+
+void HandToGraphics(char** argv, std::string& why) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) {
+    why = "this program's folder is unknown (" + ec.message() + ")";
+    return;
+  }
+  const std::string sibling = (self.parent_path() / kGraphicsProgram).string();
+  std::vector<char*> args{const_cast<char*>(sibling.c_str())};
+  for (char** a = argv + 1; *a; ++a) args.push_back(*a);
+  args.push_back(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ::execv(sibling.c_str(), args.data());
+  why = sibling + ": " + std::strerror(errno);
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -314,14 +353,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   return o;
 }
 
-int Main(int argc, char** argv) {
+int Main(int argc, char** argv, const Graphics* graphics) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // The studio's drafting tool takes options of its own.
   if (!args.empty() && args[0] == "generate-level")
     return RunGenerateLevel(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
   // The gallery reads its own options (a --size for each picture size).
-  if (!args.empty() && args[0] == "gallery")
-    return studio::RunGallery(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+  if (!args.empty() && args[0] == "gallery") {
+    if (graphics) return graphics->gallery(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+    std::string why;
+    HandToGraphics(argv, why);
+    std::fprintf(stderr, "heist: the gallery draws with GL, in %s, which cannot start: %s\n", kGraphicsProgram,
+                 why.c_str());
+    return 1;
+  }
   std::string error;
   auto options = ParseOptions(args, error);
   if (!options) {
@@ -335,6 +380,19 @@ int Main(int argc, char** argv) {
   if (options->version) {
     std::cout << "heist " HEIST_VERSION "\n";
     return 0;
+  }
+  // A window, a picture or a widget dump: the program with GL takes the run over from here.
+  const bool wantsWindow = options->command.empty() && !options->headless && DisplayNamed();
+  const bool drawsOffscreen = !options->screenshot.empty() || !options->uiDump.empty();
+  if (!graphics && options->command.empty() && (wantsWindow || drawsOffscreen)) {
+    std::string why;
+    HandToGraphics(argv, why);
+    if (drawsOffscreen) {
+      std::fprintf(stderr, "heist: --screenshot and --ui-dump run in %s, which cannot start: %s\n",
+                   kGraphicsProgram, why.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "heist: no window (%s cannot start: %s); running headless\n", kGraphicsProgram, why.c_str());
   }
   if (options->command == "validate-levels") {
     if (options->commandArgs.size() > 1) {
@@ -428,10 +486,12 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "heist: --levels goes with --autoplay or report --economy\n");
     return 2;
   }
-  if (!options->headless) {
-    const std::string why = desktop::WindowUnavailableReason();
-    if (why.empty()) return RunInWindow(*options);
+  if (!options->headless && graphics) {
+    const std::string why = graphics->windowUnavailableReason();
+    if (why.empty()) return RunInWindow(*graphics, *options);
     std::fprintf(stderr, "heist: no window (%s); running headless\n", why.c_str());
+  } else if (!options->headless && !DisplayNamed()) {
+    std::fprintf(stderr, "heist: no window (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless\n");
   }
   Options run = *options;
   // A bot with a level count plays until it is done, not for a minute.
@@ -447,20 +507,17 @@ int Main(int argc, char** argv) {
     }
   };
   if (!run.screen.empty()) AddScreenPreview(hooks, run.screen, !run.frames && !run.seconds);
-  if (!run.screenshot.empty()) {
+  if (!run.screenshot.empty() && graphics) {
     hooks.afterRun = [&](engine::World& world) {
-      render::Pixels image;
       std::string problem;
-      if (!render::RenderWorldOffscreen(world.screenWidth(), world.screenHeight(), run.debugDraw, image, problem) ||
-          !render::WritePng(image, run.screenshot, problem)) {
+      if (!graphics->screenshot(world, run.debugDraw, run.screenshot, problem)) {
         std::fprintf(stderr, "heist: no screenshot: %s\n", problem.c_str());
         return false;
       }
-      std::printf("heist: screenshot %s (%dx%d)\n", run.screenshot.c_str(), image.width, image.height);
       return true;
     };
   }
-  if (!AddStudioDump(hooks, run)) return 2;
+  if (!AddStudioDump(graphics, hooks, run)) return 2;
   const int code = RunHeadless(run, hooks);
   if (bot) std::printf("%s\n", bot->Summary().c_str());
   return code;

@@ -44,6 +44,9 @@ struct Options {
 /// Parses argv; on a bad command line returns nullopt and sets `error` (what and how to mend).
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string HelpText();
-int Main(int argc, char** argv);
+struct Graphics;
+/// The program: `graphics` is what it can draw with (null in the headless program, which hands
+/// runs that need a window or a picture to heist-gl; app/graphics.h).
+int Main(int argc, char** argv, const Graphics* graphics);
 
 }  // namespace heist::app

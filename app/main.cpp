@@ -1,3 +1,4 @@
 #include "app/cli.h"
 
-int main(int argc, char** argv) { return heist::app::Main(argc, argv); }
+// The headless program: no window, no GL; it hands runs that need them to heist-gl.
+int main(int argc, char** argv) { return heist::app::Main(argc, argv, nullptr); }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "content/json_fields.h"
+#include "content/parallel.h"
 
 using nlohmann::json;
 
@@ -199,10 +200,15 @@ std::vector<LevelData> ReadLevelDirectory(const std::string& dir, std::vector<Co
     if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path().string());
   if (ec) faults.push_back({dir, "", "", "cannot list the level directory (" + ec.message() + ")"});
   std::sort(files.begin(), files.end());
+  // Read side by side; the levels and their faults keep the files' order.
+  std::vector<LevelData> read(files.size());
+  std::vector<std::vector<ContentFault>> found(files.size());
+  std::vector<char> ok(files.size(), 0);
+  heist::content::ForEachInParallel(files.size(), [&](size_t i) { ok[i] = ReadLevelFile(files[i], read[i], found[i]); });
   std::vector<LevelData> levels;
-  for (const std::string& file : files) {
-    LevelData level;
-    if (ReadLevelFile(file, level, faults)) levels.push_back(std::move(level));
+  for (size_t i = 0; i < files.size(); ++i) {
+    faults.insert(faults.end(), found[i].begin(), found[i].end());
+    if (ok[i]) levels.push_back(std::move(read[i]));
   }
   return levels;
 }

@@ -10,6 +10,7 @@
 #include "content/game_state.h"
 #include "content/level_navigation.h"
 #include "content/level_reachability.h"
+#include "content/parallel.h"
 #include "content/skin_catalogue.h"
 #include "game/level/level_rules.h"
 #include "platform/model.h"
@@ -369,7 +370,12 @@ CheckedContent LoadCheckedContent(const std::string& contentDir) {
   const size_t readFaults = c.faults.size();
   c.levels = ReadLevelDirectory(contentDir + "/levels", c.faults);
   const bool allRead = c.faults.size() == readFaults;
-  for (const LevelData& level : c.levels) CheckLevel(level, c.materials, c.themes, c.faults);
+  // Each house is checked on its own (its walk grid and police surface are most of the game's
+  // start-up), so the houses share the cores; the faults keep the houses' order.
+  std::vector<std::vector<ContentFault>> found(c.levels.size());
+  heist::content::ForEachInParallel(c.levels.size(),
+                                    [&](size_t i) { CheckLevel(c.levels[i], c.materials, c.themes, found[i]); });
+  for (std::vector<ContentFault>& f : found) c.faults.insert(c.faults.end(), f.begin(), f.end());
   // With a file unread, the set would look short of levels it really has.
   if (allRead) CheckLevelSet(c.levels, c.faults);
   return c;

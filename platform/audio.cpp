@@ -42,15 +42,16 @@ struct NoiseSource {
 };
 
 float Sample(const AudioClip& clip, double index, bool loop) {
-  const int n = clip.sampleCount();
+  const std::vector<float>& samples = clip.samples();
+  const int n = static_cast<int>(samples.size());
   if (n == 0) return 0;
   if (loop) index = std::fmod(index, static_cast<double>(n));
   if (index < 0 || index >= n) return 0;
   const int i0 = static_cast<int>(index);
   const float frac = static_cast<float>(index - i0);
-  const float a = clip.samples()[static_cast<size_t>(i0)];
+  const float a = samples[static_cast<size_t>(i0)];
   const int i1 = i0 + 1 < n ? i0 + 1 : (loop ? 0 : -1);
-  const float b = i1 >= 0 ? clip.samples()[static_cast<size_t>(i1)] : 0.0f;
+  const float b = i1 >= 0 ? samples[static_cast<size_t>(i1)] : 0.0f;
   return a + (b - a) * frac;
 }
 
@@ -76,13 +77,28 @@ void RunAudio() {
 // ---------------------------------------------------------------- clips
 
 AudioClip::AudioClip(std::string clipName, int sampleRate, std::vector<float> samples)
-    : sampleRate_(std::max(1, sampleRate)), samples_(std::move(samples)) {
+    : sampleRate_(std::max(1, sampleRate)), sampleCount_(static_cast<int>(samples.size())), samples_(std::move(samples)) {
   name = std::move(clipName);
 }
 
-float AudioClip::length() const { return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_); }
+AudioClip::AudioClip(std::string clipName, int sampleRate, int sampleCount, std::function<std::vector<float>()> make)
+    : sampleRate_(std::max(1, sampleRate)), sampleCount_(std::max(0, sampleCount)), make_(std::move(make)) {
+  name = std::move(clipName);
+}
 
-std::unique_ptr<AudioClip> AudioSynth::Tone(const std::string& name, const ToneSpec& spec, int rate) {
+const std::vector<float>& AudioClip::samples() const {
+  if (make_) {
+    samples_ = make_();
+    make_ = nullptr;
+  }
+  return samples_;
+}
+
+float AudioClip::length() const { return static_cast<float>(sampleCount_) / static_cast<float>(sampleRate_); }
+
+namespace {
+
+std::vector<float> ToneSamples(const ToneSpec& spec, int rate) {
   const int n = SampleCount(spec.duration, rate);
   std::vector<float> out(static_cast<size_t>(n));
   const float f1 = spec.endFrequency > 0 ? spec.endFrequency : spec.frequency;
@@ -104,7 +120,31 @@ std::unique_ptr<AudioClip> AudioSynth::Tone(const std::string& name, const ToneS
     out[static_cast<size_t>(i)] = v * spec.volume * Envelope(i, n, attack, release);
     phase += freq / rate;
   }
-  return std::make_unique<AudioClip>(name, rate, std::move(out));
+  return out;
+}
+
+std::vector<float> ChimeSamples(const std::vector<float>& frequencies, float noteDuration, float volume, int rate) {
+  const int per = SampleCount(noteDuration, rate);
+  std::vector<float> out(static_cast<size_t>(per) * frequencies.size());
+  for (size_t k = 0; k < frequencies.size(); ++k) {
+    for (int i = 0; i < per; ++i) {
+      const double t = static_cast<double>(i) / rate;
+      // Exponential ring-out with a short fade at the end so notes join without a click.
+      const float decay = static_cast<float>(std::exp(-4.0 * t / std::max(noteDuration, 1e-3f)));
+      const float v = static_cast<float>(std::sin(2 * kPi * frequencies[k] * t));
+      out[k * static_cast<size_t>(per) + static_cast<size_t>(i)] =
+          v * volume * decay * Envelope(i, per, SampleCount(0.002f, rate), SampleCount(0.01f, rate));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// Synthesis waits for the first read of the samples (AudioClip's lazy form).
+std::unique_ptr<AudioClip> AudioSynth::Tone(const std::string& name, const ToneSpec& spec, int rate) {
+  return std::make_unique<AudioClip>(name, rate, SampleCount(spec.duration, rate),
+                                     [spec, rate] { return ToneSamples(spec, rate); });
 }
 
 std::unique_ptr<AudioClip> AudioSynth::Noise(const std::string& name, float duration, float volume, uint32_t seed,
@@ -119,19 +159,10 @@ std::unique_ptr<AudioClip> AudioSynth::Noise(const std::string& name, float dura
 
 std::unique_ptr<AudioClip> AudioSynth::Chime(const std::string& name, const std::vector<float>& frequencies,
                                              float noteDuration, float volume, int rate) {
-  const int per = SampleCount(noteDuration, rate);
-  std::vector<float> out(static_cast<size_t>(per) * frequencies.size());
-  for (size_t k = 0; k < frequencies.size(); ++k) {
-    for (int i = 0; i < per; ++i) {
-      const double t = static_cast<double>(i) / rate;
-      // Exponential ring-out with a short fade at the end so notes join without a click.
-      const float decay = static_cast<float>(std::exp(-4.0 * t / std::max(noteDuration, 1e-3f)));
-      const float v = static_cast<float>(std::sin(2 * kPi * frequencies[k] * t));
-      out[k * static_cast<size_t>(per) + static_cast<size_t>(i)] =
-          v * volume * decay * Envelope(i, per, SampleCount(0.002f, rate), SampleCount(0.01f, rate));
-    }
-  }
-  return std::make_unique<AudioClip>(name, rate, std::move(out));
+  const int count = SampleCount(noteDuration, rate) * static_cast<int>(frequencies.size());
+  return std::make_unique<AudioClip>(name, rate, count, [frequencies, noteDuration, volume, rate] {
+    return ChimeSamples(frequencies, noteDuration, volume, rate);
+  });
 }
 
 // ---------------------------------------------------------------- sources

@@ -1,6 +1,7 @@
 #pragma once
 // Sound: clips synthesised in code, players on scene objects, and the mixer that feeds a device.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,16 +15,21 @@ namespace engine {
 class AudioClip final : public DataAsset {
  public:
   AudioClip(std::string clipName, int sampleRate, std::vector<float> samples);
+  /// A clip of `sampleCount` samples that `make` computes on the first read of `samples()`: a
+  /// run without a sound device never pays for synthesising what it never plays. Main thread only.
+  AudioClip(std::string clipName, int sampleRate, int sampleCount, std::function<std::vector<float>()> make);
 
   int sampleRate() const { return sampleRate_; }
-  int sampleCount() const { return static_cast<int>(samples_.size()); }
+  int sampleCount() const { return sampleCount_; }
   /// Seconds at pitch 1.
   float length() const;
-  const std::vector<float>& samples() const { return samples_; }
+  const std::vector<float>& samples() const;
 
  private:
   int sampleRate_;
-  std::vector<float> samples_;
+  int sampleCount_;
+  mutable std::function<std::vector<float>()> make_;
+  mutable std::vector<float> samples_;
 };
 
 enum class Waveform { Sine, Square, Triangle, Saw, Noise };

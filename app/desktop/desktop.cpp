@@ -115,17 +115,6 @@ bool SaveFramebuffer(int width, int height, const std::string& path) {
 
 }  // namespace
 
-const char* ShortcutHelp() {
-  return "Window keys:\n"
-         "  P                   pause or resume the game (the studio's pause; the picture stays)\n"
-         "  N                   while paused: run one frame\n"
-         "  F3                  show or hide colliders, vision cones and the safe area\n"
-         "  F4                  pretend the screen has a notch (a smaller safe area), or not\n"
-         "  F12                 save a screenshot into <data-dir>/screenshots\n"
-         "  Escape              on an ad, the rate dialog or the leaderboard: back (close it or put it off)\n"
-         "  mouse or touch      the finger; keyboard as on a phone's\n";
-}
-
 bool OpenWithSystem(const std::string& url) {
   // Only web addresses: anything else could name a local file or program for the opener.
   if (!engine::Web::IsWebAddress(url)) return false;

@@ -35,9 +35,6 @@ struct WindowSettings {
 /// shell; false (nothing started) for anything else or when there is no opener.
 bool OpenWithSystem(const std::string& url);
 
-/// The keys the window keeps for the studio, for the help text.
-const char* ShortcutHelp();
-
 /// Opens the window and runs the world in real time until it closes or a limit is reached;
 /// `beforeFrame` runs before each step and `finished` after it (either may be empty). The world's
 /// screen size follows the window's drawable size. Returns the exit code (1 when the window or its

@@ -39,19 +39,26 @@ engine::ToneSpec Tone(engine::Waveform _wave, float _from, float _to, float _dur
   return t;
 }
 
-// Clips laid over each other, each from its start time in seconds, as one clip.
+// Clips laid over each other, each from its start time in seconds, as one clip; mixed when its
+// samples are first read, like the parts themselves.
 std::unique_ptr<engine::AudioClip> Layered(const std::string& _name,
                                            std::vector<std::pair<float, std::unique_ptr<engine::AudioClip>>> _parts) {
   const int rate = engine::AudioSynth::kSampleRate;
-  std::vector<float> out;
-  for (auto& [start, clip] : _parts) {
-    const size_t at = static_cast<size_t>(start * static_cast<float>(rate));
-    const std::vector<float>& in = clip->samples();
-    if (out.size() < at + in.size()) out.resize(at + in.size(), 0.0f);
-    for (size_t i = 0; i < in.size(); ++i) out[at + i] += in[i];
-  }
-  for (float& v : out) v = std::clamp(v, -1.0f, 1.0f);
-  return std::make_unique<engine::AudioClip>(_name, rate, std::move(out));
+  int count = 0;
+  for (auto& [start, clip] : _parts)
+    count = std::max(count, static_cast<int>(start * static_cast<float>(rate)) + clip->sampleCount());
+  auto parts = std::make_shared<std::vector<std::pair<float, std::unique_ptr<engine::AudioClip>>>>(std::move(_parts));
+  return std::make_unique<engine::AudioClip>(_name, rate, count, [parts, rate] {
+    std::vector<float> out;
+    for (auto& [start, clip] : *parts) {
+      const size_t at = static_cast<size_t>(start * static_cast<float>(rate));
+      const std::vector<float>& in = clip->samples();
+      if (out.size() < at + in.size()) out.resize(at + in.size(), 0.0f);
+      for (size_t i = 0; i < in.size(); ++i) out[at + i] += in[i];
+    }
+    for (float& v : out) v = std::clamp(v, -1.0f, 1.0f);
+    return out;
+  });
 }
 
 // The in-game tune: sixteen bars over C, A minor, F and G, a melody of quavers over a bass of

@@ -123,6 +123,10 @@ TEST_F(Sounds, TheGameSoundsAreSynthesisedAndTiedToTheirSwitches) {
     ASSERT_TRUE(h->_soundToPlay);
     EXPECT_GT(h->_soundToPlay->length(), 0.04f);
     EXPECT_EQ(h->relatedBool, h == s.music ? &musicOn : &soundOn);
+    // The length is known before the samples are made (they are made on first read) and must be
+    // what they turn out to be: players loop and stop by it.
+    const int promised = h->_soundToPlay->sampleCount();
+    EXPECT_EQ(static_cast<int>(h->_soundToPlay->samples().size()), promised) << h->_soundToPlay->name;
   }
   // Each moment has a cue of its own: no two clips are the same sound.
   for (size_t i = 0; i < all.size(); ++i)
