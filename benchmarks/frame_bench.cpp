@@ -27,6 +27,9 @@
 namespace {
 
 constexpr int kMeasuredFrames = 3600;  // a minute of play at 60 frames a second
+// The houses tiled 20x and more: ten seconds of play (a frame of the 100x house has cost up to
+// 0.18 s, so a minute of it was most of ./bench's time), still 6 frames above the p99.
+constexpr int kLargeHouseFrames = 600;
 
 struct Spread {
   double p50 = 0, p99 = 0, max = 0;
@@ -131,7 +134,7 @@ int main(int argc, char** argv) {
       const std::string row = "Scale/" + std::to_string(times) + "x";
       benchmark::RegisterBenchmark(row.c_str(), Play, largest, times, row)
           ->UseManualTime()
-          ->Iterations(kMeasuredFrames)
+          ->Iterations(times >= 20 ? kLargeHouseFrames : kMeasuredFrames)
           ->Unit(benchmark::kMicrosecond);
     }
   }

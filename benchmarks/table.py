@@ -4,34 +4,56 @@
 Reads the Google Benchmark JSON files in RESULTS_DIR (bench_<name>.json) and RESULTS_DIR/program.json
 (the whole-program measurements the ./bench script makes). A figure that could not be measured is
 printed as "n/a - <why>"; none is ever filled in."""
+import glob
 import json
 import os
 import sys
 
 results_dir = sys.argv[1]
-rows = []  # (figure, value, budget, verdict)
+rows = []  # (figure, value, budget, verdict, evidence): every one has a budget it can miss
+context = []  # (figure, value, evidence): figures without a budget, shown beside the others
+current_evidence = ""  # the evidence of the rows being added (set per benchmark row)
 
 
-def row(figure, value, budget="-", verdict="-"):
-    rows.append((figure, value, budget, verdict))
+def row(figure, value, budget="-", verdict="-", evidence=None):
+    ev = current_evidence if evidence is None else evidence
+    if budget == "-" and verdict == "-" and not value.startswith("n/a"):
+        context.append((figure, value, ev))
+    else:
+        rows.append((figure, value, budget, verdict, ev))
 
 
 def load(name):
-    path = os.path.join(results_dir, f"bench_{name}.json")
-    try:
-        with open(path) as f:
-            data = json.load(f)
-    except (OSError, ValueError) as e:
-        return None, f"bench_{name} gave no results ({e.__class__.__name__})"
+    """The rows of bench_<name>.json and of its parts (bench_<name>.partNNN.json, one a row when
+    ./bench runs rows side by side); each row remembers its file as "_file"."""
+    paths = sorted(glob.glob(os.path.join(results_dir, f"bench_{name}.json")) +
+                   glob.glob(os.path.join(results_dir, f"bench_{name}.part*.json")))
+    if not paths:
+        return None, f"bench_{name} gave no results"
     out = {}
-    for b in data.get("benchmarks", []):
-        if b.get("run_type", "iteration") != "iteration":
+    for path in paths:
+        try:
+            with open(path) as f:
+                data = json.load(f)
+        except (OSError, ValueError) as e:
+            out[os.path.basename(path)] = {"error": f"unreadable results ({e.__class__.__name__})"}
             continue
-        if "error_message" in b:
-            out[b["run_name"]] = {"error": b["error_message"]}
-            continue
-        out[b["run_name"]] = b
+        for b in data.get("benchmarks", []):
+            if b.get("run_type", "iteration") != "iteration":
+                continue
+            if "error_message" in b:
+                b = {"error": b["error_message"]}
+            b["_file"] = os.path.basename(path)
+            out[b.get("run_name", os.path.basename(path))] = b
     return out, None
+
+
+def frame_evidence(name):
+    """The allocation stacks the frame benchmark keeps for a row (benchmarks/frame_bench.cpp)."""
+    file = name.split("/iterations")[0]
+    for c in "/ ()":
+        file = file.replace(c, "_")
+    return f"evidence/{file}.allocs.txt"
 
 
 def unit_factor(b):
@@ -86,6 +108,7 @@ else:
     plays = {strip(n, "Play/"): b for n, b in frame.items() if n.startswith("Play/")}
     scale = {strip(n, "Scale/"): b for n, b in frame.items() if n.startswith("Scale/")}
     for level, b in plays.items():
+        current_evidence = frame_evidence("Play/" + level)
         if "error" in b:
             row(f"1. frame of play, {level}", f"n/a - {b['error']}")
             continue
@@ -95,16 +118,16 @@ else:
             "MISSED - " + short if short else met(b["p50_us"] <= 150 and b["p99_us"] <= 1500))
     base = scale.get("1x")
     for k in ("1x", "2x", "5x", "10x", "20x", "50x", "100x"):
+        current_evidence = frame_evidence("Scale/" + k)
         b = scale.get(k)
         if b is None or "error" in b:
             row(f"7. frame of play, largest level {k}", "n/a - " + (b["error"] if b else "not run"))
             continue
         short = played(b)
         figure = f"7. frame of play, largest level {k} ({b['police']:.0f} police, {b['loot']:.0f} loot)"
-        if k == "100x":
-            row(figure, spread(b), "p99 <= 1.5 ms", "MISSED - " + short if short else met(b["p99_us"] <= 1500))
-        else:
-            row(figure, spread(b), "-", "MISSED - " + short if short else "-")
+        # What the 100x house must meet, every smaller one must meet too.
+        row(figure, spread(b) + f" ({b['play_frames']:.0f} frames)", "p99 <= 1.5 ms",
+            "MISSED - " + short if short else met(b["p99_us"] <= 1500))
         if base and "error" not in base and k != "1x":
             times = int(k[:-1])
             ratio = b["p50_us"] / base["p50_us"]
@@ -114,6 +137,7 @@ else:
         if "error" in b:
             continue
         label = strip(name, "Play/") if name.startswith("Play/") else "largest level " + strip(name, "Scale/")
+        current_evidence = frame_evidence(name)
         n = b["play_frames"]
         a = b["play_allocs"] / n if n else float("nan")
         end = f"end-of-level flow: {b['end_allocs']:.0f} in {b['end_frames']:.0f} frames, p99 {fmt_us(b['end_p99_us'])}"
@@ -122,18 +146,37 @@ else:
             "0", "MISSED - " + short if short else met(b["play_allocs"] == 0))
 
 # 3: start-up
+def pct(samples, q):
+    v = sorted(samples)
+    return v[min(len(v) - 1, int(q * len(v)))]
+
+
 def startup(key, label, budget_ms):
     s = program.get(key)
-    if isinstance(s, dict):
-        row(label, f"{s['median_ms']:.1f} ms ({s['method']})", f"<= {budget_ms} ms", met(s["median_ms"] <= budget_ms))
-    else:
-        row(label, f"n/a - {s or 'not measured'}")
+    if isinstance(s, dict) and not s.get("samples_ms"):
+        s = "no timed runs recorded"
+    if not isinstance(s, dict):
+        row(label, f"n/a - {s or 'not measured'}", f"<= {budget_ms} ms" if budget_ms else "-",
+            "MISSED" if budget_ms else "-", "")
+        return
+    t = s["samples_ms"]
+    value = f"p50 {pct(t, 0.5):.1f} ms / p99 {pct(t, 0.99):.1f} ms / max {max(t):.1f} ms ({s['method']})"
+    ok = pct(t, 0.5) <= budget_ms if budget_ms else None
+    budget = f"p50 <= {budget_ms} ms" if budget_ms else "-"
+    if "window_libs" in s:
+        value += f"; {s['libs']} libraries opened, {s['window_libs']} of the window, GL, sound or network"
+        budget += ", none of those libraries"
+        ok = ok and s["window_libs"] == 0
+    row(label, value, budget, met(ok) if budget_ms else "-", s.get("evidence", ""))
 
 
 startup("startup_headless", "3. start-up, process start to first frame, headless", 30)
-startup("startup_window", "3. start-up, process start to first presented frame, window", 300)
+startup("startup_window", "3. start-up, first presented frame, window, cold, one core", 300)
+startup("startup_window_warm", "3. start-up, first presented frame, window, warm cache, one core", 0)
+startup("startup_window_bake", "3. start-up, first presented frame, window, atlas baked at start, one core", 0)
 
 # 4: memory
+current_evidence = "evidence/memory_auto10.time.txt, evidence/memory_auto100.time.txt"
 m = program.get("memory_autoplay")
 if isinstance(m, dict):
     row(f"4. peak RSS, 100-level autoplay ({m['summary']})", f"{m['peak_mb']:.1f} MB", "<= 64 MB",
@@ -150,6 +193,7 @@ else:
 
 # 5: dispatcher
 d, why = load("dispatcher")
+current_evidence = "bench_dispatcher.json"
 if d is None:
     row("5. dispatcher", f"n/a - {why}")
 else:
@@ -166,6 +210,7 @@ else:
 
 # 6: analytics
 a, why = load("analytics")
+current_evidence = "bench_analytics.json"
 if a is None:
     row("6. analytics events/s", f"n/a - {why}")
 else:
@@ -178,6 +223,7 @@ else:
 
 # 7: physics
 p, why = load("physics")
+current_evidence = "bench_physics.json"
 if p is None:
     row("5. physics", f"n/a - {why}")
 else:
@@ -204,6 +250,7 @@ if n is None:
     row("8. navigation", f"n/a - {why}")
 else:
     for name, b in n.items():
+        current_evidence = b.get("_file", "")
         if name.startswith("NavPath/"):
             if "error" in b:
                 row(f"8. path query, {strip(name, 'NavPath/')}", f"n/a - {b['error']}")
@@ -214,14 +261,17 @@ else:
                 f"({b['pairs']:.0f} pairs, {b['found_share'] * 100:.0f}% found)",
                 "p50 <= 5 us, p99 <= 50 us", met(ok))
     for name, b in n.items():
+        current_evidence = b.get("_file", "")
         if name.startswith("NavBuild/"):
             row(f"8. navigation build, {strip(name, 'NavBuild/')}", fmt_us(us(b)))
     for name in ("FindPathAcrossTheHouse", "BuildHouse"):
+        current_evidence = n.get(name, {}).get("_file", "")
         if name in n:
             row(f"8. {name} (synthetic 40 x 30 m house)", fmt_us(us(n[name])))
 
 # interface (part of the HUD-updating frame cost)
 u, why = load("ui")
+current_evidence = "bench_ui.json"
 if u is not None:
     for name, b in u.items():
         if name.startswith("UiFrame/"):
@@ -233,6 +283,7 @@ if u is not None:
 
 # 9: rendering, pinned to one core and on all of them; the picture timed is render_frame*.png
 for source, where, budget in (("render", "one core", 33), ("render_all_cores", "all cores", 11)):
+    current_evidence = f"{'render_frame' if source == 'render' else 'render_frame_all_cores'}.png, bench_{source}.json"
     r, why = load(source)
     b = r.get("RenderLargestLevel/min_time:2.000/real_time") if r else None
     figure = f"9. render frame, largest level in play with its HUD, 1080x1920, offscreen GL, {where}"
@@ -245,6 +296,7 @@ for source, where, budget in (("render", "one core", 33), ("render_all_cores", "
         row(f"{figure} ({b.get('label', '')})", f"{ms:.2f} ms", f"<= {budget} ms", met(ms <= budget))
 
 # 10: browser build
+current_evidence = "evidence/download.files.txt"
 w = program.get("download")
 if isinstance(w, dict):
     row("10. browser build, compressed size of what the page loads", f"{w['kb']:.0f} KB ({w['method']})", "<= 1 MB",
@@ -254,6 +306,7 @@ else:
 
 # 11: the browser build's frame rate on an emulated phone (tests/web/phone.mjs --fps)
 p = program.get("phone_fps")
+current_evidence = "phone_fps.json"
 label = "11. browser frame rate, phone emulation 390x844 at DPR 3, CPU slowed 4x, 10 s of play"
 if isinstance(p, dict):
     row(f"{label} ({p['canvas']} canvas)", f"{p['fps']:.1f} fps ({p['frames']} frames in {p['seconds']:.1f} s)",
@@ -261,13 +314,21 @@ if isinstance(p, dict):
 else:
     row(label, f"n/a - {p or 'not measured'}")
 
-widths = [max(len(r[i]) for r in rows + [("figure", "value", "budget", "verdict")]) for i in range(4)]
+header = ("figure", "value", "budget", "verdict", "evidence (in " + results_dir + ")")
+widths = [max(len(r[i]) for r in rows + [header]) for i in range(5)]
 widths[1] = min(widths[1], 70)
-line = "  ".join(["{:<%d}" % widths[0], "{:<%d}" % widths[1], "{:<%d}" % widths[2], "{}"])
-print(line.format("figure", "value", "budget", "verdict"))
+line = "  ".join(["{:<%d}" % widths[0], "{:<%d}" % widths[1], "{:<%d}" % widths[2], "{:<%d}" % widths[3], "{}"])
+print(line.format(*header))
 print(line.format(*("-" * w for w in widths)))
 for r in rows:
     print(line.format(*r))
-missed = sum(1 for r in rows if r[3] == "MISSED")
-na = sum(1 for r in rows if r[1].startswith("n/a"))
-print(f"\n{missed} budget(s) missed, {na} figure(s) not measurable in this build. (Nothing here fails a build.)")
+if context:
+    print("\nFigures without a budget of their own, for context:")
+    cw = [max(len(r[i]) for r in context) for i in range(2)]
+    cw[1] = min(cw[1], 70)
+    for r in context:
+        print(("{:<%d}  {:<%d}  {}" % (cw[0], cw[1])).format(*r))
+missed = sum(1 for r in rows if r[3].startswith("MISSED"))
+na = sum(1 for r in rows + [(c[0], c[1]) for c in context] if r[1].startswith("n/a"))
+print(f"\n{len(rows)} budgeted figures: {len(rows) - missed} met, {missed} missed; {na} not measurable in this build. "
+      "(Nothing here fails a build.)")

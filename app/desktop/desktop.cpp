@@ -335,6 +335,7 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
       code = 1;
     SDL_GL_SwapWindow(w.window);
     drawing.reset();
+    if (!running) break;  // the last frame is presented: no wait for a next one
 
     // Vsync paces the loop where the driver really waits for it; the game's target frame rate
     // (60 unless it sets one) caps it where it does not, as on a fast display or a virtual one.

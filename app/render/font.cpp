@@ -133,6 +133,23 @@ std::string CacheFile(uint64_t key) {
 #endif
 }
 
+// The atlas the build bakes beside the program (heist-font-atlas), for a first launch with an
+// empty cache; not used when HEIST_CACHE_DIR names the one folder to use.
+std::string ProgramFolderFile(uint64_t key) {
+#if defined(__EMSCRIPTEN__)
+  (void)key;
+  return {};
+#else
+  if (const char* d = std::getenv("HEIST_CACHE_DIR"); d && *d) return {};
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  char name[64];
+  std::snprintf(name, sizeof name, "font-atlas-%016llx.bin", static_cast<unsigned long long>(key));
+  return (self.parent_path() / name).string();
+#endif
+}
+
 struct BakedGlyph {
   int face = 0;
   uint32_t cp = 0;
@@ -245,7 +262,12 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
       error = "font '" + *paths[i] + "' cannot be read (Debian package fonts-dejavu-core)";
       return loaded_ = false;
     }
-    fonts[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: a character at a time was a fair share of a window's start-up.
+    in.seekg(0, std::ios::end);
+    fonts[i].resize(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(fonts[i].data()), static_cast<std::streamsize>(fonts[i].size()));
+    if (!in) fonts[i].clear();
     stbtt_fontinfo info;
     if (fonts[i].empty() || !stbtt_InitFont(&info, fonts[i].data(), stbtt_GetFontOffsetForIndex(fonts[i].data(), 0))) {
       error = "font '" + *paths[i] + "' is not a TrueType or OpenType font";
@@ -261,7 +283,8 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
     }
   }
   const std::string file = CacheFile(key);
-  if (file.empty() || !ReadCache(file, key)) {
+  const std::string shipped = ProgramFolderFile(key);
+  if ((file.empty() || !ReadCache(file, key)) && (shipped.empty() || !ReadCache(shipped, key))) {
     pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
     // The solid block for shapes sits in the first corner; glyphs follow it.
     for (int y = 0; y < 4; ++y)

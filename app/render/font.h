@@ -37,7 +37,8 @@ class FontAtlas {
   /// and why. The display face is optional: without its file the bold face stands in for it.
   /// A bake is kept for the process, and natively in the user's cache folder (HEIST_CACHE_DIR,
   /// else $XDG_CACHE_HOME/heist or ~/.cache/heist), keyed by the fonts' bytes and the bake's
-  /// parameters: baking the distance fields is most of a window's start-up.
+  /// parameters: baking the distance fields is most of a window's start-up. Without one there, the
+  /// atlas the build baked beside the program is read (unless HEIST_CACHE_DIR is set).
   bool Load(const std::string& regularPath, const std::string& boldPath, const std::string& displayPath,
             std::string& error);
   /// The DejaVu fonts and the League Spartan display face from their Debian locations.

@@ -72,14 +72,16 @@ TEST(RenderCli, HeadlessRunWritesAScreenshotOfTheAskedSize) {
 }
 
 // The glyph atlas is baked once and then read from the cache folder: a run that bakes and a run
-// that reads draw the same picture, and a cache file that is not whole is baked over.
+// that reads draw the same picture, a cache file that is not whole is baked over, and the atlas
+// the build leaves beside the program serves a first launch.
 TEST(RenderCli, TheCachedGlyphAtlasDrawsWhatABakeDraws) {
   const auto dir = std::filesystem::temp_directory_path() / ("heist-atlas-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "cache");
-  auto shoot = [&](const std::string& name) {
+  auto shoot = [&](const std::string& name, std::string env = "") {
     const auto shot = dir / name;
-    const std::string command = "HEIST_CACHE_DIR='" + (dir / "cache").string() + "' '" + std::string(HEIST_BINARY) +
+    if (env.empty()) env = "HEIST_CACHE_DIR='" + (dir / "cache").string() + "'";
+    const std::string command = "env " + env + " '" + std::string(HEIST_BINARY) +
                                 "' --headless --seconds 2 --size 270x480 --data-dir '" + (dir / name).string() +
                                 ".data' --screenshot '" + shot.string() + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
@@ -109,5 +111,12 @@ TEST(RenderCli, TheCachedGlyphAtlasDrawsWhatABakeDraws) {
   std::filesystem::resize_file(files[0], size / 2);
   EXPECT_EQ(shoot("torn.png"), baked);
   EXPECT_EQ(std::filesystem::file_size(files[0]), size) << "the torn file is baked over";
+
+  // A first launch, nothing in the user's cache: the atlas the build baked beside the program is
+  // read (so nothing is baked and written), and it draws what a bake draws.
+  const auto xdg = dir / "xdg";
+  std::filesystem::create_directories(xdg);
+  EXPECT_EQ(shoot("first.png", "-u HEIST_CACHE_DIR XDG_CACHE_HOME='" + xdg.string() + "'"), baked);
+  EXPECT_FALSE(std::filesystem::exists(xdg / "heist")) << "baked at start instead of reading the build's atlas";
   std::filesystem::remove_all(dir);
 }
