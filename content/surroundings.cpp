@@ -1,7 +1,10 @@
 #include "content/surroundings.h"
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <map>
+#include <vector>
 
 #include "game/actors/vehicle_motion.h"
 #include "platform/mesh.h"
@@ -70,6 +73,13 @@ const Tone kFlowers[] = {{"FlowerPink", {0.98f, 0.50f, 0.70f}},
                          {"FlowerYellow", {1.0f, 0.85f, 0.30f}},
                          {"FlowerWhite", {0.98f, 0.97f, 0.95f}}};
 const Tone kSoil{"Soil", {0.45f, 0.32f, 0.22f}};
+const Tone kBin{"LitterBin", {0.18f, 0.42f, 0.30f}};
+const Tone kTyre{"Tyre", {0.16f, 0.16f, 0.19f}};
+const Tone kInkTone{"Saddle", {0.12f, 0.12f, 0.15f}};
+const Tone kBikeTone[] = {{"BikeRed", {0.90f, 0.28f, 0.25f}},
+                          {"BikeBlue", {0.25f, 0.50f, 0.90f}},
+                          {"BikeYellow", {0.98f, 0.78f, 0.22f}},
+                          {"BikeMint", {0.35f, 0.80f, 0.65f}}};
 const Tone kWater{"Pond", {0.35f, 0.65f, 0.90f}};
 
 engine::MaterialPtr Paint(const Tone& tone) {
@@ -93,6 +103,82 @@ template <size_t N>
 const Tone& Pick(const Tone (&tones)[N], uint32_t h) {
   return tones[h % N];
 }
+
+
+// The flat scenery and the small street fittings of a neighbourhood, laid as one model of
+// coloured triangles: every paving slab, lawn stripe, road marking, bin and bollard together
+// cost one draw, where a box each would cost a draw each.
+class Cover {
+ public:
+  // A flat rectangle facing up, its top at height y.
+  void Quad(const Vector2& lo, const Vector2& hi, float y, const Color& c) {
+    Face({lo.x, y, lo.y}, {lo.x, y, hi.y}, {hi.x, y, hi.y}, {hi.x, y, lo.y}, c);
+  }
+  // A box standing on its bottom at `at` (the bottom is never seen and is left out).
+  void Block(const Vector3& at, const Vector3& size, const Color& c) {
+    const Vector3 lo = at - Vector3(size.x * 0.5f, 0, size.z * 0.5f), hi = lo + size;
+    Face({lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, c);
+    Face({lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z}, c);
+    Face({hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, lo.y, hi.z}, c);
+    Face({lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, {lo.x, lo.y, lo.z}, c);
+    Face({hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}, c);
+  }
+  // A flat disc facing up (a manhole cover, a drain).
+  void Disc(const Vector2& at, float radius, float y, const Color& c, int segments = 10) {
+    for (int i = 0; i < segments; ++i) {
+      const float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+      const float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(segments);
+      Triangle({at.x, y, at.y}, {at.x + radius * std::cos(a1), y, at.y + radius * std::sin(a1)},
+               {at.x + radius * std::cos(a0), y, at.y + radius * std::sin(a0)}, c);
+    }
+  }
+  bool empty() const { return node_.positions.empty(); }
+
+  // One object under `parent` that draws all of it, at the parent's origin.
+  GameObject* Place(GameObject* parent, const char* name) {
+    // The model is named after what it holds: the same house makes the same name, another one
+    // a new name, so a renderer that has drawn one never draws the other in its place.
+    uint32_t h = 2166136261u;
+    for (const Vector3& p : node_.positions)
+      for (float f : {p.x, p.y, p.z}) h = (h ^ static_cast<uint32_t>(std::lround(f * 100))) * 16777619u;
+    for (const Color& c : node_.colors) h = (h ^ static_cast<uint32_t>(std::lround(c.r * 1000 + c.g * 100 + c.b * 10))) * 16777619u;
+    auto model = std::make_shared<engine::Model>();
+    char id[64];
+    std::snprintf(id, sizeof id, "scenery_%s_%08x_%zu", name, h, node_.positions.size());
+    model->name = id;
+    node_.name = name;
+    model->nodes.push_back(std::move(node_));
+    node_ = {};
+    const std::string drawn = engine::Model::Keep(std::move(model))->name;
+    GameObject* go = GameObject::Create(name, parent->transform());
+    // The model's origin sits on the middle of the box's bottom face: the box is centred over
+    // the parent's origin so that the model lies where it was laid.
+    engine::Mesh mesh = engine::Mesh::Primitive(PrimitiveType::Box, {0.1f, 0.1f, 0.1f}, {0, 0.05f, 0});
+    mesh.model = drawn;
+    go->AddComponent<engine::MeshFilter>()->mesh = mesh;
+    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Paint({"Scenery", {1, 1, 1}}));
+    return go;
+  }
+
+ private:
+  void Triangle(const Vector3& a, const Vector3& b, const Vector3& c, const Color& colour) {
+    const Vector3 n = glm::normalize(glm::cross(b - a, c - a));
+    for (const Vector3& p : {a, b, c}) {
+      node_.positions.push_back(p);
+      node_.normals.push_back(n);
+      node_.colors.push_back(colour);
+    }
+  }
+  // Corners counter-clockwise seen from the side the face looks to.
+  void Face(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& colour) {
+    Triangle(a, b, c, colour);
+    Triangle(a, c, d, colour);
+  }
+  engine::ModelNode node_;
+};
+
+// A tone a step lighter or darker, as slabs and mowing stripes of one surface differ.
+Color Shade(const Tone& tone, float k) { return {tone.color.r * k, tone.color.g * k, tone.color.b * k, 1}; }
 
 class Scenery {
  public:
@@ -130,6 +216,7 @@ class Scenery {
     for (float x = -lotW * 0.5f - lotW * 4; x < reach; x += lotW, ++k)
       if (seen({x + lotW * 0.5f, 0}, -8))
         Lot({x, acrossTop - rowDepth}, {x + lotW, acrossTop}, theme, k, true, /*facesAway=*/true);
+    Beyond(city, {-reach - 20, lotMax_.y + 20 - reach}, {reach + 20, lotMax_.y + 20 + reach});
     // The house's lawn, mowed in stripes, round the rooms (a stripe under a floor would show
     // through it from afar).
     Vector2 roomsMin(1e9f), roomsMax(-1e9f);
@@ -149,8 +236,7 @@ class Scenery {
       for (float x = lotMin_.x + static_cast<float>(n) * 1.5f; x < hi.x - 0.01f; x += 1.5f, ++n) {
         const float x0 = std::max(x, lo.x), x1 = std::min(x + 1.5f, hi.x);
         if (x1 - x0 < 0.05f) continue;
-        Box("LawnStripe", {(x0 + x1) * 0.5f, 0.01f, (lo.y + hi.y) * 0.5f}, {x1 - x0, 0.02f, hi.y - lo.y},
-            kMowed[n % 3]);
+        cover_.Quad({x0, lo.y}, {x1, hi.y}, 0.02f, kMowed[n % 3].color);
       }
     }
     // The house's own lot gets a boundary that suits it.
@@ -158,6 +244,7 @@ class Scenery {
       GardenEdge();
     else if (!city)
       FenceAround();
+    cover_.Place(root_, "GroundCover");
   }
 
  private:
@@ -186,27 +273,73 @@ class Scenery {
 
   void Street() {
     const float z = street_.middleZ, h = street_.halfWidth, len = 220;
+    Cover& c = cover_;
     // Two lanes of a slightly different wear, a dashed line between them, and a strip for
-    // parking along the far kerb.
-    const float park = h * 0.5f;
-    Box("Road", {0, -0.09f, z - h * 0.75f}, {len, 0.06f, h * 0.5f}, kAsphalt);
-    Box("Road", {0, -0.09f, z - h * 0.25f}, {len, 0.06f, h * 0.5f}, kAsphaltPatched);
-    Box("Road", {0, -0.09f, z + (h - park) * 0.5f}, {len, 0.06f, h - park}, kAsphaltWorn);
-    Box("ParkingStrip", {0, -0.09f, z + h - park * 0.5f}, {len, 0.06f, park}, kAsphaltParking);
-    // A zebra crossing in front of the house and drains along the kerb.
-    for (int i = -3; i <= 3; ++i)
-      Box("Crossing", {lotMin_.x - 2.0f, -0.055f, z + static_cast<float>(i) * 0.75f}, {2.6f, 0.01f, 0.4f}, kKerb);
-    for (float x = -30; x <= 30; x += 10) Box("Drain", {x + 3, -0.055f, z - h + 0.35f}, {0.8f, 0.01f, 0.4f}, kLampPost);
-    // The pavements in slabs of two shades where the camera sees them close.
-    for (float x = -36; x < 36; x += 3.2f)
-      for (float s : {-1.0f, 1.0f})
-        Box("PavingSlab", {x + 0.8f, -0.065f, z + s * (h + 0.8f)}, {1.6f, 0.1f, 1.6f}, kSidewalk[s < 0 ? 0 : 1][1]);
-    for (float s : {-1.0f, 1.0f}) {
-      Box("Pavement", {0, -0.07f, z + s * (h + 0.8f)}, {len, 0.1f, 1.6f}, kSidewalk[s < 0 ? 0 : 1][0]);
-      Box("Kerb", {0, -0.05f, z + s * (h + 0.05f)}, {len, 0.12f, 0.12f}, kKerb);
+    // parking along the far kerb, marked in bays.
+    const float park = h * 0.5f, top = -0.06f, paint = -0.05f;
+    c.Quad({-len * 0.5f, z - h}, {len * 0.5f, z - h * 0.5f}, top, kAsphalt.color);
+    c.Quad({-len * 0.5f, z - h * 0.5f}, {len * 0.5f, z}, top, kAsphaltPatched.color);
+    c.Quad({-len * 0.5f, z}, {len * 0.5f, z + h - park}, top, kAsphaltWorn.color);
+    c.Quad({-len * 0.5f, z + h - park}, {len * 0.5f, z + h}, top, kAsphaltParking.color);
+    for (float x = -52; x <= 52; x += 5.2f) c.Quad({x, z + h - park}, {x + 0.12f, z + h}, paint, kKerb.color);
+    c.Quad({-len * 0.5f, z + h - park - 0.06f}, {len * 0.5f, z + h - park + 0.06f}, paint, kKerb.color);
+    // Patches where the road was dug up and mended, a zebra crossing in front of the house,
+    // drains along the kerbs and manhole covers in the lanes.
+    for (float x = -48; x <= 48; x += 16) {
+      const uint32_t k = Mix(seed_, static_cast<uint32_t>(x + 100));
+      const float w = 1.4f + static_cast<float>(k % 4) * 0.6f, side = (k >> 2) % 2 ? -0.8f : -2.0f;
+      c.Quad({x + 3, z + side * h * 0.4f}, {x + 3 + w, z + side * h * 0.4f + 0.9f}, top + 0.004f,
+             Shade(kAsphaltPatched, 0.9f));
     }
-    // Dashes down the middle, only where they can be seen well.
-    for (float x = -40; x <= 40; x += 4) Box("RoadDash", {x, -0.055f, z}, {2.0f, 0.01f, 0.18f}, kLine);
+    for (int i = -3; i <= 3; ++i) {
+      const float cz = z + static_cast<float>(i) * 0.75f;
+      c.Quad({lotMin_.x - 3.3f, cz - 0.2f}, {lotMin_.x - 0.7f, cz + 0.2f}, paint, kKerb.color);
+    }
+    for (float x = -50; x <= 50; x += 10)
+      for (float side : {-1.0f, 1.0f}) {
+        const float dz = z + side * (h - 0.3f);
+        c.Quad({x + 3 - 0.4f, dz - 0.2f}, {x + 3 + 0.4f, dz + 0.2f}, paint, kLampPost.color);
+        for (int bar = 0; bar < 3; ++bar)
+          c.Quad({x + 2.7f + static_cast<float>(bar) * 0.25f, dz - 0.15f},
+                 {x + 2.8f + static_cast<float>(bar) * 0.25f, dz + 0.15f}, paint + 0.002f, kAsphalt.color);
+      }
+    for (float x = -45; x <= 45; x += 13) c.Disc({x + 6.5f, z - h * 0.25f}, 0.45f, paint, Shade(kLampPost, 1.5f));
+    // Dashes down the middle.
+    for (float x = -56; x <= 56; x += 4) c.Quad({x - 1.0f, z - 0.09f}, {x + 1.0f, z + 0.09f}, paint, kLine.color);
+    // The pavements: slabs in two rows, each a shade of its own, over the joints, and a raised
+    // kerb along the road.
+    for (float s : {-1.0f, 1.0f}) {
+      const float z0 = s < 0 ? z - h - 1.6f : z + h, z1 = z0 + 1.6f;
+      const Tone* tones = kSidewalk[s < 0 ? 0 : 1];
+      c.Quad({-len * 0.5f, z0}, {len * 0.5f, z1}, -0.025f, Shade(tones[1], 0.86f));
+      int n = 0;
+      for (float x = -60; x < 60; x += 1.6f)
+        for (float row : {0.0f, 0.8f}) {
+          const uint32_t k = Mix(seed_ + (s < 0 ? 7u : 0u), static_cast<uint32_t>(n++));
+          c.Quad({x + 0.04f, z0 + row + 0.04f}, {x + 1.56f, z0 + row + 0.76f}, -0.02f,
+                 Shade(tones[k % 2], 0.95f + 0.025f * static_cast<float>((k >> 1) % 4)));
+        }
+      c.Block({0, -0.11f, s < 0 ? z - h - 0.06f : z + h + 0.06f}, {len, 0.12f, 0.12f}, kKerb.color);
+    }
+    // Along the pavements, between the street lights: litter bins, bollards and bicycles
+    // parked at a stand.
+    for (float x = -45; x <= 45; x += 9) {
+      const uint32_t k = Mix(seed_ + 31u, static_cast<uint32_t>(x + 100));
+      const float near = z - h - 0.45f, far = z + h + 0.45f;
+      const float pz = (k >> 4) % 2 ? near : far;
+      switch (k % 3) {
+        case 0:
+          c.Block({x, -0.02f, pz}, {0.5f, 0.85f, 0.5f}, kBin.color);
+          c.Block({x, 0.83f, pz}, {0.56f, 0.08f, 0.56f}, Shade(kBin, 1.3f));
+          break;
+        case 1:
+          for (float dx : {-0.9f, 0.0f, 0.9f}) c.Block({x + dx, -0.02f, pz}, {0.18f, 0.7f, 0.18f}, kLampPost.color);
+          break;
+        default:
+          for (float dx : {-0.5f, 0.5f}) Bike(c, {x + dx, pz}, Pick(kBikeTone, k >> (6 + (dx > 0 ? 2 : 0))));
+          break;
+      }
+    }
     // Street lights along the near pavement, between the lots.
     for (float x = -36; x <= 36; x += 18) {
       const float pz = z - h - 1.2f;
@@ -214,6 +347,15 @@ class Scenery {
       Shape("LampPost", PrimitiveType::Cylinder, {x + 5, 1.6f, pz}, {0.14f, 3.2f, 0.14f}, kLampPost);
       Shape("LampHead", PrimitiveType::Sphere, {x + 5, 3.3f, pz}, {0.45f, 0.45f, 0.45f}, kLampGlow);
     }
+  }
+
+  // A bicycle parked across the pavement: two wheels, a frame, a saddle and handlebars.
+  static void Bike(Cover& c, const Vector2& at, const Tone& frame) {
+    for (float dz : {-0.55f, 0.55f}) c.Block({at.x, -0.02f, at.y + dz}, {0.06f, 0.66f, 0.62f}, kTyre.color);
+    c.Block({at.x, 0.42f, at.y}, {0.07f, 0.1f, 1.1f}, frame.color);
+    c.Block({at.x, 0.42f, at.y - 0.25f}, {0.07f, 0.4f, 0.08f}, frame.color);
+    c.Block({at.x, 0.8f, at.y - 0.3f}, {0.16f, 0.06f, 0.28f}, kInkTone.color);
+    c.Block({at.x, 0.82f, at.y + 0.5f}, {0.55f, 0.05f, 0.06f}, kLampPost.color);
   }
 
   void Tree(const Vector3& at, float size, uint32_t h) {
@@ -270,18 +412,32 @@ class Scenery {
     const bool city = theme == "city";
     const float distance = std::abs(mid.x) + std::abs(mid.y - lotMax_.y) * 0.5f;
     const Tone& ground = city ? Pick(kPaving, h) : Pick(kLawn, h);
-    if (facesAway || distance < 45) {
-      // Near the camera a lot is big on the screen: a lawn mowed in stripes of two shades, or
-      // paving laid in bands.
-      const Tone& other = city ? Pick(kPaving, h + 1) : Pick(kLawn, h + 1);
-      const int stripes = 4;
-      for (int i = 0; i < stripes; ++i) {
-        const float w = (size.x - 0.1f) / stripes;
-        Box("Lot", {min.x + 0.05f + w * (static_cast<float>(i) + 0.5f), -0.12f, mid.y}, {w, 0.04f, size.y - 0.1f},
-            i % 2 ? other : ground);
-      }
+    const Tone& other = city ? Pick(kPaving, h + 1) : Pick(kLawn, h + 1);
+    const Vector2 lo = min + Vector2(0.05f), hi = max - Vector2(0.05f);
+    lots_.push_back({min, max});
+    if (city) {
+      // Paving slabs in the lot's two stones, each a shade of its own, over the joints' grey.
+      cover_.Quad(lo, hi, -0.1f, Shade(kAsphaltWorn, 1.35f));
+      const float slab = distance < 45 ? 1.5f : 3.0f;
+      int n = 0;
+      for (float x = lo.x; x < hi.x - 0.1f; x += slab)
+        for (float z = lo.y; z < hi.y - 0.1f; z += slab, ++n) {
+          const uint32_t k = Mix(h, static_cast<uint32_t>(n));
+          const float shade = 0.94f + 0.03f * static_cast<float>(k % 5);
+          cover_.Quad({x + 0.04f, z + 0.04f}, {std::min(x + slab, hi.x) - 0.04f, std::min(z + slab, hi.y) - 0.04f},
+                      -0.095f, Shade((k >> 3) % 3 ? ground : other, shade));
+        }
     } else {
-      Box("Lot", {mid.x, -0.12f, mid.y}, {size.x - 0.1f, 0.04f, size.y - 0.1f}, ground);
+      // A lawn mowed one way and then across: stripes of two shades, each lighter or darker
+      // where the crossing stripes run.
+      const float stripe = distance < 45 ? 1.5f : 3.0f, across = 3.0f;
+      int i = 0;
+      for (float x = lo.x; x < hi.x - 0.05f; x += stripe, ++i) {
+        int j = 0;
+        for (float z = lo.y; z < hi.y - 0.05f; z += across, ++j)
+          cover_.Quad({x, z}, {std::min(x + stripe, hi.x), std::min(z + across, hi.y)}, -0.1f,
+                      Shade(i % 2 ? other : ground, j % 2 ? 1.04f : 0.97f));
+      }
     }
     if (facesAway) {
       // Across the street, right under the camera: only low things, so nothing tall stands in
@@ -374,7 +530,37 @@ class Scenery {
     Tree({lotMax_.x - 0.8f, 0, lotMin_.y + 0.8f}, 1.1f, seed_ >> 3);
   }
 
+  // The ground no lot covers, out to `min`..`max`, where the wider screens and the far end of
+  // the view see it: big slabs in the city, fields of a few greens elsewhere.
+  void Beyond(bool city, const Vector2& min, const Vector2& max) {
+    const float cell = city ? 3.0f : 6.0f;
+    const float streetLo = street_.middleZ - street_.halfWidth - 1.6f, streetHi = street_.middleZ + street_.halfWidth + 1.6f;
+    auto covered = [&](const Vector2& lo, const Vector2& hi) {
+      if (lo.y < streetHi && hi.y > streetLo) return true;
+      if (lo.x >= lotMin_.x && hi.x <= lotMax_.x && lo.y >= lotMin_.y && hi.y <= lotMax_.y) return true;
+      for (const auto& [a, b] : lots_)
+        if (lo.x >= a.x - 0.01f && hi.x <= b.x + 0.01f && lo.y >= a.y - 0.01f && hi.y <= b.y + 0.01f) return true;
+      return false;
+    };
+    int n = 0;
+    for (float x = min.x; x < max.x; x += cell)
+      for (float z = min.y; z < max.y; z += cell, ++n) {
+        // Cells on the grid of the lots' own corners would straddle them: this grid is its own,
+        // and a cell partly under a lot is laid (the lot lies above it).
+        const Vector2 lo(x, z), hi(x + cell, z + cell);
+        if (covered(lo, hi)) continue;
+        const uint32_t k = Mix(seed_ + 101u, static_cast<uint32_t>(n));
+        const float shade = 0.93f + 0.035f * static_cast<float>(k % 5);
+        if (city)
+          cover_.Quad(lo + Vector2(0.06f), hi - Vector2(0.06f), -0.105f, Shade(Pick(kPaving, k >> 3), shade));
+        else
+          cover_.Quad(lo, hi, -0.105f, Shade((k >> 3) % 3 ? kMeadow : Pick(kLawn, k >> 5), shade));
+      }
+  }
+
   GameObject* root_;
+  std::vector<std::pair<Vector2, Vector2>> lots_;
+  Cover cover_;
   const LevelData& level_;
   Vector2 lotMin_, lotMax_;
   ::Street street_;

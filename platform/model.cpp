@@ -26,6 +26,7 @@ struct Library {
   std::string directory = "content/models";
   std::map<std::string, std::shared_ptr<const Model>> loaded;
   std::set<std::string> failed;
+  std::map<std::string, std::shared_ptr<const Model>> made;  // by Keep, not from files
 };
 
 Library& library() {
@@ -283,9 +284,17 @@ bool Model::Exists(const std::string& name) {
   return !name.empty() && std::ifstream(Directory() + "/" + name + ".glb").good();
 }
 
+std::shared_ptr<const Model> Model::Keep(std::shared_ptr<const Model> model) {
+  if (!model) return nullptr;
+  Library& l = library();
+  std::lock_guard lock(l.mutex);
+  return l.made.emplace(model->name, std::move(model)).first->second;
+}
+
 std::shared_ptr<const Model> Model::Get(const std::string& name) {
   Library& l = library();
   std::lock_guard lock(l.mutex);
+  if (auto it = l.made.find(name); it != l.made.end()) return it->second;
   if (auto it = l.loaded.find(name); it != l.loaded.end()) return it->second;
   if (name.empty() || l.failed.count(name)) return nullptr;
   auto model = std::make_shared<Model>();

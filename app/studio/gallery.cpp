@@ -195,7 +195,9 @@ class Stage {
   // him, so that his turning on his round does not take the spot away, and in sight past the
   // walls by the test detection makes. At the end of a round a policeman can face a wall with
   // no view at all, so this waits for one; when he was not seen (the policeman turned in the
-  // meantime) the thief hides again, which takes him out of every view, and tries anew.
+  // meantime) the thief hides again, which takes him out of every view, and tries anew. One who
+  // saw him earlier on the way (taking the loot) is chasing already: stepping into his view
+  // shows that.
   Watch StepIntoView(double seconds) {
     Watch out;
     const double end = engine::Time::timeAsDouble() + seconds;
@@ -206,7 +208,7 @@ class Stage {
       for (Policeman* p : Police()) {
         const SightFan* fan = p->GetComponentInChildren<SightFan>();
         const engine::StripRenderer* strip = fan ? fan->strip() : nullptr;
-        if (!strip || strip->a.empty() || p->hasNani) continue;
+        if (!strip || strip->a.empty()) continue;
         const size_t rays = strip->a.size();
         const float last = rays > 1 ? static_cast<float>(rays - 1) : 1.0f;
         for (size_t k = 0; k < rays; ++k) {

@@ -11,17 +11,20 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include <gtest/gtest.h>
 
 #include "app/game_hooks.h"
 #include "app/render/offscreen.h"
+#include "app/studio/season_order.h"
 #include "app/runner.h"
 #include "content/screens/game_ui.h"
 #include "content/screens/ui_kit.h"
 #include "game/actors/policeman.h"
 #include "game/level/manager_generator.h"
 #include "game/level/manager_main.h"
+#include "game/state/savable.h"
 #include "game/ui/ui_sub_canvas.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -460,5 +463,127 @@ TEST_P(GameFraming, TheThiefsCameraCentresTheHouseHeIsIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameFraming, ::testing::Values(1920, 2340));
+
+// A save that starts the game at one level number.
+class StartAt : public engine::PrefsBackend {
+ public:
+  explicit StartAt(int level) : save_("Player>Level:" + std::to_string(level)) {}
+  std::map<std::string, engine::PrefsValue> LoadAll() override { return {{Manager_Savable::kSaveKey, save_}}; }
+  bool Commit(const std::map<std::string, std::optional<engine::PrefsValue>>&) override { return true; }
+
+ private:
+  std::string save_;
+};
+
+// The share of the picture its most common exact colour covers.
+double FlattestShare(const Pixels& image) {
+  std::unordered_map<uint32_t, int> counts;
+  int best = 0;
+  for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+    best = std::max(best, ++counts[uint32_t{image.rgba[i]} << 16 | uint32_t{image.rgba[i + 1]} << 8 | image.rgba[i + 2]]);
+  return static_cast<double>(best) / (static_cast<double>(image.width) * image.height);
+}
+
+// The widest authored house in play, the window changed from one phone or tablet shape to the
+// next: after each change the view frames the house again, its whole width on the screen and
+// no flat colour (the bare background least of all) over a tenth of the picture.
+TEST(GameFraming, ResizingTheWindowReframesTheWholeHouse) {
+  const heist::app::SeasonSlot* widest = nullptr;
+  const std::vector<heist::app::SeasonSlot> season = heist::app::SeasonOrder();
+  for (const heist::app::SeasonSlot& slot : season)
+    if (!widest || slot.data->floor.size.x > widest->data->floor.size.x) widest = &slot;
+  ASSERT_NE(widest, nullptr);
+  const auto dataDir = std::filesystem::temp_directory_path() / ("heist-resize-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  heist::app::Options options;
+  options.headless = true;
+  options.dataDir = dataDir.string();
+  heist::app::RunHooks hooks;
+  hooks.configureWorld = [&](WorldOptions& wo) {
+    wo.prefs = std::make_unique<StartAt>(widest->number);
+    wo.screenWidth = 1080;
+    wo.screenHeight = 1920;
+  };
+  hooks.runFrames = [&](World& world) {
+    auto until = [&](const std::function<bool()>& done, double seconds) {
+      const double end = Time::timeAsDouble() + seconds;
+      while (Time::timeAsDouble() < end && !(done && done())) world.Step();
+      return !done || done();
+    };
+    const bool ready = until(
+        [&] {
+          Manager_Main* main = engine::Instance<Manager_Main>();
+          return main && main->playerCanMove && main->playerCanMove->runtimeValue && main->GetPlayer();
+        },
+        15);
+    Manager_Generator* generator = engine::Instance<Manager_Generator>();
+    GameObject* level = generator ? generator->GetCurrentLevel() : nullptr;
+    if (!ready || !level) {
+      ADD_FAILURE() << widest->data->name << " did not come into play";
+      return 0;
+    }
+    // Nobody may end the level while the window changes: the police stand down, the cameras'
+    // beams are off.
+    for (Collider* c : level->GetComponentsInChildren<Collider>())
+      if (c->isTrigger && c->gameObject()->layer != 9) c->SetEnabled(false);
+    if (Manager_Main* main = engine::Instance<Manager_Main>())
+      for (const auto& officer : main->GetPoliceList())
+        if (officer) officer->SetActive(false);
+    // The finger down and a little up the screen: the thief walks into the house.
+    InputFeed::PointerDown(540, 768);
+    until(nullptr, 0.1);
+    InputFeed::PointerMove(540, 900);
+    until(nullptr, 1.0);
+    InputFeed::PointerMove(540, 768);
+    // The house's footprint: the walls' bounds on the floor.
+    float left = 1e9f, right = -1e9f, lo = 1e9f, hi = -1e9f;
+    for (Collider* c : level->GetComponentsInChildren<Collider>()) {
+      if (c->isTrigger || c->gameObject()->layer != 9) continue;
+      const Bounds b = c->bounds();
+      left = std::min(left, b.min().x);
+      right = std::max(right, b.max().x);
+      lo = std::min(lo, b.min().z);
+      hi = std::max(hi, b.max().z);
+    }
+    const std::pair<int, int> sizes[] = {{1536, 2048}, {540, 960}, {1080, 2340}, {1080, 1920}, {1536, 2048}};
+    int from = 1080, step = 0;
+    for (const auto& [w, h] : sizes) {
+      world.SetScreenSize(w, h);
+      until(nullptr, 2.5);  // the rig's glide to the new mounts
+      Camera* camera = Camera::main();
+      if (!camera) {
+        ADD_FAILURE() << "no camera";
+        return 0;
+      }
+      const std::string change = std::to_string(from) + " wide to " + std::to_string(w) + "x" + std::to_string(h);
+      from = w;
+      for (float x : {left, right})
+        for (float z : {lo, hi}) {
+          const Vector3 p = camera->WorldToScreenPoint({x, 0, z});
+          EXPECT_TRUE(p.x >= 0 && p.x <= static_cast<float>(w) && p.z > 0)
+              << "from " << change << ": the house's corner (" << x << ", " << z << ") is at x " << p.x << " of " << w;
+        }
+      Pixels image;
+      std::string error;
+      if (!heist::render::RenderWorldOffscreen(w, h, false, image, error)) {
+        ADD_FAILURE() << error;
+        return 0;
+      }
+      EXPECT_TRUE(heist::render::WritePng(
+          image, std::string(HEIST_ARTEFACT_DIR) + "/resized_" + std::to_string(++step) + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png",
+          error))
+          << error;
+      const double flat = FlattestShare(image);
+      EXPECT_LE(flat, 0.10) << "from " << change << ": one colour covers " << flat * 100 << " % of the picture";
+      const Color bg = camera->backgroundColor;
+      const double bare = Share(image, {0, 0, static_cast<float>(w), static_cast<float>(h)}, [&](const Pixel& p) { return Near(p, bg, 2); });
+      EXPECT_LE(bare, 0.10) << "from " << change << ": " << bare * 100 << " % bare background";
+    }
+    InputFeed::PointerUp(540, 768);
+    return 0;
+  };
+  EXPECT_EQ(heist::app::RunHeadless(options, hooks), 0);
+  std::filesystem::remove_all(dataDir);
+}
 
 }  // namespace
