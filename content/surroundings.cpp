@@ -105,6 +105,12 @@ const Tone& Pick(const Tone (&tones)[N], uint32_t h) {
 }
 
 
+// Holds a model made in code for as long as the object that draws it lives.
+class HeldModel : public engine::Component {
+ public:
+  std::shared_ptr<const engine::Model> model;
+};
+
 // The flat scenery and the small street fittings of a neighbourhood, laid as one model of
 // coloured triangles: every paving slab, lawn stripe, road marking, bin and bollard together
 // cost one draw, where a box each would cost a draw each.
@@ -149,12 +155,13 @@ class Cover {
     node_.name = name;
     model->nodes.push_back(std::move(node_));
     node_ = {};
-    const std::string drawn = engine::Model::Keep(std::move(model))->name;
+    std::shared_ptr<const engine::Model> kept = engine::Model::Keep(std::move(model));
     GameObject* go = GameObject::Create(name, parent->transform());
+    go->AddComponent<HeldModel>()->model = kept;
     // The model's origin sits on the middle of the box's bottom face: the box is centred over
     // the parent's origin so that the model lies where it was laid.
     engine::Mesh mesh = engine::Mesh::Primitive(PrimitiveType::Box, {0.1f, 0.1f, 0.1f}, {0, 0.05f, 0});
-    mesh.model = drawn;
+    mesh.model = kept->name;
     go->AddComponent<engine::MeshFilter>()->mesh = mesh;
     go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Paint({"Scenery", {1, 1, 1}}));
     return go;
@@ -533,7 +540,7 @@ class Scenery {
   // The ground no lot covers, out to `min`..`max`, where the wider screens and the far end of
   // the view see it: big slabs in the city, fields of a few greens elsewhere.
   void Beyond(bool city, const Vector2& min, const Vector2& max) {
-    const float cell = city ? 3.0f : 6.0f;
+    const float cell = city ? 4.0f : 6.0f;
     const float streetLo = street_.middleZ - street_.halfWidth - 1.6f, streetHi = street_.middleZ + street_.halfWidth + 1.6f;
     auto covered = [&](const Vector2& lo, const Vector2& hi) {
       if (lo.y < streetHi && hi.y > streetLo) return true;

@@ -26,7 +26,7 @@ struct Library {
   std::string directory = "content/models";
   std::map<std::string, std::shared_ptr<const Model>> loaded;
   std::set<std::string> failed;
-  std::map<std::string, std::shared_ptr<const Model>> made;  // by Keep, not from files
+  std::map<std::string, std::weak_ptr<const Model>> made;  // lent by Keep, not from files
 };
 
 Library& library() {
@@ -288,13 +288,20 @@ std::shared_ptr<const Model> Model::Keep(std::shared_ptr<const Model> model) {
   if (!model) return nullptr;
   Library& l = library();
   std::lock_guard lock(l.mutex);
-  return l.made.emplace(model->name, std::move(model)).first->second;
+  std::weak_ptr<const Model>& slot = l.made[model->name];
+  if (std::shared_ptr<const Model> held = slot.lock()) return held;
+  slot = model;
+  return model;
 }
 
 std::shared_ptr<const Model> Model::Get(const std::string& name) {
   Library& l = library();
   std::lock_guard lock(l.mutex);
-  if (auto it = l.made.find(name); it != l.made.end()) return it->second;
+  if (auto it = l.made.find(name); it != l.made.end()) {
+    if (std::shared_ptr<const Model> held = it->second.lock()) return held;
+    l.made.erase(it);
+    return nullptr;  // it was made in code: there is no file to read
+  }
   if (auto it = l.loaded.find(name); it != l.loaded.end()) return it->second;
   if (name.empty() || l.failed.count(name)) return nullptr;
   auto model = std::make_shared<Model>();

@@ -55,10 +55,10 @@ class Model {
   static std::shared_ptr<const Model> Get(const std::string& name);
   /// True when `<directory>/<name>.glb` exists, without reading it.
   static bool Exists(const std::string& name);
-  /// Keeps a model made in code (scenery laid out for one house) under its name for the rest of
-  /// the process, so that Get returns it and a renderer draws it as it draws a file. The name is
-  /// the caller's to keep unique (a model of the same name made before stays); names made this
-  /// way outlive SetDirectory.
+  /// Lends a model made in code (scenery laid out for one house) its name for as long as someone
+  /// holds the pointer returned, so that Get returns it and a renderer draws it as it draws a
+  /// file. The name is the caller's to keep unique: while a model of that name is held, that one
+  /// is returned in place of the new one. Names lent this way outlive SetDirectory.
   static std::shared_ptr<const Model> Keep(std::shared_ptr<const Model> model);
 };
 
