@@ -546,6 +546,7 @@ TEST(GameFraming, ResizingTheWindowReframesTheWholeHouse) {
       hi = std::max(hi, b.max().z);
     }
     const std::pair<int, int> sizes[] = {{1536, 2048}, {540, 960}, {1080, 2340}, {1080, 1920}, {1536, 2048}};
+    std::filesystem::create_directories(HEIST_ARTEFACT_DIR);
     int from = 1080, step = 0;
     for (const auto& [w, h] : sizes) {
       world.SetScreenSize(w, h);
