@@ -309,7 +309,13 @@ p = program.get("phone_fps")
 current_evidence = "phone_fps.json"
 label = "11. browser frame rate, phone emulation 390x844 at DPR 3, CPU slowed 4x, 10 s of play"
 if isinstance(p, dict):
-    row(f"{label} ({p['canvas']} canvas)", f"{p['fps']:.1f} fps ({p['frames']} frames in {p['seconds']:.1f} s)",
+    runs = p.get("runs") or [p]
+    spread = f", runs {min(r['fps'] for r in runs):.1f}-{max(r['fps'] for r in runs):.1f}" if len(runs) > 1 else ""
+    load = p.get("load")
+    machine = f", load average {load[0]:.1f}-{load[1]:.1f} on {p.get('cores', '?')} cores" if load else ""
+    drawn = f"{p['canvas']} canvas, {p['renderScale']:.2f} of {p['renderCeiling']:.2f} device px per CSS px"
+    row(f"{label} ({drawn})",
+        f"{p['fps']:.1f} fps (median of {len(runs)}{spread}; {p['frames']} frames in {p['seconds']:.1f} s{machine})",
         ">= 30 fps", met(p["fps"] >= 30))
 else:
     row(label, f"n/a - {p or 'not measured'}")

@@ -60,7 +60,14 @@ bool Program::Build(const char* vertexSource, const char* fragmentSource, std::i
   return true;
 }
 
+namespace {
+bool g_checks = true;
+}  // namespace
+
+void SetGlChecks(bool on) { g_checks = on; }
+
 bool CheckGl(const char* where) {
+  if (!g_checks) return true;
   const GLenum e = glGetError();
   if (e == GL_NO_ERROR) return true;
   char buf[96];

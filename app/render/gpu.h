@@ -56,6 +56,12 @@ inline void PrepareDriver() {
 }
 
 /// True when the current context reports no error; logs the first one it finds under `where`.
+/// While checks are off it reads nothing and returns true.
 bool CheckGl(const char* where);
+
+/// Turns CheckGl's reads on (the default) or off. In a browser each read waits until the GPU
+/// process has caught up with every call made so far, which stalls the frame; a release page
+/// turns them off once the renderer is set up.
+void SetGlChecks(bool on);
 
 }  // namespace heist::render

@@ -17,6 +17,7 @@
 #include <emscripten/html5.h>
 
 #include "app/render/frame_renderer.h"
+#include "app/render/gpu.h"
 #include "app/render/overlays.h"
 #include "app/web/render_scale.h"
 #include "app/web/web_status.h"
@@ -100,6 +101,9 @@ EM_JS(double, ScaleParameter, (), {
   const v = parseFloat(new URLSearchParams(location.search).get('scale'));
   return v > 0 ? v : 0;
 });
+
+// The page's "glcheck" parameter: read GL's error state every frame, as a debug build does.
+EM_JS(int, GlCheckParameter, (), { return new URLSearchParams(location.search).has('glcheck') ? 1 : 0; });
 
 EM_JS(int, PageTurned, (), { return Module.heistTurned && Module.heistTurned() ? 1 : 0; });
 
@@ -413,6 +417,11 @@ int main() {
     Fail("the renderer cannot start: " + error);
     return 1;
   }
+  // Each read of GL's error state waits for the GPU process to catch up, every frame: a release
+  // page reads it only during set-up (just checked) unless asked to.
+#if defined(NDEBUG)
+  heist::render::SetGlChecks(GlCheckParameter() != 0);
+#endif
   if (auto audio = engine::browser::MakeWebAudioBackend()) engine::AudioOutput::SetBackend(std::move(audio));
   if (engine::browser::CanVibrate()) engine::Haptics::SetBackend(engine::browser::Vibrate);
   engine::Device::SetOpenURLBackend(engine::browser::OpenInNewTab);

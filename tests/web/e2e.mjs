@@ -12,7 +12,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { browserArgs, startServer, status, steer, waitForStart, waitForStatus } from './page.mjs';
+import { browserArgs, pressTaken, startServer, status, steer, waitForStart, waitForStatus } from './page.mjs';
 import { phoneChecks } from './phone.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -187,6 +187,7 @@ async function main() {
     const byMouse = { lean: (dx, dz) => page.mouse.move(cx + dx * lean, cy - dz * lean) };
 
     await touch('touchStart', cx, cy);
+    await pressTaken(page);
     let walk = await steer(page, byTouch, [[0, 3]]);  // up through the door
     await touch('touchEnd', 0, 0);
     check(walk.reached && walk.s.thief.z > menu.thief.z + 3,
@@ -196,6 +197,7 @@ async function main() {
 
     await page.mouse.move(cx, cy);
     await page.mouse.down();
+    await pressTaken(page);
     // By the radio, the TV and the lamp; once every item is in the bag the rest of the way is
     // moot (and the last point, near furniture, was sometimes not reached on a slow page).
     walk = await steer(page, byMouse, [[-4, 3], [-3, 6.5], [0, 5]], { done: (s) => s.loot && s.loot.total > 0 && s.loot.taken === s.loot.total });

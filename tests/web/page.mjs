@@ -46,6 +46,14 @@ export async function waitForStatus(page, ok, timeout) {
   return s;
 }
 
+// Waits until the page has run a frame since a press: the game takes the pointer's position in
+// the frame that sees the press as where the drag starts, so a lean that reached the page in that
+// same frame would become the start itself, and a lean that then stays put would steer nowhere.
+export async function pressTaken(page, timeout = 5000) {
+  const from = (await status(page)).frames.count;
+  await waitForStatus(page, (s) => s.frames.count >= from + 2, timeout);
+}
+
 // The distance on the floor from (x, z) to the segment from a to b.
 function distanceToSegment(x, z, a, b) {
   const ux = b.x - a.x, uz = b.z - a.z, length2 = ux * ux + uz * uz;

@@ -8,10 +8,11 @@
 // As a program it measures only that frame rate, for ./bench:
 //   node phone.mjs --fps SITE_DIR OUT.json     (environment: CHROMIUM, default /usr/bin/chromium)
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { browserArgs, startServer, status, steer, touchFinger, waitForStart, waitForStatus } from './page.mjs';
+import { browserArgs, pressTaken, startServer, status, steer, touchFinger, waitForStart, waitForStatus } from './page.mjs';
 
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 // A notched phone's insets, in CSS pixels.
@@ -54,6 +55,7 @@ async function playFor(page, finger, seconds) {
   const first = await status(page);
   const end = Date.now() + seconds * 1000;
   await finger.down();
+  await pressTaken(page);
   for (let i = 0; Date.now() < end; ++i) {
     const left = end - Date.now();
     await steer(page, finger, [points[i % points.length]], { timeout: Math.max(left, 1), every: 500, within: 0.8 });
@@ -85,13 +87,17 @@ export async function measureThrottledFps(browser, url, seconds = 10) {
     const finger = touchFinger(cdp, box.x + box.width / 2, box.y + box.height * 0.6);
     // The first drag starts the level; the measuring starts once the thief walks.
     await finger.down();
+    await pressTaken(page);
     await steer(page, finger, [[0, 1.5]], { timeout: 15000 });
     await finger.up();
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     await playFor(page, finger, 3);
+    // SwiftShader draws on this machine's processors: their load (1-minute average) is part of the figure.
+    const loadBefore = os.loadavg()[0];
     const result = await playFor(page, finger, seconds);
+    const loadAfter = os.loadavg()[0];
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-    return { ...result, throttle: 4, viewport: '390x844', deviceScaleFactor: 3 };
+    return { ...result, throttle: 4, viewport: '390x844', deviceScaleFactor: 3, load: [loadBefore, loadAfter], cores: os.cpus().length };
   } finally {
     await context.close();
   }
@@ -164,6 +170,7 @@ export async function phoneChecks(browser, url, artefacts, check) {
     // The first level by touch: a drag walks him in; a second finger neither steers nor keeps
     // him walking once the first lifts; the loot, then the car.
     await finger.down();
+    await pressTaken(page);
     let walk = await steer(page, finger, [[0, 3]]);
     check(walk.reached && walk.s.screens.includes('InGame'), `phone: a finger walks the thief into the house (${JSON.stringify(walk.s.thief)})`);
     // The protocol's touchEnd lifts the points it lists; a touchMove moves those it lists.
@@ -187,6 +194,7 @@ export async function phoneChecks(browser, url, artefacts, check) {
     check(moved < 0.2, `phone: a second finger does not take the thief once the first lifts (he moved ${moved.toFixed(2)})`);
 
     await finger.down();
+    await pressTaken(page);
     walk = await steer(page, finger, [[-4, 3], [-3, 6.5], [0, 5]], { done: (s) => s.loot.total > 0 && s.loot.taken === s.loot.total });
     await page.screenshot({ path: path.join(artefacts, 'phone-playing.png') });
     check(walk.reached && walk.s.loot.taken >= 3, `phone: touch play takes the loot (${walk.s.loot.taken} of ${walk.s.loot.total}${walk.missed ? `; (${walk.missed}) not reached` : ''})`);
@@ -263,7 +271,8 @@ export async function phoneChecks(browser, url, artefacts, check) {
   check(fps.frames > 0 && fps.seconds >= 9, `phone: the throttled frame rate is measured over 10 s of play (${fps.frames} frames in ${fps.seconds.toFixed(1)} s)`);
 }
 
-// ./bench's row: the throttled frame rate alone.
+// ./bench's row: the throttled frame rate alone, the median of three fresh visits (one visit's
+// figure swings with what else the machine does in those 10 s); every run is kept beside it.
 async function benchMain() {
   const [site, out] = process.argv.slice(3);
   if (!site || !out) {
@@ -273,7 +282,10 @@ async function benchMain() {
   const { server, url } = await startServer(path.resolve(site));
   const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args: browserArgs() });
   try {
-    const fps = await measureThrottledFps(browser, url);
+    const runs = [];
+    for (let i = 0; i < 3; ++i) runs.push(await measureThrottledFps(browser, url));
+    const sorted = [...runs].sort((a, b) => a.fps - b.fps);
+    const fps = { ...sorted[1], runs: runs.map((r) => ({ fps: r.fps, canvas: r.canvas, renderScale: r.renderScale, load: r.load })) };
     fs.writeFileSync(out, JSON.stringify(fps) + '\n');
     console.log(JSON.stringify(fps));
   } finally {
