@@ -2,9 +2,10 @@
 // How many device pixels the page draws per CSS pixel. A phone's screen has 2 or 3; drawing them
 // all keeps the picture crisp, but the frame's cost grows with the pixels, and a weak phone (or a
 // busy one) loses its frame rate first. So the scale starts at the screen's density, capped by a
-// pixel budget, steps down while the frame rate stays below the target, and climbs back once it
-// has been comfortably above it for a while. It never goes below one device pixel per CSS pixel
-// (or the screen's own density when that is less): blurrier than that reads worse than slow.
+// pixel budget, steps down while the frame rate stays below the target (far below it, a step as
+// large as the shortfall asks for, so that a slow phone finds its scale in a few seconds and pays
+// for few resizes), and climbs back once it has been comfortably above it for a while. Its floor
+// is set by the page (a little under one device pixel per CSS pixel: softer, still legible).
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +15,9 @@ class RenderScale {
  public:
   static constexpr double kSlowFps = 27;    // below: a step down (the target is 30)
   static constexpr double kRoomyFps = 50;   // at or above, for a while: a step up
-  static constexpr double kStepDown = 0.8;  // scale factor of a step down (about 2/3 the pixels)
+  static constexpr double kTargetFps = 30;
+  static constexpr double kStepDown = 0.8;  // the smallest step down (about 2/3 the pixels)
+  static constexpr double kDeepestStep = 0.5;  // the largest (a quarter of the pixels)
   static constexpr double kStepUp = 1.2;
   static constexpr int kSettleSeconds = 2;  // seconds not judged after a change (the resize itself costs)
   static constexpr int kFirstRiseAfter = 5;  // roomy seconds before a step up
@@ -48,7 +51,10 @@ class RenderScale {
       // Up a step and straight back down: that step costs more than it seemed; wait longer.
       if (justRose_) riseAfter_ = std::min(kLongestRiseAfter, riseAfter_ * 2);
       justRose_ = false;
-      scale_ = std::max(floor_, scale_ * kStepDown);
+      // The frame's cost is mostly its pixels: a rate at a quarter of the target asks for about a
+      // quarter of them, half the scale.
+      const double step = std::clamp(std::sqrt(fps / kTargetFps), kDeepestStep, kStepDown);
+      scale_ = std::max(floor_, scale_ * step);
       settle_ = kSettleSeconds;
       return true;
     }

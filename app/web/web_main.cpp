@@ -40,6 +40,9 @@ constexpr const char* kPrefsItem = "heist.prefs";
 // shows little more, and the frame's cost is mostly filling pixels. Within it the scale follows
 // the frame rate (app/web/render_scale.h).
 constexpr double kMaxRenderPixels = 1080.0 * 2400.0;
+// The lowest drawing scale, in device pixels per CSS pixel, for a phone that is slow even at one:
+// a little softer, text still legible at phone size (below it, a screen's own lower density).
+constexpr double kMinRenderScale = 0.75;
 // Pending prefs (a level's result, the save string) are committed this long after they change.
 constexpr double kPrefsCommitDelayMs = 500;
 
@@ -143,7 +146,8 @@ void UpdateSize(Page& p) {
     if (p.fixedScale > 0)
       p.scale.SetLimits(p.fixedScale, p.fixedScale);
     else
-      p.scale.SetLimits(heist::web::RenderScale::Ceiling(ratio, cssWidth, cssHeight, kMaxRenderPixels), 1.0);
+      p.scale.SetLimits(heist::web::RenderScale::Ceiling(ratio, cssWidth, cssHeight, kMaxRenderPixels),
+                        std::min(ratio, kMinRenderScale));
   }
   p.cssWidth = cssWidth;
   p.cssHeight = cssHeight;
@@ -348,6 +352,7 @@ void Frame(void* data) {
   s.pixelRatio = p.pixelRatio;
   s.renderScale = p.bufferScale;
   s.renderCeiling = p.scale.ceiling();
+  s.renderFloor = p.scale.floor();
   s.bufferWidth = p.bufferWidth;
   s.bufferHeight = p.bufferHeight;
   s.hidden = p.hidden;

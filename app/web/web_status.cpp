@@ -128,6 +128,7 @@ json Status() {
   s["pixelRatio"] = g_page.pixelRatio;
   s["renderScale"] = g_page.renderScale;
   s["renderCeiling"] = g_page.renderCeiling;
+  s["renderFloor"] = g_page.renderFloor;
   s["screen"] = {{"width", g_geometry.width}, {"height", g_geometry.height}};
   s["canvas"] = {{"width", g_page.bufferWidth}, {"height", g_page.bufferHeight}};
   const double* in = g_page.safeInsets;

@@ -19,6 +19,7 @@ struct PageState {
   double pixelRatio = 1;       // the screen's devicePixelRatio
   double renderScale = 1;      // device pixels drawn per CSS pixel now
   double renderCeiling = 1;    // the most it may be: the ratio within the pixel budget
+  double renderFloor = 1;      // the least it may be
   int bufferWidth = 0, bufferHeight = 0;  // the canvas's drawing buffer
   double safeInsets[4] = {};   // env(safe-area-inset-*) inside the canvas: top, right, bottom, left, CSS px
   bool hidden = false;         // the page is hidden (another app or tab in front)

@@ -2,6 +2,7 @@
 // frame rate stays low and raised again once there is room, between its floor and ceiling.
 #include "app/web/render_scale.h"
 
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(WebRenderScale, SlowSecondsStepDownToTheFloorAndNoFurther) {
   s.SetLimits(3, 1);
   EXPECT_EQ(s.scale(), 3);
   // Two warm-up seconds are not judged; each step down is followed by two unjudged seconds.
-  const std::vector<double> slow(40, 10);
+  const std::vector<double> slow(40, 25);
   const std::vector<double> after = JudgeEach(s, slow);
   EXPECT_EQ(after[1], 3) << "the first seconds of a visit load and warm up";
   EXPECT_DOUBLE_EQ(after[2], 3 * RenderScale::kStepDown);
@@ -41,10 +42,34 @@ TEST(WebRenderScale, SlowSecondsStepDownToTheFloorAndNoFurther) {
   EXPECT_FALSE(s.Judge(5)) << "at the floor a slow second changes nothing";
 }
 
+TEST(WebRenderScale, AStepDownIsAsLargeAsTheShortfallAsksWithinItsBounds) {
+  // The scale after one judged second at each rate (pixels go with the square of the scale).
+  const struct {
+    double fps, scale;
+  } cases[] = {
+      {26, 2 * RenderScale::kStepDown},     // just below the target: the smallest step
+      {15, 2 * std::sqrt(15.0 / 30.0)},     // half the target: half the pixels
+      {3, 2 * RenderScale::kDeepestStep},   // a tenth: no more than the deepest step
+      {0.6, 2 * RenderScale::kDeepestStep},
+  };
+  for (const auto& c : cases) {
+    RenderScale s;
+    s.SetLimits(2, 0.5);
+    JudgeEach(s, {60, 60, c.fps});
+    EXPECT_NEAR(s.scale(), c.scale, 1e-12) << c.fps << " fps";
+  }
+  // A slow phone finds its floor in two steps rather than five.
+  RenderScale s;
+  s.SetLimits(2.8, 0.75);
+  const std::vector<double> after = JudgeEach(s, {60, 60, 6, 6, 6, 6});
+  EXPECT_DOUBLE_EQ(after[2], 1.4);
+  EXPECT_EQ(after[5], 0.75);
+}
+
 TEST(WebRenderScale, OnlyLastingRoomClimbsBackAndAStepThatProvesTooDearWaitsLonger) {
   RenderScale s;
   s.SetLimits(2, 1);
-  JudgeEach(s, {60, 60, 10, 0.9, 0.9});  // warm-up, one step down to 1.6, its settling
+  JudgeEach(s, {60, 60, 20, 0.9, 0.9});  // warm-up, one step down to 1.6, its settling
   ASSERT_DOUBLE_EQ(s.scale(), 2 * RenderScale::kStepDown);
   // Middling rates hold the scale; a roomy run shorter than the wait breaks off on a middling second.
   JudgeEach(s, {40, 40, 60, 60, 60, 60, 40});
@@ -68,7 +93,7 @@ TEST(WebRenderScale, OnlyLastingRoomClimbsBackAndAStepThatProvesTooDearWaitsLong
 TEST(WebRenderScale, ANewScreenKeepsTheScaleWithinItsLimitsAndAFixedScaleStays) {
   RenderScale s;
   s.SetLimits(3, 1);
-  JudgeEach(s, {30, 30, 10});
+  JudgeEach(s, {30, 30, 20});
   ASSERT_DOUBLE_EQ(s.scale(), 2.4);
   s.SetLimits(2, 1);  // turned into a larger window: a lower ceiling
   EXPECT_EQ(s.scale(), 2);

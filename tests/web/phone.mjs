@@ -151,12 +151,13 @@ export async function phoneChecks(browser, url, artefacts, check) {
     // while the frame rate asks for it), and the game's screen stays at the ceiling.
     const buffer = await page.evaluate(() => {
       const c = document.querySelector('#canvas'), s = window.heist.status();
-      return { width: c.width, height: c.height, scale: s.renderScale, ceiling: s.renderCeiling, ratio: s.pixelRatio, screen: s.screen };
+      return { width: c.width, height: c.height, scale: s.renderScale, ceiling: s.renderCeiling, floor: s.renderFloor, ratio: s.pixelRatio, screen: s.screen };
     });
-    check(buffer.ratio === 3 && buffer.ceiling > 2.5 && buffer.ceiling <= 3 && buffer.scale >= 1 && buffer.scale <= buffer.ceiling &&
+    check(buffer.ratio === 3 && buffer.ceiling > 2.5 && buffer.ceiling <= 3 && buffer.floor > 0.5 && buffer.floor <= 1 &&
+      buffer.scale >= buffer.floor && buffer.scale <= buffer.ceiling &&
       buffer.width === Math.round(box.width * buffer.scale) && buffer.height === Math.round(box.height * buffer.scale) &&
       buffer.screen.width === Math.round(box.width * buffer.ceiling),
-      `phone: the canvas follows the screen's density, capped (ratio ${buffer.ratio}, at most ${buffer.ceiling.toFixed(2)} device pixels a CSS pixel, now ${buffer.scale.toFixed(2)}: ${buffer.width}x${buffer.height} for ${box.width}x${box.height}; the game's screen ${buffer.screen.width}x${buffer.screen.height})`);
+      `phone: the canvas follows the screen's density, capped (ratio ${buffer.ratio}, ${buffer.floor.toFixed(2)} to ${buffer.ceiling.toFixed(2)} device pixels a CSS pixel, now ${buffer.scale.toFixed(2)}: ${buffer.width}x${buffer.height} for ${box.width}x${box.height}; the game's screen ${buffer.screen.width}x${buffer.screen.height})`);
     // The notch and the home bar: the engine's safe area leaves them out, and so do the buttons.
     const safe = menu.safeArea, top = safe.y - safe.height / 2, bottom = safe.y + safe.height / 2;
     check(notched && Math.abs(top - insets.top) < 1 && Math.abs(bottom - (box.height - insets.bottom)) < 1,
