@@ -37,7 +37,9 @@ struct Spread {
 Spread SpreadOf(std::vector<double> v) {
   if (v.empty()) return {};
   std::sort(v.begin(), v.end());
-  const auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
+  const auto at = [&](double q) {
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+  };
   return {at(0.5), at(0.99), v.back()};
 }
 
@@ -50,7 +52,7 @@ std::string EvidencePath(const std::string& row) {
   return std::string(dir) + "/" + file + ".allocs.txt";
 }
 
-void Play(benchmark::State& state, const LevelData* level, int times, const std::string& row) {
+void Play(benchmark::State& state, const LevelData* level, int times, bool manAll, const std::string& row) {
   engine::World world;
   heist::fixture::GameSceneOptions options;
   options.launch = true;
@@ -60,7 +62,7 @@ void Play(benchmark::State& state, const LevelData* level, int times, const std:
     state.SkipWithError("the level never let the thief move");
     return;
   }
-  if (times > 1) scene.ManAllPatrols();
+  if (manAll) scene.ManAllPatrols();
   heist::app::AutoplayBot bot(0, false);
   // Two seconds of play first: pools and buffers reach their size.
   for (int i = 0; i < 120; ++i) {
@@ -73,11 +75,17 @@ void Play(benchmark::State& state, const LevelData* level, int times, const std:
   play.reserve(kMeasuredFrames);
   end.reserve(kMeasuredFrames);
   uint64_t playAllocs = 0, endAllocs = 0;
+  size_t police = 0;
   for (auto _ : state) {
+    // The game mans a random number of a level's patrols each time it starts one; the scaling
+    // rows are measured with all of them, on every replay too (untimed, between frames).
+    if (manAll && scene.InPlay() && scene.main->GetPoliceList().size() < scene.main->GetSplines().size())
+      scene.ManAllPatrols();
     bot.BeforeFrame();
     const bool before = scene.InPlay();
+    if (before) police = std::max(police, scene.main->GetPoliceList().size());
     const uint64_t count0 = alloc_count::count;
-    // The stacks kept are those of frames that start in play.
+    const int stacks0 = alloc_count::stackCount;
     alloc_count::counting = true;
     alloc_count::recording = before;
     const auto t0 = std::chrono::steady_clock::now();
@@ -93,6 +101,7 @@ void Play(benchmark::State& state, const LevelData* level, int times, const std:
     } else {
       end.push_back(seconds * 1e6);
       endAllocs += made;
+      alloc_count::stackCount = stacks0;  // the stacks kept are those of frames of play
     }
   }
   const Spread p = SpreadOf(play), e = SpreadOf(end);
@@ -106,14 +115,14 @@ void Play(benchmark::State& state, const LevelData* level, int times, const std:
   state.counters["end_p99_us"] = e.p99;
   state.counters["end_max_us"] = e.max;
   state.counters["levels_played"] = static_cast<double>(bot.Results().size());
-  state.counters["police"] = static_cast<double>(scene.main->GetPoliceList().size());
+  state.counters["police"] = static_cast<double>(police);  // the most on duty in a frame of play
   state.counters["loot"] = static_cast<double>(level->loot.size() * static_cast<size_t>(times));
   if (const std::string path = EvidencePath(row); !path.empty())
     alloc_count::WriteStacks(path, row + ": " + std::to_string(playAllocs) + " allocations in " +
                                        std::to_string(play.size()) + " frames of play, " + std::to_string(endAllocs) +
                                        " in " + std::to_string(end.size()) + " frames of the end-of-level flow; " +
                                        "below the first " + std::to_string(alloc_count::kMaxStacks) +
-                                       " stacks of frames that began in play (benchmarks/alloc_stacks.py BINARY FILE names them)");
+                                       " stacks of frames of play (benchmarks/alloc_stacks.py BINARY FILE names them)");
 }
 
 }  // namespace
@@ -123,7 +132,7 @@ int main(int argc, char** argv) {
   for (const LevelData& level : heist::fixture::AuthoredLevels()) {
     if (level.kind == LevelKind::Tutorial) continue;
     const std::string row = "Play/" + level.name;
-    benchmark::RegisterBenchmark(row.c_str(), Play, &level, 1, row)
+    benchmark::RegisterBenchmark(row.c_str(), Play, &level, 1, false, row)
         ->UseManualTime()
         ->Iterations(kMeasuredFrames)
         ->Unit(benchmark::kMicrosecond);
@@ -132,7 +141,7 @@ int main(int argc, char** argv) {
     const LevelData* largest = &heist::fixture::LargestLevel();
     for (int times : {1, 2, 5, 10, 20, 50, 100}) {
       const std::string row = "Scale/" + std::to_string(times) + "x";
-      benchmark::RegisterBenchmark(row.c_str(), Play, largest, times, row)
+      benchmark::RegisterBenchmark(row.c_str(), Play, largest, times, true, row)
           ->UseManualTime()
           ->Iterations(times >= 20 ? kLargeHouseFrames : kMeasuredFrames)
           ->Unit(benchmark::kMicrosecond);

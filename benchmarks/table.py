@@ -274,10 +274,15 @@ u, why = load("ui")
 current_evidence = "bench_ui.json"
 if u is not None:
     for name, b in u.items():
-        if name.startswith("UiFrame/"):
+        if "error" in b:
+            row(f"   interface {name}", f"n/a - {b['error']}")
+        elif name.startswith("UiFrame/"):
             kind, panels = name[len("UiFrame/"):].split("/")
             row(f"   interface frame, {panels} panels, {kind.replace('_', ' ')}",
-                fmt_us(us(b)) + f" ({b['draw_items']:.0f} draw items)")
+                fmt_us(us(b)) + f" ({b['draw_items']:.0f} draw items, {b['allocs_per_frame']:.2f} allocations a frame)")
+        elif name.startswith("UiFrameAmongObjects/"):
+            row(f"   interface frame, 32 panels among {b['objects']:.0f} objects",
+                fmt_us(us(b)) + f" ({b['draw_items']:.0f} draw items, {b['allocs_per_frame']:.2f} allocations a frame)")
         else:
             row(f"   empty world frame (to subtract)", fmt_us(us(b)))
 

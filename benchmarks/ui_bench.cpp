@@ -1,11 +1,18 @@
 // Interface cost per frame: a HUD-sized canvas (images with fills, texts, buttons under groups)
-// laid out and turned into the draw list, with and without a text changing every frame.
+// laid out and turned into the draw list, with and without a text changing every frame, and the
+// same canvas among thousands of objects that are no interface (the walk starts at the
+// registered canvases, so they should cost nothing). Each row counts its heap allocations per
+// frame (benchmarks/alloc_count.h), which should be none for a canvas whose texts do not change.
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/alloc_count.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
+
+// The replacements pair the C library's allocator with its free; GCC sees only the inlined halves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 using namespace engine;
 
@@ -42,19 +49,44 @@ Text* BuildScreen(int panels) {
   return first;
 }
 
+void Measure(benchmark::State& state, World& world, Text* score, bool changingText) {
+  world.Step();
+  world.Step();
+  int i = 0;
+  uint64_t made = 0;
+  for (auto _ : state) {
+    if (changingText) score->text = std::to_string(i++ % 100) + " $";
+    const uint64_t before = alloc_count::count;
+    alloc_count::counting = true;
+    world.Step();
+    alloc_count::counting = false;
+    made += alloc_count::count - before;
+  }
+  state.counters["draw_items"] = static_cast<double>(UiDrawList::Items().size());
+  state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
+  if (UiDrawList::Items().empty()) state.SkipWithError("the canvas drew nothing");
+}
+
 void UiFrame(benchmark::State& state, bool changingText) {
   World world;
   Text* score = BuildScreen(static_cast<int>(state.range(0)));
-  world.Step();
-  int i = 0;
-  for (auto _ : state) {
-    if (changingText) score->text = std::to_string(i++ % 100) + " $";
-    world.Step();
-  }
-  state.counters["draw_items"] = static_cast<double>(UiDrawList::Items().size());
+  Measure(state, world, score, changingText);
 }
 BENCHMARK_CAPTURE(UiFrame, static, false)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(UiFrame, changing_text, true)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// The 32-panel canvas among `range(0)` plain objects in small trees, as a level's props are.
+void UiFrameAmongObjects(benchmark::State& state) {
+  World world;
+  for (int64_t i = 0; i < state.range(0); i += 4) {
+    GameObject* prop = GameObject::Create("Prop");
+    for (int k = 0; k < 3; ++k) GameObject::Create("Part", prop->transform());
+  }
+  Text* score = BuildScreen(32);
+  Measure(state, world, score, false);
+  state.counters["objects"] = static_cast<double>(world.objectCount());
+}
+BENCHMARK(UiFrameAmongObjects)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The empty world's frame, to subtract from the above.
 void EmptyFrame(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #pragma once
 // Game objects and their transform hierarchy. Main thread only; every call is legal in every phase
 // of a frame (destruction and scene loads are deferred to its end, see World::Step).
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ class Transform final : public Component {
   /// A null parent makes the object a root. Parenting under one's own descendant is refused.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
+  /// Room for `count` children, so that parenting objects here later takes no memory.
+  void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(std::max(count, 0))); }
   /// The index-th child in sibling order; the index must be in range.
   Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
   /// In sibling order (the order UI draws them in).

@@ -41,15 +41,19 @@ void Log::Error(std::string_view text) { Write(LogSeverity::Error, text); }
 void Log::Write(LogSeverity severity, std::string_view text) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  const LogLine line{severity, std::string(text)};
   if (s.file || s.toStderr) {
     const std::string prefix = s.prefix ? s.prefix() : std::string();
+    const int length = static_cast<int>(text.size());
     if (s.file) {
-      std::fprintf(s.file, "%s%s %s\n", prefix.c_str(), Tag(severity), line.text.c_str());
+      std::fprintf(s.file, "%s%s %.*s\n", prefix.c_str(), Tag(severity), length, text.data());
       std::fflush(s.file);
     }
-    if (s.toStderr && severity >= s.stderrLeast) std::fprintf(stderr, "%s%s %s\n", prefix.c_str(), Tag(severity), line.text.c_str());
+    if (s.toStderr && severity >= s.stderrLeast)
+      std::fprintf(stderr, "%s%s %.*s\n", prefix.c_str(), Tag(severity), length, text.data());
   }
+  // The line's own copy only for sinks that keep it: writing to a file takes no memory.
+  if (s.sinks.empty()) return;
+  const LogLine line{severity, std::string(text)};
   for (auto& [id, sink] : s.sinks) sink(line);
 }
 

@@ -91,8 +91,22 @@ class PhysicsScene {
   std::vector<Contact> nextContacts;
   std::vector<int> triggers;
   std::vector<Event> exits, enters;
-  std::vector<Ref<Behaviour>> deliverTargets;  // Deliver is never re-entered (see Drain)
+  std::vector<Ref<Behaviour>> deliverTargets;                // Deliver is never re-entered (see Drain)
   std::vector<std::pair<uint64_t, Collider*>> overlapFound;  // queries call no user code
+
+  // The scratch buffers start with room for a busy level's contacts and queries, so that the
+  // first crowded frames of a world do not grow them in play.
+  PhysicsScene() {
+    candidates.reserve(256);
+    triggers.reserve(64);
+    contacts.reserve(128);
+    nextContacts.reserve(128);
+    events.reserve(64);
+    exits.reserve(64);
+    enters.reserve(64);
+    deliverTargets.reserve(16);
+    overlapFound.reserve(64);
+  }
 
   bool LayersCollide(int a, int b) const { return !(ignoreMask[a & 31] >> (b & 31) & 1u); }
 
@@ -268,7 +282,8 @@ void PhysicsScene::Prefill(int x0, int z0, int x1, int z1) {
     for (int x = x0; x <= x1; ++x)
       for (int z = z0; z <= z1; ++z) {
         std::vector<int>& cell = cells[CellKey(x, z)];
-        if (cell.capacity() < kCellSlack) cell.reserve(kCellSlack);
+        // Room for movers, plus one collider switched on in play (the thief's, after his entrance).
+        if (cell.capacity() < kCellSlack + 1) cell.reserve(kCellSlack + 1);
       }
   }
   gridX0 = x0, gridZ0 = z0, gridX1 = x1, gridZ1 = z1;

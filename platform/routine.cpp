@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <string_view>
 
 #include "platform/log.h"
 #include "platform/world.h"
@@ -9,11 +11,32 @@ RoutineHandle World::StartRoutine(Behaviour* host, Routine routine) {
   return StartRoutineHandle(host, routine.Release());
 }
 
+void World::ReserveRoutines(size_t count) {
+  while (spareRoutines_.size() < count) {
+    auto state = std::make_unique<detail::RoutineState>();
+    state->waiters.reserve(2);
+    spareRoutines_.push_back(std::move(state));
+  }
+  // Every state may run at once, or all be spare.
+  const size_t states = routines_.size() + spareRoutines_.size();
+  routines_.reserve(states);
+  spareRoutines_.reserve(states);
+}
+
 RoutineHandle World::StartRoutineHandle(Behaviour* host, Routine::Handle handle) {
   if (!handle) return {};
   if (!host || !host->isAlive() || !host->gameObject()->activeInHierarchy()) {
-    Log::Warning("Coroutine couldn't be started because the game object '" +
-                 (host ? host->gameObject()->name : std::string("null")) + "' is inactive!");
+    // Formatted in place: a routine asked of a hidden object is common in play (a wall that
+    // fades while its room is shut), and the warning should not take memory each time.
+    const std::string_view name = host ? std::string_view(host->gameObject()->name) : std::string_view("null");
+    char text[320];
+    const int n =
+        std::snprintf(text, sizeof text, "Coroutine couldn't be started because the game object '%.*s' is inactive!",
+                      static_cast<int>(name.size()), name.data());
+    if (n > 0 && static_cast<size_t>(n) < sizeof text)
+      Log::Warning(std::string_view(text, static_cast<size_t>(n)));
+    else
+      Log::Warning("Coroutine couldn't be started because the game object '" + std::string(name) + "' is inactive!");
     handle.destroy();
     return {};
   }

@@ -129,6 +129,9 @@ class World {
   WallClock::time_point Now() const;
   /// The scene last loaded ("" before the first).
   const std::string& activeScene() const { return activeScene_; }
+  /// Room for `count` more routines than run now (their states made ahead), so that routines
+  /// started in play, up to that many at once, take no memory.
+  void ReserveRoutines(size_t count);
 
  private:
   // The engine's own classes reach the world's insides; game, SDK and app code go through them.

@@ -58,6 +58,8 @@ void Player_Control::InitFunction(const engine::Vector3& _initPos) {
   engine::Transform* meshParent = FindDeep(selfTransform, "MeshParent");
   model = meshParent ? meshParent->Find("Hips") : nullptr;
   if (model) bodyScale = model->localScale();
+  // The camera rig is mounted on him once he has walked in, in play.
+  if (cameraTransform) cameraTransform->ReserveChildren(cameraTransform->childCount() + 1);
   StartRoutine(IntroMovement());
 }
 

@@ -9,6 +9,7 @@
 #include "game/level/manager_generator.h"
 #include "game/state/manager_ab_test.h"
 #include "game/state/storage.h"
+#include "game/ui/holder_audio.h"
 #include "game/ui/ui_game_over.h"
 #include "game/ui/ui_in_game.h"
 #include "game/ui/ui_main_scene.h"
@@ -16,6 +17,7 @@
 #include "platform/frame_loop.h"
 #include "platform/haptics.h"
 #include "platform/material.h"
+#include "platform/world.h"
 
 using engine::GameObject;
 
@@ -62,11 +64,13 @@ void Manager_Main::InitFunctionOnGameLaunch() { StartLevel(); }
 
 void Manager_Main::CallGameStart() {
   // The floating texts and sparkles of pick-ups come from pools; filled now, not in play.
-  constexpr size_t kPickUpEffects = 6;
+  constexpr size_t kPickUpEffects = 12;  // a quick hand lifts several within a text's float
   Manager_Storage::Prewarm(scoreObjectInGame, kPickUpEffects);
   if (Manager_Generator* generator = engine::Instance<Manager_Generator>())
     Manager_Storage::Prewarm(generator->psGolden, kPickUpEffects);
-  engine::Haptics::ReserveHistory();  // a pick-up's feedback is recorded
+  engine::Haptics::ReserveHistory();             // a pick-up's feedback is recorded
+  Holder_Audio::FillPool();                      // pick-ups, steps and alarms may all sound at once
+  engine::World::Current().ReserveRoutines(64);  // chases, fades and pick-ups start routines
   LevelLinks::NotifyGameStart(playerLevel->runtimeValue);
   levelGeneration_ = StartRoutine(LevelGenerationRoutine());
 }

@@ -65,6 +65,17 @@ engine::AudioSource* Holder_Audio::CreateNewSource() {
   return source;
 }
 
+void Holder_Audio::FillPool() {
+  auto& pool = *_listOfSources;
+  std::erase_if(pool, [](const Ref<AudioSource>& s) { return !s; });
+  pool.reserve(kMaxSources);
+  // Idle sources made now sit at the end, after those used before, as lazily made ones would.
+  while (static_cast<int>(pool.size()) < kMaxSources) {
+    engine::GameObject* go = engine::GameObject::Create(kSourcePrefix + std::to_string(pool.size()), Listener());
+    pool.emplace_back(go->AddComponent<AudioSource>());
+  }
+}
+
 engine::AudioSource* Holder_Audio::InstantiateNewAS() {
   std::string name = kSourcePrefix + std::to_string(_listOfSources->size());
   if (isMusic) name += "_music";

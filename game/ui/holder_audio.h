@@ -33,6 +33,9 @@ class Holder_Audio : public engine::DataAsset {
   /// Applies the music switch after it was flipped.
   void InvertMusicState();
   engine::AudioSource* CreateNewSource();
+  /// Makes the pool's sources up to kMaxSources now (a level's start), so that a sound played
+  /// while every source is busy finds one made rather than making it in play.
+  static void FillPool();
 
  private:
   engine::AudioSource* SelectASource();

@@ -209,9 +209,16 @@ engine::Routine UI_SubCanvas::SlideRoutine() {
 }
 
 void UI_SubCanvas::CloseEvery() {
-  const std::vector<Ref<UI_SubCanvas>> copy = *currentlyActiveSub;
+  // Closing changes the list, so it is walked in a copy; the copy keeps its room between calls
+  // (a level's first touch closes the menus), and a close that closes everything again gets its own.
+  static thread_local std::vector<Ref<UI_SubCanvas>> spare;
+  std::vector<Ref<UI_SubCanvas>> copy;
+  copy.swap(spare);
+  copy.assign(currentlyActiveSub->begin(), currentlyActiveSub->end());
   for (const auto& sub : copy)
     if (sub) sub->CloseSub();
+  copy.clear();
+  if (copy.capacity() > spare.capacity()) copy.swap(spare);
 }
 
 UI_SubCanvas* UI_SubCanvas::GetCanvas(const std::string& _canvasName) {

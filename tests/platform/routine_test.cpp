@@ -1,8 +1,8 @@
 // Routines and timers: when segments run, and what stops them.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine.h"
 
@@ -130,7 +130,29 @@ TEST_F(Routines, DestroyStopsAndInactiveObjectCannotStart) {
   LogCapture capture;
   EXPECT_FALSE(h2->StartRoutine(h2->Frames(1)));
   EXPECT_TRUE(h2->log.empty());
-  EXPECT_EQ(capture.Lines().size(), 1u);
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(capture.Lines()[0].severity, LogSeverity::Warning);
+  EXPECT_EQ(capture.Lines()[0].text, "Coroutine couldn't be started because the game object 'Off' is inactive!");
+  // A name too long for the warning's own buffer is written whole all the same.
+  off->name = std::string(400, 'n') + "End";
+  EXPECT_FALSE(h2->StartRoutine(h2->Frames(1)));
+  ASSERT_EQ(capture.Lines().size(), 2u);
+  EXPECT_EQ(capture.Lines()[1].text,
+            "Coroutine couldn't be started because the game object '" + off->name + "' is inactive!");
+}
+
+TEST_F(Routines, RoutinesRunOnStatesReservedAhead) {
+  // Reserved states are used as freshly made ones: waits, awaiting another routine, stopping.
+  world.ReserveRoutines(4);
+  host->StartRoutine(host->Outer());
+  RoutineHandle waiting = host->StartRoutine(host->Seconds(0.1f));  // 6 frames
+  RoutineHandle stopped = host->StartRoutine(host->Frames(5));
+  host->StopRoutine(stopped);
+  world.Steps(6);
+  EXPECT_EQ(host->log,
+            (Log_{"outer begin", "begin", "wait", "begin", "frame 1", "frame 2", "end", "outer end 2", "after 6"}));
+  EXPECT_FALSE(waiting.isRunning());
+  EXPECT_FALSE(stopped.isRunning());
 }
 
 TEST_F(Routines, StopRoutineAndStopAllFromInside) {

@@ -49,6 +49,19 @@ TEST_F(Sounds, ASwitchedOffSoundPlaysNothingAndOneWithoutASwitchAlwaysPlays) {
   EXPECT_EQ(Holder_Audio::_listOfSources->size(), 2u) << "the first player is still busy";
 }
 
+TEST_F(Sounds, AFilledPoolPlaysSixteenSoundsAtOnceWithoutMakingAPlayer) {
+  Holder_Audio::FillPool();
+  ASSERT_EQ(Holder_Audio::_listOfSources->size(), 16u);
+  EXPECT_EQ(Holder_Audio::_listOfSources->back()->gameObject()->name, "AudioSource_15");
+  const std::vector<engine::Ref<AudioSource>> made = *Holder_Audio::_listOfSources;
+  Holder_Audio* effect = Effect();
+  for (int i = 0; i < 16; ++i) effect->PlayClip();
+  EXPECT_EQ(*Holder_Audio::_listOfSources, made) << "each sound took the next idle player, in the order made";
+  for (const auto& s : made) EXPECT_TRUE(s->isPlaying());
+  Holder_Audio::FillPool();  // a later level's start finds the pool full and leaves it so
+  EXPECT_EQ(Holder_Audio::_listOfSources->size(), 16u);
+}
+
 TEST_F(Sounds, SeventeenSoundsInOneFrameLeaveSixteenPlayersTheLastReusingTheFirst) {
   Holder_Audio* effect = Effect();
   for (int i = 0; i < 16; ++i) effect->PlayClip();
