@@ -160,7 +160,10 @@ def startup(key, label, budget_ms):
             "MISSED" if budget_ms else "-", "")
         return
     t = s["samples_ms"]
-    value = f"p50 {pct(t, 0.5):.1f} ms / p99 {pct(t, 0.99):.1f} ms / max {max(t):.1f} ms ({s['method']})"
+    value = f"p50 {pct(t, 0.5):.1f} ms / p99 {pct(t, 0.99):.1f} ms / max {max(t):.1f} ms"
+    if s.get("cpu_ms"):
+        value += f", CPU p50 {pct(s['cpu_ms'], 0.5):.1f} ms"
+    value += f" ({s['method']})"
     ok = pct(t, 0.5) <= budget_ms if budget_ms else None
     budget = f"p50 <= {budget_ms} ms" if budget_ms else "-"
     if "window_libs" in s:
