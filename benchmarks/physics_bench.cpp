@@ -20,8 +20,8 @@ void Scatter(int count) {
     GameObject* go = GameObject::Create("Box");
     go->transform()->SetPosition({next() * 200 - 100, 0.5f, next() * 200 - 100});
     auto* box = go->AddComponent<BoxCollider>();
-    box->size = {0.5f + next(), 1, 0.5f + next()};
-    box->isTrigger = i % 10 == 0;
+    box->SetSize({0.5f + next(), 1, 0.5f + next()});
+    box->SetTrigger(i % 10 == 0);
   }
 }
 

@@ -74,9 +74,9 @@ bool Modelled(GameObject* _shape, const std::string& _model) {
 
 engine::BoxCollider* Box(GameObject* _on, const Vector3& _center, const Vector3& _size, bool _trigger) {
   auto* box = _on->AddComponent<engine::BoxCollider>();
-  box->center = _center;
-  box->size = _size;
-  box->isTrigger = _trigger;
+  box->SetCenter(_center);
+  box->SetSize(_size);
+  box->SetTrigger(_trigger);
   return box;
 }
 
@@ -186,7 +186,7 @@ engine::PrefabRef BuildBagBurstTemplate() {
 void EquipThief(GameObject* _root) {
   auto* control = _root->GetComponent<Player_Control>();
   if (!control) return;
-  _root->layer = ActorLayers::kThiefBody;
+  _root->SetLayer(ActorLayers::kThiefBody);
 
   GameObject* box =
       Shape("CardBoard", _root, PrimitiveType::Box, {0.8f, 0.8f, 0.8f}, {0, 0, 0}, Paint("Cardboard", kCardboard));
@@ -195,7 +195,7 @@ void EquipThief(GameObject* _root) {
   box->transform()->SetLocalScale({0, 0, 0});
 
   GameObject* sensor = Node("CarSensor", _root);
-  sensor->layer = ActorLayers::kThiefSensor;
+  sensor->SetLayer(ActorLayers::kThiefSensor);
   Box(sensor, {0, 0.5f, 0}, {0.6f, 1.0f, 0.6f}, true);
   sensor->AddComponent<ChildCollider>();
 
@@ -260,7 +260,7 @@ engine::PrefabRef BuildPolicemanTemplate() {
 
     // What he sees is the cone's footprint less what the walls hide; the fan draws exactly that.
     GameObject* cone = Node("Cone", root, {0, 0.05f, 2.9f});
-    cone->layer = ActorLayers::kPoliceCone;
+    cone->SetLayer(ActorLayers::kPoliceCone);
     engine::BoxCollider* coneBox = Box(cone, {0, 1.0f, 0}, {3.0f, 2.0f, 5.0f}, true);
 
     // The chase's "!" and the siren on his cap, shown while he is after the thief.
@@ -309,7 +309,7 @@ engine::PrefabRef BuildPolicemanTemplate() {
 engine::PrefabRef BuildKeyTemplate() {
   return engine::MakePrefab("Key", [] {
     GameObject* root = Node("Key", nullptr);
-    root->layer = ActorLayers::kLoot;
+    root->SetLayer(ActorLayers::kLoot);
     Box(root, {0, 0.5f, 0}, {3, 3, 3}, true);
     const engine::MaterialPtr gold = Paint("KeyGold", kGold);
     GameObject* model = Node("Model", root, {0, 0.6f, 0});
@@ -364,7 +364,7 @@ engine::PrefabRef BuildSparkleTemplate() {
 
 void EquipCar(GameObject* _root) {
   // Its body, on the car layer, is what a chasing policeman runs into.
-  _root->layer = ActorLayers::kCar;
+  _root->SetLayer(ActorLayers::kCar);
   Box(_root, {0, 0.6f, 0}, {1.8f, 1.0f, 3.6f}, false);
   // Puffs of exhaust as it pulls away, left behind in the street.
   GameObject* exhaust = Node("Exhaust", _root, {0.5f, 0.35f, -2.0f});
@@ -414,7 +414,7 @@ void DressSecurityCamera(GameObject* _pivot) {
   auto* light = lamp->AddComponent<engine::Light>();
   light->color = {0.4f, 1, 0.4f};
   light->range = 3;
-  beam->layer = ActorLayers::kCameraBeam;
+  beam->SetLayer(ActorLayers::kCameraBeam);
   // The beam reaches from just in front of the camera to 4 units out along the floor; its
   // trigger stands up through the thief's height. Walls hide what lies behind them.
   engine::BoxCollider* area = Box(beam, {0, 0.5f, 0}, {1.6f, 2.0f, 4.0f}, true);

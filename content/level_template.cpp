@@ -118,7 +118,7 @@ class HouseBuilder {
       } else {
         piece = pieces[static_cast<size_t>(s.furniture)];
       }
-      piece->layer = s.wall >= 0 ? kLevelWallLayer : kLevelFurnitureLayer;
+      piece->SetLayer(s.wall >= 0 ? kLevelWallLayer : kLevelFurnitureLayer);
       piece->AddComponent<engine::BoxCollider>()->FitToMesh();
     }
 
@@ -132,7 +132,7 @@ class HouseBuilder {
     global->propsParents = Node("Props", root);
     auto loot = [&](const LevelPiece& p, GameObject* parent) {
       GameObject* item = Shape(p.name, parent, p.mesh, p.size, p.position, p.rotationY, p.material);
-      item->layer = ActorLayers::kLoot;
+      item->SetLayer(ActorLayers::kLoot);
       item->GetComponent<engine::MeshFilter>()->mesh.model = LootModel(p);
     };
     for (const LevelPiece& p : level_.loot) loot(p, global->propsParents);

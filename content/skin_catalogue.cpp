@@ -87,11 +87,11 @@ bool Modelled(GameObject* part, const std::string& model) {
 // above and behind him, the tutorial arrow, and his detectable body on layer 12.
 GameObject* BuildThief(const std::string& name, const Color& body, const Color& accent, const std::string& model) {
   GameObject* root = GameObject::Create(name);
-  root->layer = kThiefBodyLayer;
+  root->SetLayer(kThiefBodyLayer);
   root->AddComponent<engine::Animator>()->controller = "Thief";
   auto* collider = root->AddComponent<engine::BoxCollider>();
-  collider->center = {0, 0.8f, 0};
-  collider->size = {0.6f, 1.6f, 0.6f};
+  collider->SetCenter({0, 0.8f, 0});
+  collider->SetSize({0.6f, 1.6f, 0.6f});
   auto* control = root->AddComponent<Player_Control>();
   control->SetEnabled(false);  // the generator enables it on the thief of a level
 
@@ -141,11 +141,11 @@ GameObject* BuildCar(const std::string& name, const Color& body, const Color& ac
       }
   }
   GameObject* sensor = Node("Sensor", root);
-  sensor->layer = kCarTriggerLayer;
+  sensor->SetLayer(kCarTriggerLayer);
   auto* trigger = sensor->AddComponent<engine::BoxCollider>();
-  trigger->isTrigger = true;
-  trigger->center = {0, 1, 0};
-  trigger->size = {2.4f, 2.0f, 4.2f};
+  trigger->SetTrigger(true);
+  trigger->SetCenter({0, 1, 0});
+  trigger->SetSize({2.4f, 2.0f, 4.2f});
   EquipCar(root);
   return root;
 }

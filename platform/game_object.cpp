@@ -82,6 +82,12 @@ void GameObject::SetActive(bool active) {
   World::Current().UpdateActivation(this);
 }
 
+void GameObject::SetLayer(int layer) {
+  if (layer_ == layer) return;
+  layer_ = layer;
+  if (transform_->collidersHere_ != 0) detail::CollidersChanged(*transform_);
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component, uint32_t frameFlags, uint32_t typeId) {
   Component* raw = component.get();
   raw->gameObject_ = this;

@@ -16,8 +16,10 @@ class Transform;
 class PhysicsScene;
 
 namespace detail {
-// Tells the physics scene that a transform with colliders at or below it has moved.
+// Tell the physics scene that a transform with colliders at or below it has moved, and that the
+// colliders on a transform changed in another way (their object's layer).
 void TransformMoved(Transform& t);
+void CollidersChanged(Transform& t);
 }  // namespace detail
 
 /// Placement of a game object: local position, rotation and scale relative to its parent.
@@ -136,7 +138,8 @@ class GameObject final : public Object {
   /// Never null.
   Transform* transform() const { return transform_; }
   /// 0-31: physics masks and the render layers select by it.
-  int layer = 0;
+  int layer() const { return layer_; }
+  void SetLayer(int layer);
   std::string tag = "Untagged";
 
   /// Its own flag.
@@ -213,6 +216,7 @@ class GameObject final : public Object {
   }
 
   Transform* transform_ = nullptr;
+  int layer_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;

@@ -404,7 +404,7 @@ void PhysicsScene::TriggerPass() {
   SyncAll();
   triggers.clear();
   for (size_t i = 0; i < entries.size(); ++i)
-    if (entries[i].collider && entries[i].collider->isTrigger && !Degenerate(entries[i].box))
+    if (entries[i].collider && entries[i].collider->isTrigger() && !Degenerate(entries[i].box))
       triggers.push_back(static_cast<int>(i));
   std::sort(triggers.begin(), triggers.end(),
             [&](int a, int b) { return entries[static_cast<size_t>(a)].id < entries[static_cast<size_t>(b)].id; });
@@ -417,9 +417,9 @@ void PhysicsScene::TriggerPass() {
     for (int cs : candidates) {
       const Entry& c = entries[static_cast<size_t>(cs)];
       if (cs == ts || Degenerate(c.box)) continue;
-      if (c.collider->isTrigger && c.id < t.id) continue;  // that trigger already paired with this one
+      if (c.collider->isTrigger() && c.id < t.id) continue;  // that trigger already paired with this one
       const GameObject* cgo = c.collider->gameObject();
-      if (cgo == tgo || !LayersCollide(tgo->layer, cgo->layer)) continue;
+      if (cgo == tgo || !LayersCollide(tgo->layer(), cgo->layer())) continue;
       if (!t.aabb.Intersects(c.aabb) || !t.box.Overlaps(c.box)) continue;
       if (t.id < c.id)
         nextContacts.push_back({t.id, c.id, Ref<Collider>(t.collider), Ref<Collider>(c.collider)});
@@ -515,8 +515,9 @@ bool BoxCollider::FitToMesh() {
   const MeshFilter* filter = GetComponent<MeshFilter>();
   if (!filter) return false;
   const Bounds b = filter->mesh.bounds();
-  center = b.center;
-  size = b.size();
+  center_ = b.center;
+  size_ = b.size();
+  LocalBoxChanged();
   return true;
 }
 
@@ -527,7 +528,7 @@ GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObj
 
 namespace {
 bool CastTarget(const PhysicsScene::Entry& e, LayerMask mask) {
-  return !e.collider->isTrigger && (mask >> (e.collider->gameObject()->layer & 31) & 1u) && !Degenerate(e.box);
+  return !e.collider->isTrigger() && (mask >> (e.collider->gameObject()->layer() & 31) & 1u) && !Degenerate(e.box);
 }
 }  // namespace
 
@@ -616,8 +617,8 @@ int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents, const
   found.clear();
   for (int slot : s.candidates) {
     const PhysicsScene::Entry& e = s.entries[static_cast<size_t>(slot)];
-    if (e.collider->isTrigger && !includeTriggers) continue;
-    if (!(layerMask >> (e.collider->gameObject()->layer & 31) & 1u) || Degenerate(e.box)) continue;
+    if (e.collider->isTrigger() && !includeTriggers) continue;
+    if (!(layerMask >> (e.collider->gameObject()->layer() & 31) & 1u) || Degenerate(e.box)) continue;
     if (area.Intersects(e.aabb) && query.Overlaps(e.box)) found.emplace_back(e.id, e.collider);
   }
   std::sort(found.begin(), found.end());
@@ -658,6 +659,9 @@ int Physics::colliderCount() { return Scene().liveCount; }
 
 // Queries still re-check every transform chain; nothing registers for these calls yet.
 void detail::TransformMoved(Transform&) {}
+void detail::CollidersChanged(Transform&) {}
+void Collider::SetTrigger(bool trigger) { isTrigger_ = trigger; }
+void Collider::LocalBoxChanged() {}
 int Physics::contactCount() { return static_cast<int>(Scene().contacts.size()); }
 
 }  // namespace engine

@@ -51,7 +51,8 @@ struct OrientedBox {
 class Collider : public Component {
  public:
   /// A trigger is not hit by ray casts and reports contacts instead of blocking.
-  bool isTrigger = false;
+  bool isTrigger() const { return isTrigger_; }
+  void SetTrigger(bool trigger);
 
   /// The collider's box in the object's local space.
   virtual Bounds LocalBox() const = 0;
@@ -65,20 +66,37 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+ protected:
+  /// Derived colliders call it whenever what LocalBox returns changes.
+  void LocalBoxChanged();
+
  private:
   friend class PhysicsScene;
+  bool isTrigger_ = false;
   int slot_ = -1;  // index in the world's physics registry while registered
 };
 
 /// A box collider: `center` and `size` are in the object's local space.
 class BoxCollider : public Collider {
  public:
-  Vector3 center{0, 0, 0};
-  Vector3 size{1, 1, 1};
+  const Vector3& center() const { return center_; }
+  const Vector3& size() const { return size_; }
+  void SetCenter(const Vector3& c) {
+    center_ = c;
+    LocalBoxChanged();
+  }
+  void SetSize(const Vector3& s) {
+    size_ = s;
+    LocalBoxChanged();
+  }
 
-  Bounds LocalBox() const override { return Bounds(center, size); }
+  Bounds LocalBox() const override { return Bounds(center_, size_); }
   /// Makes the box the local bounds of the object's mesh; false (and no change) without a mesh.
   bool FitToMesh();
+
+ private:
+  Vector3 center_{0, 0, 0};
+  Vector3 size_{1, 1, 1};
 };
 
 /// What a ray cast hit. The collider reads as null once destroyed.

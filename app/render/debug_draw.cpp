@@ -65,7 +65,7 @@ void DebugDraw::RemoveSource(int id) {
 
 void DebugDraw::DrawAll(DebugDraw& draw) {
   engine::Physics::ForEachCollider([&](engine::Collider& c) {
-    draw.WireBox(c.WorldBox(), c.isTrigger ? palette::kTriggerCollider : palette::kSolidCollider);
+    draw.WireBox(c.WorldBox(), c.isTrigger() ? palette::kTriggerCollider : palette::kSolidCollider);
   });
   // The walkable surface's outline: every edge between a walkable cell and one that is not,
   // a little above the floor.

@@ -371,7 +371,7 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   const Vector3 eye = ct->position();
   const Vector4 eyeUniform = camera.orthographic ? Vector4(-ct->forward(), 0) : Vector4(eye, 1);
   const uint32_t mask = camera.cullingMask;
-  auto seen = [mask](const engine::Component& c) { return (mask >> (c.gameObject()->layer & 31)) & 1u; };
+  auto seen = [mask](const engine::Component& c) { return (mask >> (c.gameObject()->layer() & 31)) & 1u; };
   const Lighting lighting = SceneLighting();
 
   glEnable(GL_DEPTH_TEST);

@@ -230,7 +230,7 @@ void FrameRenderer::DrawUiModel(const UiDrawItem& item) {
     const Matrix4 toHolder = holder->transform()->worldToLocalMatrix();
     float reach = 0, low = 1e30f, high = -1e30f, left = 1e30f, right = -1e30f;
     for (engine::MeshRenderer* r : holder->GetComponentsInChildren<engine::MeshRenderer>()) {
-      if (r->gameObject()->layer != engine::kUiModelLayer || !r->isActiveAndEnabled()) continue;
+      if (r->gameObject()->layer() != engine::kUiModelLayer || !r->isActiveAndEnabled()) continue;
       const engine::Bounds b = r->bounds();
       for (int k = 0; k < 8; ++k) {
         const Vector3 p(toHolder * Vector4(k & 1 ? b.max().x : b.min().x, k & 2 ? b.max().y : b.min().y,
@@ -271,7 +271,7 @@ void FrameRenderer::DrawUiModel(const UiDrawItem& item) {
   glDisable(GL_BLEND);
   UseLit(projection * view, Vector4(facing * Vector3(0, 0, -1), 0), l);
   for (engine::MeshRenderer* r : holder->GetComponentsInChildren<engine::MeshRenderer>()) {
-    if (r->gameObject()->layer != engine::kUiModelLayer || !r->isActiveAndEnabled()) continue;
+    if (r->gameObject()->layer() != engine::kUiModelLayer || !r->isActiveAndEnabled()) continue;
     DrawMesh(*r, Matrix4(1));
   }
   glDisable(GL_DEPTH_TEST);

@@ -99,7 +99,7 @@ void AutoplayBot::LevelModel::Build(Manager_Main& main, Manager_Generator& gener
   // Walking into the car with loot ends the level: until he means to, the car is a wall.
   if (GameObject* car = main.GetPlayerCar())
     for (engine::Collider* c : car->GetComponentsInChildren<engine::Collider>())
-      if (c->isTrigger) {
+      if (c->isTrigger()) {
         const engine::OrientedBox box = c->WorldBox();
         engine::NavObstacle o;
         o.center = box.center;

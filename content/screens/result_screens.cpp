@@ -31,7 +31,7 @@ UI_TimedCinematic* AddCinematic(const ScreenShell& _shell, const std::vector<Gam
 GameObject* ModelHolder(const std::string& _name, Transform* _parent, engine::Vector2 _anchor, engine::Vector2 _pos,
                         engine::Vector2 _size, float _unitsPerMetre) {
   GameObject* holder = Widget(_name, _parent, _anchor, _pos, _size);
-  holder->layer = engine::kUiModelLayer;
+  holder->SetLayer(engine::kUiModelLayer);
   holder->AddComponent<engine::ModelInUi>()->canvasUnitsPerUnit = _unitsPerMetre;
   return holder;
 }
@@ -339,7 +339,7 @@ UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
         ModelHolder("PrizeModel", chestObject->transform(), {0.5f, 0.5f}, {0, 30}, {220, 220}, 110);
     prizeModel->GetComponent<engine::ModelInUi>()->fitToRect = true;
     GameObject* modelSlot = GameObject::Create("Slot", prizeModel->transform());
-    modelSlot->layer = engine::kUiModelLayer;
+    modelSlot->SetLayer(engine::kUiModelLayer);
     chest->modelParent = prizeModel->transform();
     chests.push_back(chest);
   }

@@ -94,7 +94,7 @@ engine::PrefabRef SkinButtonPrefab(const std::string& _shop, const GameSounds& _
     auto holder = [&](const std::string& _name, engine::Transform* _parent) {
       GameObject* h = Stretched(_name, _parent);
       engine::RectTransform::Of(h)->SetOffsets({20, 24}, {-20, -20});
-      h->layer = engine::kUiModelLayer;
+      h->SetLayer(engine::kUiModelLayer);
       auto* model = h->AddComponent<engine::ModelInUi>();
       model->fitToRect = true;
       model->fillShare = 0.86f;

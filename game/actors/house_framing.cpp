@@ -95,7 +95,7 @@ bool HouseFraming::Measure() {
   Vector2 lo(1e9f), hi(-1e9f), roomsLo(1e9f), roomsHi(-1e9f);
   float top = 0;
   for (engine::Collider* c : level->GetComponentsInChildren<engine::Collider>()) {
-    if (c->isTrigger || c->gameObject()->layer != kWallLayer) continue;
+    if (c->isTrigger() || c->gameObject()->layer() != kWallLayer) continue;
     const engine::Bounds b = c->bounds();
     lo = glm::min(lo, Vector2(b.min().x, b.min().z));
     hi = glm::max(hi, Vector2(b.max().x, b.max().z));

@@ -188,7 +188,7 @@ engine::Routine Player_Control::CardBoardScaleDown() {
 }
 
 void Player_Control::ManualTriggerEnter(engine::Collider* _col) {
-  if (!_col || _col->gameObject()->layer != kCarTriggerLayer) return;
+  if (!_col || _col->gameObject()->layer() != kCarTriggerLayer) return;
   Manager_Main* main = engine::Instance<Manager_Main>();
   if (main && main->tmpItemCount > 0) ManualCarDeparture();
 }

@@ -57,7 +57,7 @@ engine::Routine PoliceCameraScript::LookAtRoutine() {
 }
 
 void PoliceCameraScript::ManualTriggerEnter(engine::Collider* _otherCol) {
-  if (!_otherCol || _otherCol->gameObject()->layer != kThiefBodyLayer) return;
+  if (!_otherCol || _otherCol->gameObject()->layer() != kThiefBodyLayer) return;
   if (sightBlockers && !sight::CanSee(selfTransform->position(), _otherCol->transform()->position(), sightBlockers))
     return;
   CallTheCops();

@@ -10,7 +10,7 @@ constexpr int kThiefBodyLayer = 12;
 
 void Policeman_ConeScript::OnTriggerEnter(engine::Collider* other) {
   Policeman* officer = selfPoliceMan.get();
-  if (!officer || officer->hasNani || !other || other->gameObject()->layer != kThiefBodyLayer) return;
+  if (!officer || officer->hasNani || !other || other->gameObject()->layer() != kThiefBodyLayer) return;
   const engine::Vector3 from = officer->transform()->position();
   const engine::Vector3 to = other->transform()->position();
   // The walls between him and the thief, as the drawn cone shows them.

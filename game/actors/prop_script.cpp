@@ -39,7 +39,7 @@ void PropScript::InitFunction(bool _isSpecial) {
   const engine::Vector3 size = selfMeshFilter ? selfMeshFilter->mesh.bounds().size() : engine::Vector3(0);
   value = ValueOfSize(size.x, size.y);
   if (selfcollider) {
-    selfcollider->isTrigger = true;
+    selfcollider->SetTrigger(true);
     selfcollider->SetEnabled(true);
   }
   initScale = selfTransform->lossyScale();

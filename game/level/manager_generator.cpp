@@ -69,7 +69,7 @@ PropScript* Manager_Generator::SetUpProp(GameObject* _item, std::vector<Material
   auto* prop = _item->AddComponent<PropScript>();
   auto* collider = _item->AddComponent<engine::BoxCollider>();
   collider->FitToMesh();
-  collider->size += engine::Vector3(3, 3, 3);
+  collider->SetSize(collider->size() + engine::Vector3(3, 3, 3));
 
   if (auto* renderer = _item->GetComponent<engine::MeshRenderer>(); renderer && renderer->sharedMaterial()) {
     const MaterialPtr authored = renderer->sharedMaterial();

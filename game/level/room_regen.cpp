@@ -44,7 +44,7 @@ void Room_Regen::Recreate() {
 namespace {
 
 void CopyParts(const GameObject* from, GameObject* to) {
-  to->layer = from->layer;
+  to->SetLayer(from->layer());
   to->tag = from->tag;
   to->transform()->SetLocalPosition(from->transform()->localPosition());
   to->transform()->SetLocalRotation(from->transform()->localRotation());
@@ -57,9 +57,9 @@ void CopyParts(const GameObject* from, GameObject* to) {
   }
   if (auto* c = from->GetComponent<engine::BoxCollider>()) {
     auto* copy = to->AddComponent<engine::BoxCollider>();
-    copy->center = c->center;
-    copy->size = c->size;
-    copy->isTrigger = c->isTrigger;
+    copy->SetCenter(c->center());
+    copy->SetSize(c->size());
+    copy->SetTrigger(c->isTrigger());
     copy->SetEnabled(c->enabled());
   }
   if (auto* p = from->GetComponent<PropScript>()) {

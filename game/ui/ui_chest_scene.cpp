@@ -85,7 +85,7 @@ void UI_ChestScene::SelectNextSkin() {
   engine::GameObject* copy = PlaceCopy(relatedSkinData->Skin(), prizeTransform.get());
   if (!copy) return;
   if (auto* animator = copy->GetComponent<engine::Animator>()) animator->SetEnabled(false);
-  engine::SetLayerRecursively(copy, prizeTransform ? prizeTransform->gameObject()->layer : engine::kUiModelLayer);
+  engine::SetLayerRecursively(copy, prizeTransform ? prizeTransform->gameObject()->layer() : engine::kUiModelLayer);
   charPrize = copy;
 }
 
@@ -207,7 +207,7 @@ void UI_ChestButton::OnClickFunction() {
   engine::Transform* holder = modelParent->childCount() > 0 ? modelParent->GetChild(0) : modelParent.get();
   if (engine::GameObject* copy = PlaceCopy(prize, holder)) {
     if (auto* animator = copy->GetComponent<engine::Animator>()) animator->SetEnabled(false);
-    engine::SetLayerRecursively(copy, holder->gameObject()->layer);
+    engine::SetLayerRecursively(copy, holder->gameObject()->layer());
     modelInst = copy;
   }
 }

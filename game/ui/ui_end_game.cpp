@@ -83,7 +83,7 @@ void UI_EndGame::UpdateInterface() {
       if (engine::GameObject* copy = engine::Instantiate(model, bagParent.get())) {
         copy->transform()->SetLocalPosition({0, 0, 0});
         for (auto* r : copy->GetComponentsInChildren<engine::MeshRenderer>(true))
-          r->gameObject()->layer = engine::kUiModelLayer;
+          r->gameObject()->SetLayer(engine::kUiModelLayer);
       }
       SetActive(rewardParent, true);
       SetActive(buttonParents, false);

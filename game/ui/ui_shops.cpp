@@ -54,7 +54,7 @@ void UI_Shop_SkinButton::CreateModel() {
   t->SetLocalRotation(engine::Euler(transform()->eulerAngles() + engine::Vector3(0, 180, 0)));
   t->SetLocalScale({1, 1, 1});
   if (auto* animator = copy->GetComponent<engine::Animator>()) animator->SetEnabled(false);
-  engine::SetLayerRecursively(copy, meshParentTr ? meshParentTr->gameObject()->layer : engine::kUiModelLayer);
+  engine::SetLayerRecursively(copy, meshParentTr ? meshParentTr->gameObject()->layer() : engine::kUiModelLayer);
   currentSkin = copy;
 }
 

@@ -188,7 +188,7 @@ void ModelInUi::Awake() { RectTransform::Of(gameObject()); }
 
 void SetLayerRecursively(GameObject* go, int layer) {
   if (!go) return;
-  go->layer = layer;
+  go->SetLayer(layer);
   for (Transform* child : go->transform()->children()) SetLayerRecursively(child->gameObject(), layer);
 }
 

@@ -525,7 +525,7 @@ TEST(GameFraming, ResizingTheWindowReframesTheWholeHouse) {
     // Nobody may end the level while the window changes: the police stand down, the cameras'
     // beams are off.
     for (Collider* c : level->GetComponentsInChildren<Collider>())
-      if (c->isTrigger && c->gameObject()->layer != 9) c->SetEnabled(false);
+      if (c->isTrigger() && c->gameObject()->layer() != 9) c->SetEnabled(false);
     if (Manager_Main* main = engine::Instance<Manager_Main>())
       for (const auto& officer : main->GetPoliceList())
         if (officer) officer->SetActive(false);
@@ -538,7 +538,7 @@ TEST(GameFraming, ResizingTheWindowReframesTheWholeHouse) {
     // The house's footprint: the walls' bounds on the floor.
     float left = 1e9f, right = -1e9f, lo = 1e9f, hi = -1e9f;
     for (Collider* c : level->GetComponentsInChildren<Collider>()) {
-      if (c->isTrigger || c->gameObject()->layer != 9) continue;
+      if (c->isTrigger() || c->gameObject()->layer() != 9) continue;
       const Bounds b = c->bounds();
       left = std::min(left, b.min().x);
       right = std::max(right, b.max().x);

@@ -47,7 +47,7 @@ TEST_F(RenderScreenshot, BoxesShowTheirMaterialsWhereTheCameraProjectsThem) {
   m->EnableKeyword("_EMISSION");
   m->SetColor("_EmissionColor", {0.1f, 0.3f, 1.0f});
   // Hidden from the main camera: the interface models' layer.
-  Box("Hidden", {0, 1.5f, 0}, {1, 1, 0})->layer = kUiModelLayer;
+  Box("Hidden", {0, 1.5f, 0}, {1, 1, 0})->SetLayer(kUiModelLayer);
 
   const Pixels image = Shoot();
   ASSERT_EQ(image.width, kWidth);
@@ -165,11 +165,11 @@ TEST_F(RenderScreenshot, ClippedWidgetsStayInsideTheirMask) {
 
 TEST_F(RenderScreenshot, DebugViewOutlinesColliders) {
   GameObject* wall = GameObject::Create("Wall");
-  wall->AddComponent<BoxCollider>()->size = {2, 2, 2};
+  wall->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
   GameObject* cone = GameObject::Create("Cone");
   cone->transform()->SetLocalPosition({0, -2.5f, 0});
   auto* trigger = cone->AddComponent<BoxCollider>();
-  trigger->isTrigger = true;
+  trigger->SetTrigger(true);
   NavFloorRect floor;
   floor.center = {0, -4, 0};
   floor.size = {4, 4};

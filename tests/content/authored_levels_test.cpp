@@ -69,7 +69,7 @@ TEST_F(AuthoredLevels, SolidFurnitureIsOneBoxForCollidersNavigationAndTheWalkGri
 
   GameObject* solid = pieces->GetChild(0)->gameObject();
   EXPECT_EQ(solid->GetComponent<MeshFilter>()->mesh.model, "furn_sofa");
-  EXPECT_EQ(solid->layer, kLevelFurnitureLayer);
+  EXPECT_EQ(solid->layer(), kLevelFurnitureLayer);
   auto* collider = solid->GetComponent<BoxCollider>();
   ASSERT_NE(collider, nullptr);
   const OrientedBox box = collider->WorldBox();

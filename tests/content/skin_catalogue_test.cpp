@@ -42,12 +42,12 @@ TEST(SkinCatalogue, AuthoredCataloguesInstallWithTheFirstSkinOwned) {
   EXPECT_FALSE(control->enabled());
   ASSERT_NE(control->selfBag, nullptr);
   EXPECT_NE(thief->transform()->Find("MeshParent/Hips"), nullptr);
-  EXPECT_EQ(thief->layer, kThiefBodyLayer);
+  EXPECT_EQ(thief->layer(), kThiefBodyLayer);
   GameObject* car = Instantiate(c.cars->GetPlayerSkin().Skin());
   Transform* sensor = car->transform()->Find("Sensor");
   ASSERT_NE(sensor, nullptr);
-  EXPECT_EQ(sensor->gameObject()->layer, kCarTriggerLayer);
-  EXPECT_TRUE(sensor->gameObject()->GetComponent<BoxCollider>()->isTrigger);
+  EXPECT_EQ(sensor->gameObject()->layer(), kCarTriggerLayer);
+  EXPECT_TRUE(sensor->gameObject()->GetComponent<BoxCollider>()->isTrigger());
 
   // A damaged save's choice past the catalogue is brought to its last skin; a sound one kept.
   const int last = static_cast<int>(c.cars->listOfAllSkins.size()) - 1;

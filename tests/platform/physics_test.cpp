@@ -24,12 +24,12 @@ struct BoxSpec {
 
 BoxCollider* MakeBox(const std::string& name, const BoxSpec& spec) {
   GameObject* go = GameObject::Create(name, spec.parent);
-  go->layer = spec.layer;
+  go->SetLayer(spec.layer);
   go->transform()->SetLocalPosition(spec.position);
   go->transform()->SetLocalRotation(spec.rotation);
   auto* box = go->AddComponent<BoxCollider>();
-  box->size = spec.size;
-  box->isTrigger = spec.trigger;
+  box->SetSize(spec.size);
+  box->SetTrigger(spec.trigger);
   return box;
 }
 
@@ -127,7 +127,7 @@ TEST_F(Physics_, QueriesSeeCollidersAsTheyAreNow) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}));
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_NEAR(hit.distance, 36.5f, 1e-5f);
-  box->size = {1, 1, 3};
+  box->SetSize({1, 1, 3});
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_NEAR(hit.distance, 35.5f, 1e-5f);
   box->SetEnabled(false);
@@ -170,11 +170,11 @@ TEST_F(Physics_, FitToMeshTakesTheMeshBounds) {
   go->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(PrimitiveType::Cylinder, {0.4f, 2, 0.4f}, {0, 1, 0});
   auto* box = go->AddComponent<BoxCollider>();
   ASSERT_TRUE(box->FitToMesh());
-  EXPECT_EQ(box->center, Vector3(0, 1, 0));
-  EXPECT_EQ(box->size, Vector3(0.4f, 2, 0.4f));
+  EXPECT_EQ(box->center(), Vector3(0, 1, 0));
+  EXPECT_EQ(box->size(), Vector3(0.4f, 2, 0.4f));
   auto* bare = GameObject::Create("Bare")->AddComponent<BoxCollider>();
   EXPECT_FALSE(bare->FitToMesh());
-  EXPECT_EQ(bare->size, Vector3(1, 1, 1));
+  EXPECT_EQ(bare->size(), Vector3(1, 1, 1));
 }
 
 TEST_F(Physics_, OverlapBoxFindsTouchingBoxesOldestFirst) {
@@ -215,7 +215,7 @@ TEST_F(Physics_, GridAgreesWithTestingEveryCollider) {
       float best = maxDistance;
       const BoxCollider* expected = nullptr;
       for (BoxCollider* b : boxes) {
-        if (b->isTrigger || !(mask & LayerBit(b->gameObject()->layer))) continue;
+        if (b->isTrigger() || !(mask & LayerBit(b->gameObject()->layer()))) continue;
         float t;
         if (b->WorldBox().Raycast(origin, glm::normalize(dir), best, &t, nullptr) && (t < best || !expected)) {
           best = t;
@@ -262,8 +262,8 @@ TEST_F(Physics_, ContactPassAgreesWithTestingEveryPair) {
       for (size_t b = a + 1; b < boxes.size(); ++b) {
         const BoxCollider* p = boxes[a];
         const BoxCollider* q = boxes[b];
-        if (!p->isTrigger && !q->isTrigger) continue;
-        if (Physics::GetIgnoreLayerCollision(p->gameObject()->layer, q->gameObject()->layer)) continue;
+        if (!p->isTrigger() && !q->isTrigger()) continue;
+        if (Physics::GetIgnoreLayerCollision(p->gameObject()->layer(), q->gameObject()->layer())) continue;
         if (p->WorldBox().Overlaps(q->WorldBox())) ++expected;
       }
     EXPECT_EQ(Physics::contactCount(), expected) << "round " << round;
@@ -355,7 +355,7 @@ TEST(ContactPairs, WhichPairsMakeContacts) {
     BoxCollider* b;
     if (c.sameObject) {
       b = a->gameObject()->AddComponent<BoxCollider>();
-      b->isTrigger = c.secondTrigger;
+      b->SetTrigger(c.secondTrigger);
     } else {
       b = MakeBox("B", {.position = {0.5f, 0.5f, 0}, .trigger = c.secondTrigger});
     }
@@ -437,7 +437,7 @@ TEST_F(Contacts, LayerMatrixBlocksContacts) {
   Physics::IgnoreLayerCollision(8, 12, false);
   Tick();
   EXPECT_EQ(Take(), (Lines{"Cone.r.Enter(Thief)"}));
-  body->gameObject()->layer = 9;  // a layer that ignores the cone's ends the contact
+  body->gameObject()->SetLayer(9);  // a layer that ignores the cone's ends the contact
   Physics::IgnoreLayerCollision(9, 8);
   Tick();
   EXPECT_EQ(Take(), (Lines{"Cone.r.Exit(Thief)"}));

@@ -35,16 +35,16 @@ class ActorScene : public GameSceneTest {
   void Floor(float size = 40) {
     engine::GameObject* floor = engine::GameObject::Create("TestFloor");
     auto* box = floor->AddComponent<engine::BoxCollider>();
-    box->center = {0, -0.05f, 0};
-    box->size = {size, 0.1f, size};
+    box->SetCenter({0, -0.05f, 0});
+    box->SetSize({size, 0.1f, size});
     engine::NavSurface::SetActive(engine::NavSurface::Build({{{0, 0, 0}, {size, size}, 0}}, obstacles));
   }
   /// A wall the thief cannot walk through and the police cannot see through.
   engine::GameObject* Wall(const engine::Vector3& center, const engine::Vector3& size) {
     engine::GameObject* wall = engine::GameObject::Create("TestWall");
-    wall->layer = kLevelWallLayer;
+    wall->SetLayer(kLevelWallLayer);
     wall->transform()->SetPosition(center);
-    wall->AddComponent<engine::BoxCollider>()->size = size;
+    wall->AddComponent<engine::BoxCollider>()->SetSize(size);
     obstacles.push_back({center, size, engine::IdentityRotation()});
     return wall;
   }

@@ -13,14 +13,14 @@ class Loot : public ActorScene {
   /// An item as a house holds it and the generator sets it up: mesh, renderer, trigger box.
   PropScript* Item(const Vector3& meshSize, const Vector3& at = {0, 0.25f, 0}, bool special = false) {
     GameObject* item = GameObject::Create("Item");
-    item->layer = ActorLayers::kLoot;
+    item->SetLayer(ActorLayers::kLoot);
     item->transform()->SetPosition(at);
     item->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(PrimitiveType::Box, meshSize);
     item->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("Wood"));
     auto* prop = item->AddComponent<PropScript>();
     auto* box = item->AddComponent<BoxCollider>();
     box->FitToMesh();
-    box->size += Vector3(3, 3, 3);
+    box->SetSize(box->size() + Vector3(3, 3, 3));
     prop->InitFunction(special);
     return prop;
   }
@@ -64,7 +64,7 @@ TEST_F(Loot, SomeOrdinaryItemsTurnGoldenAndSpecialOnesNever) {
       EXPECT_EQ(prop->refColor, generator->normalColorText);
     }
     EXPECT_EQ(prop->transform()->localScale(), Vector3(0, 0, 0)) << "hidden until the pop-up";
-    EXPECT_TRUE(prop->selfcollider->isTrigger);
+    EXPECT_TRUE(prop->selfcollider->isTrigger());
   }
   EXPECT_GT(golden, 5);
   EXPECT_LT(golden, 45);

@@ -101,8 +101,8 @@ TEST_F(Thief, FeetFollowTheFloorWithinItsReach) {
     x += 10;
     GameObject* step = GameObject::Create("Step");
     auto* box = step->AddComponent<BoxCollider>();
-    box->center = {x, c.floorTop - 0.05f, 1.5f};
-    box->size = {4, 0.1f, 4};
+    box->SetCenter({x, c.floorTop - 0.05f, 1.5f});
+    box->SetSize({4, 0.1f, 4});
     thief = SpawnThief({x, 0, 0});
     Down();
     world.Steps(2);

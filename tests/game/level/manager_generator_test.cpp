@@ -70,7 +70,7 @@ TEST_F(Generator, SetupHandsTheLevelToTheController) {
   // Every item gets a pickup trigger 3 units larger than its mesh.
   auto* collider = generator->totalProps[0]->GetComponent<BoxCollider>();
   ASSERT_NE(collider, nullptr);
-  EXPECT_EQ(collider->size, Vector3(3.5f, 3.5f, 3.5f));
+  EXPECT_EQ(collider->size(), Vector3(3.5f, 3.5f, 3.5f));
 }
 
 TEST_F(Generator, ItemsOfOneMaterialShareOnePrivateCopyAcrossLevels) {

@@ -97,7 +97,7 @@ TEST_F(EndScreens, BagProgressFillsTheBarAndOffersTheNextBagWhenFull) {
     if (c.offered) {
       ASSERT_EQ(end()->bagParent->childCount(), 1) << "the previous model is replaced";
       EXPECT_EQ(end()->bagParent->GetChild(0)->gameObject()->name, "Chest(Clone)");
-      EXPECT_EQ(end()->bagParent->GetChild(0)->GetChild(0)->gameObject()->layer, kUiModelLayer);
+      EXPECT_EQ(end()->bagParent->GetChild(0)->GetChild(0)->gameObject()->layer(), kUiModelLayer);
     }
   }
 }

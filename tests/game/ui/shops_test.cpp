@@ -165,7 +165,7 @@ TEST_F(Shops, TheGenderSwitchRebuildsEveryModel) {
   for (auto* b : buttons) {
     ASSERT_TRUE(b->currentSkin);
     EXPECT_NE(b->currentSkin->name.find("F(Clone)"), std::string::npos) << b->currentSkin->name;
-    EXPECT_EQ(b->currentSkin->layer, kUiModelLayer);
+    EXPECT_EQ(b->currentSkin->layer(), kUiModelLayer);
   }
   EXPECT_TRUE(Shown(ui.charShop->genderButts[0]));
   EXPECT_TRUE(*UI_CharShop::hasChangedChar);
