@@ -230,22 +230,30 @@ current_evidence = "bench_physics.json"
 if p is None:
     row("5. physics", f"n/a - {why}")
 else:
+    # A row whose hits or contacts disagree with testing every collider carries the error.
+    def physics_row(figure, b, budget_us=None, budget="-"):
+        if "error" in b:
+            row(figure, f"FAILED - {b['error']}", budget, "MISSED")
+        elif budget_us is not None:
+            row(figure, fmt_us(us(b)), budget, met(us(b) <= budget_us))
+        else:
+            row(figure, fmt_us(us(b)))
+
     for n in (100, 1000, 10000):
         for dm, label in ((5, "0.5 m"), (500, "50 m")):
             b = p.get(f"Raycast/{n}/{dm}")
-            if not b:
-                continue
-            if n == 10000 and dm == 5:
-                row(f"5. physics ray cast {label}, {n} colliders", fmt_us(us(b)), "<= 5 us", met(us(b) <= 5))
-            else:
-                row(f"5. physics ray cast {label}, {n} colliders", fmt_us(us(b)))
-        b = p.get(f"TriggerPass/{n}")
-        if b:
-            if n == 10000:
-                row(f"5. physics frame with one trigger pass, {n} colliders", fmt_us(us(b)), "<= 0.5 ms",
-                    met(us(b) <= 500))
-            else:
-                row(f"5. physics frame with one trigger pass, {n} colliders", fmt_us(us(b)))
+            if b:
+                if n == 10000 and dm == 5:
+                    physics_row(f"5. physics ray cast {label}, {n} colliders", b, 5, "<= 5 us")
+                else:
+                    physics_row(f"5. physics ray cast {label}, {n} colliders", b)
+        for movers, label in ((0, "nothing moving"), (100, "100 of them moving")):
+            b = p.get(f"TriggerPass/{n}/{movers}")
+            if b:
+                if n == 10000:
+                    physics_row(f"5. physics frame with one trigger pass, {n} colliders, {label}", b, 500, "<= 0.5 ms")
+                else:
+                    physics_row(f"5. physics frame with one trigger pass, {n} colliders, {label}", b)
 
 # 8: navigation
 n, why = load("navigation")

@@ -1,5 +1,8 @@
 // The world's physics registry: a uniform grid over x/z for queries, trigger contacts and the
-// layer matrix.
+// layer matrix. Colliders' boxes are kept up to date by the changes themselves: a transform write,
+// a box or trigger-flag change or a new layer puts the collider on a list that the next query or
+// trigger pass works through, so that unchanged colliders cost nothing. Contacts persist between
+// trigger passes; only pairs with a changed collider are tested again.
 #include "platform/physics.h"
 
 #include <algorithm>
@@ -39,12 +42,6 @@ bool Degenerate(const OrientedBox& b) { return b.halfExtents == Vector3(0); }
 // One per world, reached through Scene().
 class PhysicsScene {
  public:
-  struct Link {
-    const Transform* t;
-    Vector3 position;
-    Quaternion rotation;
-    Vector3 scale;
-  };
   struct Entry {
     Collider* collider = nullptr;  // null: a free slot
     uint64_t id = 0;
@@ -54,17 +51,13 @@ class PhysicsScene {
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cell range of `fat`
     bool oversize = false;
     uint32_t stamp = 0;
-    Bounds local;
+    bool dirty = false;    // on `dirty`: the box is to be computed again
+    bool retest = false;   // on `retest`: its pairs are to be tested again by the next trigger pass
     const Transform* transform = nullptr;  // the collider's, fixed for its life
-    // The transform chain the box was computed from; inline for the usual shallow hierarchies,
-    // which keeps the per-query check to a few cache lines per collider.
-    static constexpr int kInline = 4;
-    Link near[kInline];
-    int depth = 0;
-    std::vector<Link> far;  // links past kInline
   };
   struct Contact {
     uint64_t idA, idB;  // idA < idB
+    int slotA, slotB;   // valid while the contact is: unregistering ends a collider's contacts
     Ref<Collider> a, b;
   };
   struct Event {
@@ -85,11 +78,15 @@ class PhysicsScene {
   uint32_t stamp = 0;
   int systemId = 0;
   int liveCount = 0;
+  std::vector<int> dirty;   // slots whose box changed since the last query or pass
+  std::vector<int> retest;  // slots whose pairs changed since the last trigger pass
+  bool retestAll = false;   // the layer matrix changed
+  int64_t boxSyncs = 0;
 
   // Scratch buffers reused by every query.
   std::vector<int> candidates;
   std::vector<Contact> nextContacts;
-  std::vector<int> triggers;
+  std::vector<Contact> found;
   std::vector<Event> exits, enters;
   std::vector<Ref<Behaviour>> deliverTargets;                // Deliver is never re-entered (see Drain)
   std::vector<std::pair<uint64_t, Collider*>> overlapFound;  // queries call no user code
@@ -98,7 +95,7 @@ class PhysicsScene {
   // first crowded frames of a world do not grow them in play.
   PhysicsScene() {
     candidates.reserve(256);
-    triggers.reserve(64);
+    found.reserve(128);
     contacts.reserve(128);
     nextContacts.reserve(128);
     events.reserve(64);
@@ -112,8 +109,11 @@ class PhysicsScene {
 
   void Register(Collider* c);
   void Unregister(Collider* c);
-  void SyncAll();
-  bool Sync(Entry& e);
+  static void Count(Transform* t, int delta);
+  void MarkChanged(int slot);
+  void MarkCollidersOf(Transform& t, bool subtree);
+  void Flush();
+  void Sync(Entry& e);
   void Insert(int slot, bool registering = false);
   void Prefill(int x0, int z0, int x1, int z1);
   void Remove(int slot);
@@ -139,30 +139,6 @@ PhysicsScene& Scene() {
   return g_scene->scene;
 }
 
-void Snapshot(PhysicsScene::Entry& e) {
-  e.far.clear();
-  int i = 0;
-  for (const Transform* t = e.transform; t; t = t->parent(), ++i) {
-    const PhysicsScene::Link link{t, t->localPosition(), t->localRotation(), t->localScale()};
-    if (i < PhysicsScene::Entry::kInline)
-      e.near[i] = link;
-    else
-      e.far.push_back(link);
-  }
-  e.depth = i;
-}
-
-bool ChainChanged(const PhysicsScene::Entry& e) {
-  int i = 0;
-  for (const Transform* t = e.transform; t; t = t->parent(), ++i) {
-    if (i >= e.depth) return true;
-    const auto& l =
-        i < PhysicsScene::Entry::kInline ? e.near[i] : e.far[static_cast<size_t>(i - PhysicsScene::Entry::kInline)];
-    if (l.t != t || l.position != t->localPosition() || l.rotation != t->localRotation() || l.scale != t->localScale())
-      return true;
-  }
-  return i != e.depth;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- registry
@@ -189,11 +165,18 @@ void PhysicsScene::Register(Collider* c) {
   e.id = c->GetInstanceID();
   e.stamp = 0;
   e.transform = c->transform();
-  e.depth = 0;
   c->slot_ = slot;
   ++liveCount;
+  Count(c->transform(), 1);
+  // Room for every collider on the change lists, taken while colliders are made.
+  if (dirty.capacity() < entries.capacity()) dirty.reserve(entries.capacity());
+  if (retest.capacity() < entries.capacity()) retest.reserve(entries.capacity());
   Sync(e);
   Insert(slot, true);
+  if (!e.retest) {
+    e.retest = true;
+    retest.push_back(slot);
+  }
 }
 
 void PhysicsScene::Unregister(Collider* c) {
@@ -202,10 +185,9 @@ void PhysicsScene::Unregister(Collider* c) {
   Remove(slot);
   Entry& e = entries[static_cast<size_t>(slot)];
   const uint64_t id = e.id;
-  e.collider = nullptr;
+  Count(c->transform(), -1);
+  e.collider = nullptr;  // its places on the change lists are skipped, or taken by the next user
   e.transform = nullptr;
-  e.depth = 0;
-  e.far.clear();
   c->slot_ = -1;
   freeSlots.push_back(slot);
   if (--liveCount == 0) gridX0 = gridZ0 = 0, gridX1 = gridZ1 = -1;  // the used area only grows while in use
@@ -220,27 +202,59 @@ void PhysicsScene::Unregister(Collider* c) {
   if (!dispatching) Drain();
 }
 
-bool PhysicsScene::Sync(Entry& e) {
-  const Bounds local = e.collider->LocalBox();
-  if (e.depth > 0 && local == e.local && !ChainChanged(e)) return false;
-  e.local = local;
-  Snapshot(e);
-  e.box = OrientedBox::FromTransform(*e.transform, local.center, local.size());
-  e.aabb = e.box.AxisAligned();
-  return true;
+// The registered colliders at and below each transform, so that a write to a transform with none
+// costs one compare.
+void PhysicsScene::Count(Transform* t, int delta) {
+  t->collidersHere_ += delta;
+  for (Transform* a = t; a; a = a->parent_) a->collidersBelow_ += delta;
 }
 
-void PhysicsScene::SyncAll() {
-  for (size_t i = 0; i < entries.size(); ++i) {
-    Entry& e = entries[i];
-    if (!e.collider || !Sync(e)) continue;
+void PhysicsScene::MarkChanged(int slot) {
+  Entry& e = entries[static_cast<size_t>(slot)];
+  if (!e.dirty) {
+    e.dirty = true;
+    dirty.push_back(slot);
+  }
+  if (!e.retest) {
+    e.retest = true;
+    retest.push_back(slot);
+  }
+}
+
+void PhysicsScene::MarkCollidersOf(Transform& t, bool subtree) {
+  if (t.collidersHere_ != 0)
+    for (const auto& c : t.gameObject()->components())
+      if (auto* collider = detail::ComponentCast<Collider>::Of(c.get()); collider && collider->slot_ >= 0)
+        MarkChanged(collider->slot_);
+  if (subtree)
+    for (Transform* child : t.children_)
+      if (child->collidersBelow_ != 0) MarkCollidersOf(*child, true);
+}
+
+void PhysicsScene::Sync(Entry& e) {
+  const Bounds local = e.collider->LocalBox();
+  e.box = OrientedBox::FromTransform(*e.transform, local.center, local.size());
+  e.aabb = e.box.AxisAligned();
+  ++boxSyncs;
+}
+
+// Brings the boxes of the changed colliders up to date, and their grid cells when they left their
+// fattened box.
+void PhysicsScene::Flush() {
+  for (size_t k = 0; k < dirty.size(); ++k) {
+    const int slot = dirty[k];
+    Entry& e = entries[static_cast<size_t>(slot)];
+    e.dirty = false;
+    if (!e.collider) continue;
+    Sync(e);
     const Vector3 lo = e.aabb.min(), hi = e.aabb.max(), flo = e.fat.min(), fhi = e.fat.max();
     const bool stillInside = lo.x >= flo.x && lo.z >= flo.z && hi.x <= fhi.x && hi.z <= fhi.z;
     if (!stillInside) {
-      Remove(static_cast<int>(i));
-      Insert(static_cast<int>(i));
+      Remove(slot);
+      Insert(slot);
     }
   }
+  dirty.clear();
 }
 
 void PhysicsScene::Insert(int slot, bool registering) {
@@ -401,34 +415,59 @@ void PhysicsScene::WalkRay(const Vector3& origin, const Vector3& dir, float maxD
 // ---------------------------------------------------------------- trigger contacts
 
 void PhysicsScene::TriggerPass() {
-  SyncAll();
-  triggers.clear();
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (entries[i].collider && entries[i].collider->isTrigger() && !Degenerate(entries[i].box))
-      triggers.push_back(static_cast<int>(i));
-  std::sort(triggers.begin(), triggers.end(),
-            [&](int a, int b) { return entries[static_cast<size_t>(a)].id < entries[static_cast<size_t>(b)].id; });
-
-  nextContacts.clear();
-  for (int ts : triggers) {
-    const Entry& t = entries[static_cast<size_t>(ts)];
-    const GameObject* tgo = t.collider->gameObject();
-    Gather(t.aabb, NextStamp(), candidates);
-    for (int cs : candidates) {
-      const Entry& c = entries[static_cast<size_t>(cs)];
-      if (cs == ts || Degenerate(c.box)) continue;
-      if (c.collider->isTrigger() && c.id < t.id) continue;  // that trigger already paired with this one
-      const GameObject* cgo = c.collider->gameObject();
-      if (cgo == tgo || !LayersCollide(tgo->layer(), cgo->layer())) continue;
-      if (!t.aabb.Intersects(c.aabb) || !t.box.Overlaps(c.box)) continue;
-      if (t.id < c.id)
-        nextContacts.push_back({t.id, c.id, Ref<Collider>(t.collider), Ref<Collider>(c.collider)});
-      else
-        nextContacts.push_back({c.id, t.id, Ref<Collider>(c.collider), Ref<Collider>(t.collider)});
-    }
+  Flush();
+  if (retestAll) {
+    retestAll = false;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].collider && !entries[i].retest) {
+        entries[i].retest = true;
+        retest.push_back(static_cast<int>(i));
+      }
   }
   auto less = [](const Contact& a, const Contact& b) { return a.idA != b.idA ? a.idA < b.idA : a.idB < b.idB; };
-  std::sort(nextContacts.begin(), nextContacts.end(), less);
+  if (retest.empty()) return;  // nothing changed: every contact stays
+
+  // The pairs of each changed collider as they are now. A pair needs a trigger on one side; the
+  // trigger's box is tested against the other (the older trigger's, for two), as it always was.
+  found.clear();
+  for (size_t k = 0; k < retest.size(); ++k) {
+    const int ps = retest[k];
+    const Entry& p = entries[static_cast<size_t>(ps)];
+    if (!p.collider || Degenerate(p.box)) continue;
+    const GameObject* pgo = p.collider->gameObject();
+    const bool pTrigger = p.collider->isTrigger();
+    Gather(p.aabb, NextStamp(), candidates);
+    for (int cs : candidates) {
+      const Entry& c = entries[static_cast<size_t>(cs)];
+      if (cs == ps || Degenerate(c.box)) continue;
+      const bool cTrigger = c.collider->isTrigger();
+      if (!pTrigger && !cTrigger) continue;
+      if (c.retest && c.id < p.id) continue;  // found from c's side too: tested once, from the older
+      const GameObject* cgo = c.collider->gameObject();
+      if (cgo == pgo || !LayersCollide(pgo->layer(), cgo->layer())) continue;
+      if (!p.aabb.Intersects(c.aabb)) continue;
+      const bool pFirst = pTrigger && (!cTrigger || p.id < c.id);
+      if (!(pFirst ? p.box.Overlaps(c.box) : c.box.Overlaps(p.box))) continue;
+      if (p.id < c.id)
+        found.push_back({p.id, c.id, ps, cs, Ref<Collider>(p.collider), Ref<Collider>(c.collider)});
+      else
+        found.push_back({c.id, p.id, cs, ps, Ref<Collider>(c.collider), Ref<Collider>(p.collider)});
+    }
+  }
+  std::sort(found.begin(), found.end(), less);
+
+  // The kept contacts (neither side changed) and the found ones, in pair order.
+  nextContacts.clear();
+  size_t f = 0;
+  for (const Contact& k : contacts) {
+    if (entries[static_cast<size_t>(k.slotA)].retest || entries[static_cast<size_t>(k.slotB)].retest) continue;
+    while (f < found.size() && less(found[f], k)) nextContacts.push_back(found[f++]);
+    nextContacts.push_back(k);
+  }
+  while (f < found.size()) nextContacts.push_back(found[f++]);
+  for (int slot : retest) entries[static_cast<size_t>(slot)].retest = false;
+  retest.clear();
+
 
   // Exits first, then enters, each in pair order; the contact list is final before any call so
   // that a callback disabling a collider finds its contacts there.
@@ -538,7 +577,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
   const float len = glm::length(direction);
   if (!(len > 0) || !(maxDistance >= 0) || s.liveCount == 0) return false;
   const Vector3 dir = direction / len;
-  s.SyncAll();
+  s.Flush();
   float best = maxDistance;
   int bestSlot = -1;
   Vector3 bestNormal(0);
@@ -573,7 +612,7 @@ int Physics::RaycastAll(const Vector3& origin, const Vector3& direction, std::ve
   const float len = glm::length(direction);
   if (!(len > 0) || !(maxDistance >= 0) || s.liveCount == 0) return 0;
   const Vector3 dir = direction / len;
-  s.SyncAll();
+  s.Flush();
   std::vector<std::pair<uint64_t, size_t>> order;  // (id, index in hits) for equal distances
   s.WalkRay(
       origin, dir, maxDistance, s.NextStamp(),
@@ -611,7 +650,7 @@ int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents, const
   query.axes[2] = r * Vector3(0, 0, 1);
   query.halfExtents = glm::abs(halfExtents);
   const Bounds area = query.AxisAligned();
-  s.SyncAll();
+  s.Flush();
   s.Gather(area, s.NextStamp(), s.candidates);
   std::vector<std::pair<uint64_t, Collider*>>& found = s.overlapFound;
   found.clear();
@@ -630,6 +669,8 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   assert(layerA >= 0 && layerA < 32 && layerB >= 0 && layerB < 32);
   if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return;
   PhysicsScene& s = Scene();
+  if (s.LayersCollide(layerA, layerB) != ignore) return;
+  s.retestAll = true;
   if (ignore) {
     s.ignoreMask[layerA] |= LayerBit(layerB);
     s.ignoreMask[layerB] |= LayerBit(layerA);
@@ -657,11 +698,20 @@ void Physics::ForEachCollider(const std::function<void(Collider&)>& visit) {
 
 int Physics::colliderCount() { return Scene().liveCount; }
 
-// Queries still re-check every transform chain; nothing registers for these calls yet.
-void detail::TransformMoved(Transform&) {}
-void detail::CollidersChanged(Transform&) {}
-void Collider::SetTrigger(bool trigger) { isTrigger_ = trigger; }
-void Collider::LocalBoxChanged() {}
+int64_t Physics::boxSyncCount() { return Scene().boxSyncs; }
+
+void detail::TransformMoved(Transform& t) { Scene().MarkCollidersOf(t, true); }
+void detail::CollidersChanged(Transform& t) { Scene().MarkCollidersOf(t, false); }
+
+void Collider::SetTrigger(bool trigger) {
+  if (isTrigger_ == trigger) return;
+  isTrigger_ = trigger;
+  if (slot_ >= 0) Scene().MarkChanged(slot_);
+}
+
+void Collider::LocalBoxChanged() {
+  if (slot_ >= 0) Scene().MarkChanged(slot_);
+}
 int Physics::contactCount() { return static_cast<int>(Scene().contacts.size()); }
 
 }  // namespace engine

@@ -3,9 +3,10 @@
 //
 // There is no dynamics: colliders sit where their transforms put them. What the engine offers is
 // queries against them and trigger contacts, both computed from each collider's current world box,
-// so a collider moved, created or re-parented a moment ago is seen by the very next query. Each
-// query checks every active collider's transform chain for changes (a few compares each) and
-// then tests only the colliders in the grid cells it touches.
+// so a collider moved, created or re-parented a moment ago is seen by the very next query. A
+// change reaches the scene through the setters (Transform's, the collider's, SetLayer), which list
+// the collider; a query brings only the listed boxes up to date and then tests only the colliders
+// in the grid cells it touches.
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -151,6 +152,9 @@ class Physics {
   static int colliderCount();
   /// Trigger contacts that are currently touching (tests, debug views).
   static int contactCount();
+  /// How many times a collider's world box has been computed from its transform, in this world
+  /// (tests, debug views): only colliders that moved or changed are computed again.
+  static int64_t boxSyncCount();
 };
 
 }  // namespace engine

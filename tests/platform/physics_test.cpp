@@ -1,6 +1,7 @@
 // Box physics as the actors use it: ray casts against masks, trigger contacts and the layer matrix.
 #include "platform/physics.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,99 @@ TEST_F(Physics_, ContactPassAgreesWithTestingEveryPair) {
     EXPECT_EQ(Physics::contactCount(), expected) << "round " << round;
     for (BoxCollider* b : boxes)
       if (rng.Value() < 0.3f) b->transform()->SetLocalPosition({range(-40, 40), range(-2, 2), range(-40, 40)});
+  }
+}
+
+// Boxes are computed again only for colliders whose placement, box or rules changed, and the next
+// query sees every such change, however it reached the collider.
+TEST_F(Physics_, OnlyChangedCollidersAreComputedAgainAndQueriesSeeThem) {
+  GameObject* grand = GameObject::Create("Grand");
+  GameObject* parent = GameObject::Create("Parent", grand->transform());
+  BoxCollider* child = MakeBox("Child", {.position = {5, 0, 0}, .parent = parent->transform()});
+  BoxCollider* sibling = MakeBox("Sibling", {.position = {5, 0, 3}, .parent = parent->transform()});
+  GameObject* bare = GameObject::Create("Bare", grand->transform());  // no collider at or below it
+  std::vector<BoxCollider*> still;
+  for (int i = 0; i < 50; ++i) still.push_back(MakeBox("S" + std::to_string(i), {.position = {-30.0f - i, 0, 20}}));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_EQ(hit.gameObject()->name, "Child");
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    int64_t computed;                             // boxes computed again by the next query
+    Vector3 origin, direction;                    // a ray that must hit
+    const char* hits;
+  };
+  const Change changes[] = {
+      {"nothing changed", [] {}, 0, {0, 0, 0}, {1, 0, 0}, "Child"},
+      {"a transform with no collider below it", [&] { bare->transform()->SetLocalPosition({9, 9, 9}); }, 0,
+       {0, 0, 0}, {1, 0, 0}, "Child"},
+      {"the same value written again", [&] { parent->transform()->SetLocalPosition({0, 0, 0}); }, 0, {0, 0, 0},
+       {1, 0, 0}, "Child"},
+      {"the grandparent moves both children", [&] { grand->transform()->SetLocalPosition({0, 0, 40}); }, 2,
+       {0, 0, 40}, {1, 0, 0}, "Child"},
+      {"the parent turns, then the child moves", [&] {
+         parent->transform()->SetLocalRotation(Euler(0, 90, 0));  // child now at (0, 0, 35) in the world
+         child->transform()->SetLocalPosition({6, 0, 0});          // and then (0, 0, 34)
+       },
+       2, {0, 0, 0}, {0, 0, 1}, "Child"},
+      {"re-parented keeping its local placement", [&] { sibling->transform()->SetParent(nullptr, false); }, 1,
+       {5, 0, 0}, {0, 0, 1}, "Sibling"},
+      {"resized", [&] { still[0]->SetSize({1, 1, 30}); }, 1, {-30, 0, 0}, {0, 0, 1}, "S0"},
+      {"a new layer", [&] { still[1]->gameObject()->SetLayer(5); }, 1, {-31, 5, 20}, {0, -1, 0}, "S1"},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const int64_t before = Physics::boxSyncCount();
+    c.apply();
+    ASSERT_TRUE(Physics::Raycast(c.origin, c.direction, hit));
+    EXPECT_EQ(hit.gameObject()->name, c.hits);
+    EXPECT_EQ(Physics::boxSyncCount() - before, c.computed);
+  }
+  EXPECT_FALSE(Physics::Raycast({-31, 5, 20}, {0, -1, 0}, Physics::kInfinity, ~LayerBit(5))) << "the mask reads it";
+  still[2]->SetTrigger(true);
+  EXPECT_FALSE(Physics::Raycast({-32, 5, 20}, {0, -1, 0})) << "a trigger is not hit";
+}
+
+// The same agreement with testing every pair, when colliders change in every way but moving:
+// trigger flags, layers, sizes, parents that move.
+TEST_F(Physics_, ContactPassAgreesWithTestingEveryPairAfterAnyChange) {
+  RandomSource rng(5);
+  auto range = [&](float lo, float hi) { return lo + (hi - lo) * rng.Value(); };
+  Physics::IgnoreLayerCollision(1, 2);
+  std::vector<GameObject*> holders;
+  for (int i = 0; i < 6; ++i) holders.push_back(GameObject::Create("H" + std::to_string(i)));
+  std::vector<BoxCollider*> boxes;
+  for (int i = 0; i < 120; ++i)
+    boxes.push_back(MakeBox("B" + std::to_string(i), {.position = {range(-15, 15), 0, range(-15, 15)},
+                                                      .size = {range(0.5f, 4), 1, range(0.5f, 4)},
+                                                      .layer = static_cast<int>(rng.NextU32() % 3),
+                                                      .trigger = i % 4 == 0,
+                                                      .parent = i % 3 == 0 ? holders[i % 6]->transform() : nullptr}));
+  for (int round = 0; round < 12; ++round) {
+    world.StepUntil([&, before = world.timeState().fixedTime] { return world.timeState().fixedTime > before; }, 10);
+    int expected = 0;
+    for (size_t a = 0; a < boxes.size(); ++a)
+      for (size_t b = a + 1; b < boxes.size(); ++b) {
+        const BoxCollider* p = boxes[a];
+        const BoxCollider* q = boxes[b];
+        if (!p->isTrigger() && !q->isTrigger()) continue;
+        if (Physics::GetIgnoreLayerCollision(p->gameObject()->layer(), q->gameObject()->layer())) continue;
+        if (p->WorldBox().Overlaps(q->WorldBox())) ++expected;
+      }
+    EXPECT_EQ(Physics::contactCount(), expected) << "round " << round;
+    for (BoxCollider* b : boxes) {
+      const float r = rng.Value();
+      if (r < 0.05f)
+        b->SetTrigger(!b->isTrigger());
+      else if (r < 0.10f)
+        b->gameObject()->SetLayer(static_cast<int>(rng.NextU32() % 3));
+      else if (r < 0.15f)
+        b->SetSize({range(0.5f, 4), 1, range(0.5f, 4)});
+    }
+    holders[static_cast<size_t>(round) % holders.size()]->transform()->SetLocalPosition({range(-4, 4), 0, range(-4, 4)});
+    if (round == 6) Physics::IgnoreLayerCollision(1, 2, false);
   }
 }
 
