@@ -196,7 +196,8 @@ class HouseBuilder {
                                                   engine::Euler(0, level_.carSpot.rotationY, 0));
     global->playerCarInitPosition = car->transform();
 
-    BuildSurroundings(root, level_);
+    const ThemeData* theme = themes_ ? themes_->Theme(level_.theme) : nullptr;
+    BuildSurroundings(root, level_, theme ? &theme->surroundings : nullptr);
 
     LevelNavGeometry nav = NavGeometryOf(level_);
     global->navFloors = std::move(nav.floors);

@@ -1,5 +1,6 @@
 #include "content/surroundings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -576,15 +577,17 @@ class Scenery {
 
 }  // namespace
 
-std::string SurroundingsTheme(const LevelData& level) {
-  // Shops, galleries, museums, banks and flats stand on a city street among shops; mansions in
-  // gardens; the rest in a suburb.
+std::string SurroundingsTheme(const LevelData& level, const ThemeSurroundings* theme) {
+  if (theme) {
+    if (!theme->road) return "garden";
+    const bool shops = std::find(theme->props.begin(), theme->props.end(), "prop_shopfront") != theme->props.end();
+    return theme->ground == "Pavement" || shops ? "city" : "suburb";
+  }
+  // A house built without the catalogue: by its theme's name.
   const std::string& t = level.theme;
-  for (const char* city : {"shop", "gallery", "museum", "bank", "apartment", "city", "studio"})
+  for (const char* city : {"shop", "gallery", "museum", "bank", "apartment", "jewellery", "office"})
     if (t == city) return "city";
-  for (const char* garden : {"mansion", "villa", "garden"})
-    if (t == garden) return "garden";
-  return "suburb";
+  return t == "mansion" ? "garden" : "suburb";
 }
 
 void DressRoomFloor(GameObject* parent, const LevelRoom& room, const Color& c) {
@@ -642,8 +645,8 @@ Street StreetOf(const LevelData& level) {
   return {front - 1.6f - 2.8f, 2.8f};
 }
 
-void BuildSurroundings(GameObject* parent, const LevelData& level) {
+void BuildSurroundings(GameObject* parent, const LevelData& level, const ThemeSurroundings* theme) {
   GameObject* root = GameObject::Create("Surroundings", parent->transform());
   root->AddComponent<StreetLine>()->middleZ = StreetOf(level).middleZ;
-  Scenery(root, level).Build(SurroundingsTheme(level));
+  Scenery(root, level).Build(SurroundingsTheme(level, theme));
 }

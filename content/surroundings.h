@@ -5,13 +5,16 @@
 #include <string>
 
 #include "content/level_data.h"
+#include "content/theme_library.h"
 #include "platform/game_object.h"
 
-/// "suburb", "city" or "garden": the setting that suits the house's theme.
-std::string SurroundingsTheme(const LevelData& level);
+/// "suburb", "city" or "garden": the setting that suits the house's theme, as its catalogue
+/// entry (`theme`, when there is one) describes the land round it: off the road a garden; paved
+/// round, or among shopfronts, a city street; else a suburb.
+std::string SurroundingsTheme(const LevelData& level, const ThemeSurroundings* theme = nullptr);
 
 /// Builds the surroundings of `level` under `parent`, in the level's space.
-void BuildSurroundings(engine::GameObject* parent, const LevelData& level);
+void BuildSurroundings(engine::GameObject* parent, const LevelData& level, const ThemeSurroundings* theme = nullptr);
 
 /// The pattern of a room's floor laid over it: boards, tiles or a rug, by its material. Scenery
 /// only, like the surroundings.
