@@ -170,13 +170,17 @@ def startup(key, label, budget_ms):
         value += f"; {s['libs']} libraries opened, {s['window_libs']} of the window, GL, sound or network"
         budget += ", none of those libraries"
         ok = ok and s["window_libs"] == 0
+    if "colours" in s:
+        value += f"; its picture has {s['colours']} colours"
+        budget += ", a picture of the game"
+        ok = ok and s["colours"] >= 8
     row(label, value, budget, met(ok) if budget_ms else "-", s.get("evidence", ""))
 
 
 startup("startup_headless", "3. start-up, process start to first frame, headless", 30)
-startup("startup_window", "3. start-up, first presented frame, window, cold, one core", 300)
-startup("startup_window_warm", "3. start-up, first presented frame, window, warm cache, one core", 0)
-startup("startup_window_bake", "3. start-up, first presented frame, window, atlas baked at start, one core", 0)
+startup("startup_window", "3. start-up, first frame of the game presented, window, cold, one core", 300)
+startup("startup_window_warm", "3. start-up, first frame of the game presented, window, warm cache, one core", 0)
+startup("startup_window_bake", "3. start-up, first frame of the game presented, window, atlas baked at start, one core", 0)
 
 # 4: memory
 current_evidence = "evidence/memory_auto10.time.txt, evidence/memory_auto100.time.txt"

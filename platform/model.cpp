@@ -1,5 +1,6 @@
 #include "platform/model.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -257,7 +258,14 @@ bool Model::LoadFile(const std::string& path, Model& out, std::string& error) {
     error = path + " cannot be read";
     return false;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read (a character at a time showed in the window's start-up).
+  in.seekg(0, std::ios::end);
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    error = path + " cannot be read";
+    return false;
+  }
   if (!Parse(bytes, out, error)) {
     error = path + ": " + error;
     return false;
