@@ -398,7 +398,10 @@ int main() {
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.alpha = EM_FALSE;
   attrs.depth = EM_TRUE;
-  attrs.antialias = EM_TRUE;
+  // No multisampling: on a phone the buffer has two or three device pixels to an edge's CSS pixel,
+  // and where the scale is lower the browser's upscaling softens the steps; resolving the samples
+  // every frame cost a slow phone about a third of its frame rate.
+  attrs.antialias = EM_FALSE;
   attrs.majorVersion = 1;
   attrs.minorVersion = 0;
   page->context = emscripten_webgl_create_context(kCanvas, &attrs);

@@ -120,6 +120,8 @@ json Status() {
   } else {
     s["thief"] = nullptr;
   }
+  // The loading curtain, down over the menu for a moment after a level is set up.
+  s["curtain"] = engine::GameObject::Find(UI_SubCanvas::loadingScreenName) != nullptr;
   const heist::render::OverlayLayout overlay = heist::render::CurrentOverlayLayout();
   s["overlay"] = Overlay(overlay);
   s["buttons"] = TappableButtons(overlay.modal());

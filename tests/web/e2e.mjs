@@ -145,9 +145,9 @@ async function main() {
       `the drawing buffer has the screen's device pixels, or fewer while the frame rate asks for it (${size.width}x${size.height}, ${size.scale.toFixed(2)} of ${size.ceiling})`);
 
     // The main menu, over the thief by his car, before any input.
-    const menu = await waitForStatus(page, (s) => s.screens.includes('MainMenu') && s.thief, 10000);
-    check(menu.screens.includes('MainMenu') && menu.level === 0 && menu.money === 0 && menu.thief,
-      `a first visit opens the main menu on the first level with no money (${JSON.stringify({ screens: menu.screens, level: menu.level, money: menu.money })})`);
+    const menu = await waitForStatus(page, (s) => s.screens.includes('MainMenu') && s.thief && !s.curtain, 10000);
+    check(menu.screens.includes('MainMenu') && menu.level === 0 && menu.money === 0 && menu.thief && !menu.curtain,
+      `a first visit opens the main menu on the first level with no money, the loading curtain lifted (${JSON.stringify({ screens: menu.screens, level: menu.level, money: menu.money, curtain: menu.curtain })})`);
     await page.waitForTimeout(500);  // the menu's pop-in is over
     const first = await canvas.screenshot({ path: path.join(artefacts, 'web-menu.png') });
     const share = drawnShare(first);

@@ -82,7 +82,7 @@ export async function measureThrottledFps(browser, url, seconds = 10) {
   try {
     const { page, cdp } = await openPhonePage(context, url);
     if ((await waitForStart(page)) !== 'running') throw new Error('the page did not start the game');
-    await waitForStatus(page, (s) => s.screens.includes('MainMenu') && s.thief, 15000);
+    await waitForStatus(page, (s) => s.screens.includes('MainMenu') && s.thief && !s.curtain, 15000);
     const box = await page.locator('#canvas').boundingBox();
     const finger = touchFinger(cdp, box.x + box.width / 2, box.y + box.height * 0.6);
     // The first drag starts the level; the measuring starts once the thief walks.
@@ -146,7 +146,7 @@ export async function phoneChecks(browser, url, artefacts, check) {
     const box = await page.locator('#canvas').boundingBox();
     const finger = touchFinger(cdp, box.x + box.width / 2, box.y + box.height * 0.6);
 
-    const menu = await waitForStatus(page, (s) => s.screens.includes('MainMenu') && s.thief, 15000);
+    const menu = await waitForStatus(page, (s) => s.screens.includes('MainMenu') && s.thief && !s.curtain, 15000);
     // Crisp: the drawing buffer follows the screen's density within the pixel budget (lower only
     // while the frame rate asks for it), and the game's screen stays at the ceiling.
     const buffer = await page.evaluate(() => {
