@@ -2,9 +2,14 @@
 // the machine's GL (Mesa's software driver when there is no GPU): the draw and glFinish only,
 // the simulation step between frames is not timed. The last frame timed is kept as a picture
 // ($HEIST_BENCH_PICTURE, default render_frame.png) and the row fails when that picture is blank
-// (one colour over most of it), so a figure always comes with the frame it measured.
+// (one colour over most of it), so a figure always comes with the frame it measured. Each frame
+// is timed alone (p50, p99, max), and the GL calls and draws of a frame are counted by wrapping
+// the driver's functions at link time (gl_calls.inc).
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +23,23 @@
 #include "tests/support/game_scene_fixture.h"
 
 namespace {
+
+struct GlTally {
+  long calls = 0, draws = 0, vertices = 0;
+} gl_tally;
+
+}  // namespace
+
+#include "benchmarks/gl_calls.inc"
+
+namespace {
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  const size_t k = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  return v[k];
+}
 
 void RenderLargestLevel(benchmark::State& state) {
   engine::Log::SetStderr(false);
@@ -53,14 +75,29 @@ void RenderLargestLevel(benchmark::State& state) {
     bot.BeforeFrame();
     world.Step();
   }
+  std::vector<double> frames;
+  long calls = 0, draws = 0, vertices = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     bot.BeforeFrame();
     world.Step();
-    state.ResumeTiming();
+    const GlTally before = gl_tally;
+    const auto start = std::chrono::steady_clock::now();
     renderer.Render(1080, 1920);
     glFinish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    frames.push_back(seconds * 1e3);
+    calls += gl_tally.calls - before.calls - 1;  // not the glFinish
+    draws += gl_tally.draws - before.draws;
+    vertices += gl_tally.vertices - before.vertices;
   }
+  const double n = static_cast<double>(std::max<size_t>(1, frames.size()));
+  state.counters["p50_ms"] = Percentile(frames, 0.5);
+  state.counters["p99_ms"] = Percentile(frames, 0.99);
+  state.counters["max_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+  state.counters["gl_calls"] = static_cast<double>(calls) / n;
+  state.counters["draws"] = static_cast<double>(draws) / n;
+  state.counters["vertices"] = static_cast<double>(vertices) / n;
   const heist::render::Pixels picture = context.Read();
   const char* path = std::getenv("HEIST_BENCH_PICTURE");
   if (!heist::render::WritePng(picture, path && *path ? path : "render_frame.png", error)) {
@@ -83,6 +120,6 @@ void RenderLargestLevel(benchmark::State& state) {
   const char* vendor = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   state.SetLabel(vendor ? vendor : "unknown GL");
 }
-BENCHMARK(RenderLargestLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(RenderLargestLevel)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 }  // namespace

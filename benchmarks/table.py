@@ -305,15 +305,19 @@ if u is not None:
 for source, where, budget in (("render", "one core", 33), ("render_all_cores", "all cores", 11)):
     current_evidence = f"{'render_frame' if source == 'render' else 'render_frame_all_cores'}.png, bench_{source}.json"
     r, why = load(source)
-    b = r.get("RenderLargestLevel/min_time:2.000/real_time") if r else None
+    b = r.get("RenderLargestLevel/min_time:2.000/manual_time") if r else None
     figure = f"9. render frame, largest level in play with its HUD, 1080x1920, offscreen GL, {where}"
     if b is None:
         row(figure, f"n/a - {why or 'bench_render gave no figure'}")
     elif "error" in b:
         row(figure, f"n/a - {b['error']}", f"<= {budget} ms", "MISSED")
+    elif "p50_ms" not in b:
+        row(figure, "n/a - bench_render gave no frame percentiles", f"p50 <= {budget} ms", "MISSED")
     else:
-        ms = us(b) / 1000
-        row(f"{figure} ({b.get('label', '')})", f"{ms:.2f} ms", f"<= {budget} ms", met(ms <= budget))
+        p50 = b["p50_ms"]
+        value = (f"p50 {p50:.2f} ms, p99 {b['p99_ms']:.2f} ms, max {b['max_ms']:.2f} ms "
+                 f"({b.get('draws', 0):.0f} draws, {b.get('gl_calls', 0):.0f} GL calls a frame)")
+        row(f"{figure} ({b.get('label', '')})", value, f"p50 <= {budget} ms", met(p50 <= budget))
 
 # 10: browser build
 current_evidence = "evidence/download.files.txt"
