@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -33,6 +34,13 @@ struct GlTally {
 #include "benchmarks/gl_calls.inc"
 
 namespace {
+
+// Processor time of the whole process (every rasteriser thread), in seconds.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -75,16 +83,18 @@ void RenderLargestLevel(benchmark::State& state) {
     bot.BeforeFrame();
     world.Step();
   }
-  std::vector<double> frames;
+  std::vector<double> frames, work;
   long calls = 0, draws = 0, vertices = 0;
   for (auto _ : state) {
     bot.BeforeFrame();
     world.Step();
     const GlTally before = gl_tally;
+    const double cpuStart = ProcessSeconds();
     const auto start = std::chrono::steady_clock::now();
     renderer.Render(1080, 1920);
     glFinish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    work.push_back((ProcessSeconds() - cpuStart) * 1e3);
     state.SetIterationTime(seconds);
     frames.push_back(seconds * 1e3);
     calls += gl_tally.calls - before.calls - 1;  // not the glFinish
@@ -95,6 +105,9 @@ void RenderLargestLevel(benchmark::State& state) {
   state.counters["p50_ms"] = Percentile(frames, 0.5);
   state.counters["p99_ms"] = Percentile(frames, 0.99);
   state.counters["max_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+  // The processor time a frame costs over all threads: less swayed by other work on the machine
+  // than the wall time, which is the figure.
+  state.counters["cpu_p50_ms"] = Percentile(work, 0.5);
   state.counters["gl_calls"] = static_cast<double>(calls) / n;
   state.counters["draws"] = static_cast<double>(draws) / n;
   state.counters["vertices"] = static_cast<double>(vertices) / n;

@@ -87,15 +87,18 @@ class HouseBuilder {
 
     GameObject* ground = Node("Ground", root);
     // Floors are solid so that the thief's feet find them.
-    Shape("Floor", ground, "box", {level_.floor.size.x, 0.1f, level_.floor.size.y},
-          {level_.floor.center.x, -0.05f, level_.floor.center.y}, 0, level_.floor.material)
-        ->AddComponent<engine::BoxCollider>()
-        ->FitToMesh();
+    // What never moves (floors, walls, furniture, the surroundings) is marked static, for the
+    // renderer to draw from merged buffers; the walls that sink switch it off while they move.
+    GameObject* floor = Shape("Floor", ground, "box", {level_.floor.size.x, 0.1f, level_.floor.size.y},
+                              {level_.floor.center.x, -0.05f, level_.floor.center.y}, 0, level_.floor.material);
+    floor->GetComponent<engine::MeshRenderer>()->isStatic = true;
+    floor->AddComponent<engine::BoxCollider>()->FitToMesh();
     for (const LevelRoom& room : level_.rooms) {
       const engine::Vector2 size = room.max - room.min, mid = (room.min + room.max) * 0.5f;
-      Shape(room.name, ground, "box", {size.x, 0.02f, size.y}, {mid.x, 0.01f, mid.y}, 0, room.floorMaterial)
-          ->AddComponent<engine::BoxCollider>()
-          ->FitToMesh();
+      GameObject* roomFloor =
+          Shape(room.name, ground, "box", {size.x, 0.02f, size.y}, {mid.x, 0.01f, mid.y}, 0, room.floorMaterial);
+      roomFloor->GetComponent<engine::MeshRenderer>()->isStatic = true;
+      roomFloor->AddComponent<engine::BoxCollider>()->FitToMesh();
       if (const engine::MaterialPtr floor = Material(room.floorMaterial)) DressRoomFloor(ground, room, floor->color);
     }
 
@@ -109,6 +112,7 @@ class HouseBuilder {
       pieces[i] = Shape(f.model, furniture, kind ? kind->mesh : "box", f.size,
                         {f.position.x, f.size.y / 2, f.position.z}, f.rotationY, kind ? kind->material : "Wood");
       pieces[i]->GetComponent<engine::MeshFilter>()->mesh.model = f.model;  // drawn in the box's place
+      pieces[i]->GetComponent<engine::MeshRenderer>()->isStatic = true;
     }
     for (const LevelSolid& s : LevelSolids(level_)) {
       GameObject* piece = nullptr;
@@ -119,6 +123,7 @@ class HouseBuilder {
         piece = pieces[static_cast<size_t>(s.furniture)];
       }
       piece->SetLayer(s.wall >= 0 ? kLevelWallLayer : kLevelFurnitureLayer);
+      if (s.wall >= 0) piece->GetComponent<engine::MeshRenderer>()->isStatic = true;
       piece->AddComponent<engine::BoxCollider>()->FitToMesh();
     }
 

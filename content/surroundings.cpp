@@ -261,7 +261,9 @@ class Scenery {
     GameObject* go = GameObject::Create(name, root_->transform());
     go->transform()->SetLocalPositionAndRotation(at, engine::Euler(0, yaw, 0));
     go->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Primitive(type, size);
-    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Paint(tone));
+    auto* renderer = go->AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterial(Paint(tone));
+    renderer->isStatic = true;  // scenery never moves: drawn from the renderer's merged buffers
     return go;
   }
   GameObject* Box(const char* name, const Vector3& at, const Vector3& size, const Tone& tone, float yaw = 0) {
@@ -606,7 +608,9 @@ void DressRoomFloor(GameObject* parent, const LevelRoom& room, const Color& c) {
     go->transform()->SetLocalPosition({at.x, 0.022f, at.y});
     go->AddComponent<engine::MeshFilter>()->mesh =
         engine::Mesh::Primitive(PrimitiveType::Box, {extent.x, 0.004f, extent.y});
-    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(m);
+    auto* renderer = go->AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterial(m);
+    renderer->isStatic = true;
   };
   const std::string& kind = room.floorMaterial;
   if (kind.find("Wood") != std::string::npos) {

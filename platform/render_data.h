@@ -43,6 +43,11 @@ class Renderer : public Component {
 class MeshRenderer : public Renderer {
  public:
   bool castShadows = true;
+  /// Set by content on scenery that neither moves nor changes its look once built (floors, walls
+  /// at their final height, furniture, the surroundings): the renderer merges such meshes into a
+  /// few large buffers made once, and makes them again when what they hold changes. Clear it
+  /// before animating the object.
+  bool isStatic = false;
   Bounds bounds() const override;
 
   void OnEnable() override;

@@ -13,7 +13,10 @@ FlatBatch::~FlatBatch() {
   if (buffer_) glDeleteBuffers(1, &buffer_);
 }
 
-void FlatBatch::Init() { glGenBuffers(1, &buffer_); }
+void FlatBatch::Init(GLuint* arraysOn) {
+  arraysOn_ = arraysOn;
+  glGenBuffers(1, &buffer_);
+}
 
 void FlatBatch::Quad(const Vector3 corners[4], const Vector2 uvs[4], const Color& color, FlatKind kind, float param,
                      float halfWidth, float halfHeight) {
@@ -79,9 +82,8 @@ void FlatBatch::Draw(std::vector<FlatVertex>& vertices, GLenum mode) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(FlatVertex, r)));
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(FlatVertex, localX)));
   glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(FlatVertex, kind)));
-  for (GLuint i = 0; i < 5; ++i) glEnableVertexAttribArray(i);
+  UseArrays(*arraysOn_, 5);
   glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
-  for (GLuint i = 0; i < 5; ++i) glDisableVertexAttribArray(i);
   vertices.clear();
 }
 

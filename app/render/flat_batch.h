@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/render/gl.h"
+#include "app/render/gpu.h"
 #include "platform/math.h"
 #include "platform/ui/rect.h"
 
@@ -23,7 +24,8 @@ class FlatBatch {
  public:
   ~FlatBatch();
   /// Needs the GL context current; `program` has the flat attributes at locations 0..4.
-  void Init();
+  /// `arraysOn` counts the context's enabled attribute arrays (see UseArrays).
+  void Init(GLuint* arraysOn);
 
   /// A quad from four corners (counter-clockwise from lower-left) with their atlas corners.
   void Quad(const engine::Vector3 corners[4], const engine::Vector2 uvs[4], const engine::Color& color, FlatKind kind,
@@ -47,6 +49,7 @@ class FlatBatch {
   std::vector<FlatVertex> triangles_;
   std::vector<FlatVertex> lines_;
   GLuint buffer_ = 0;
+  GLuint* arraysOn_ = nullptr;
 };
 
 }  // namespace heist::render

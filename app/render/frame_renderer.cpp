@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/render/debug_draw.h"
+#include "app/render/lit_geometry.h"
 #include "app/render/palette.h"
 #include "app/render/shaders.h"
 #include "platform/camera.h"
@@ -30,43 +31,6 @@ using engine::Vector4;
 
 namespace {
 
-Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
-constexpr int kRoundSegments = 24;
-
-// Shapes are uploaded once at unit size and scaled by the model matrix; capsules, whose round
-// ends keep their own radius, once per proportion, in quarter steps of height over width.
-int MeshKey(const engine::Mesh& mesh, float* capsuleRatio) {
-  const int type = static_cast<int>(mesh.primitive);
-  *capsuleRatio = 1;
-  if (mesh.primitive != engine::PrimitiveType::Capsule) return type * 1000;
-  const float width = std::max(1e-4f, std::min(mesh.size.x, mesh.size.z));
-  const int bucket = std::clamp(static_cast<int>(std::lround(mesh.size.y / width * 4)), 1, 400);
-  *capsuleRatio = static_cast<float>(bucket) / 4.0f;
-  return type * 1000 + bucket;
-}
-
-Matrix4 MeshMatrix(const engine::Mesh& mesh) {
-  float ratio = 1;
-  MeshKey(mesh, &ratio);
-  const Vector3 size(mesh.size.x, mesh.size.y / ratio,
-                     mesh.primitive == engine::PrimitiveType::Quad ? 1.0f : mesh.size.z);
-  return glm::scale(glm::translate(Matrix4(1), mesh.center), size);
-}
-
-struct GpuVertex {
-  Vector3 position, normal;
-  uint8_t color[4];
-};
-
-void Upload(const std::vector<GpuVertex>& vertices, GLuint& buffer) {
-  glGenBuffers(1, &buffer);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
-               GL_STATIC_DRAW);
-}
-
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
-
 class LineCollector final : public DebugDraw {
  public:
   LineCollector(FlatBatch& batch, engine::Vector2 white) : batch_(batch), white_(white) {}
@@ -80,6 +44,7 @@ class LineCollector final : public DebugDraw {
 }  // namespace
 
 FrameRenderer::~FrameRenderer() {
+  ReleaseStatic();
   for (auto& [key, m] : meshes_) {
     glDeleteBuffers(1, &m.vertexBuffer);
     glDeleteBuffers(1, &m.indexBuffer);
@@ -95,10 +60,13 @@ bool FrameRenderer::Init(std::string& error) {
   if (!flat_.Build(shaders::kFlatVertex, shaders::kFlatFragment, {"aPosition", "aUv", "aColor", "aShape", "aParam"},
                    error))
     return false;
+  if (!dots_.Build(shaders::kFlatVertex, shaders::kDotFragment, {"aPosition", "aUv", "aColor", "aShape", "aParam"},
+                   error))
+    return false;
+  dotsViewProjection_ = dots_.Uniform("uViewProjection");
   const GLuint p = lit_.id();
   litU_ = {glGetUniformLocation(p, "uModel"),
            glGetUniformLocation(p, "uViewProjection"),
-           glGetUniformLocation(p, "uNormalMatrix"),
            glGetUniformLocation(p, "uColor"),
            glGetUniformLocation(p, "uEmission"),
            glGetUniformLocation(p, "uEye"),
@@ -120,7 +88,7 @@ bool FrameRenderer::Init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  batch_.Init();
+  batch_.Init(&arraysOn_);
   for (auto type : {engine::PrimitiveType::Box, engine::PrimitiveType::Cylinder, engine::PrimitiveType::Sphere,
                     engine::PrimitiveType::Cone, engine::PrimitiveType::Quad})
     MeshFor(engine::Mesh::Primitive(type));
@@ -133,8 +101,7 @@ const FrameRenderer::GpuMesh& FrameRenderer::MeshFor(const engine::Mesh& mesh) {
   float ratio = 1;
   const int key = MeshKey(mesh, &ratio);
   if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-  const engine::MeshGeometry geometry =
-      engine::Mesh::Primitive(mesh.primitive, Vector3(1, ratio, 1)).Geometry(kRoundSegments);
+  const engine::MeshGeometry geometry = UnitGeometry(mesh);
   std::vector<GpuVertex> vertices(geometry.positions.size());
   for (size_t i = 0; i < vertices.size(); ++i)
     vertices[i] = {geometry.positions[i], geometry.normals[i], {255, 255, 255, 255}};
@@ -147,6 +114,7 @@ const FrameRenderer::GpuMesh& FrameRenderer::MeshFor(const engine::Mesh& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                GL_STATIC_DRAW);
   gpu.indexCount = static_cast<GLsizei>(indices.size());
+  litState_.indexBuffer = 0;  // the new one is bound now
   return meshes_.emplace(key, gpu).first->second;
 }
 
@@ -193,8 +161,10 @@ void FrameRenderer::Render(int width, int height) {
   glClearColor(0.17f, 0.23f, 0.33f, 1);
   glClearDepthf(1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  UpdateStatic();
   engine::Camera::ForEachActive([&](engine::Camera& camera) { DrawCamera(camera); });
   DrawUi(width, height);
+  UseArrays(arraysOn_, 0);  // the context as it was found, for whoever draws next
   CheckGl("frame");
 }
 
@@ -218,6 +188,9 @@ FrameRenderer::Lighting FrameRenderer::SceneLighting() const {
 
 void FrameRenderer::UseLit(const Matrix4& viewProjection, const Vector4& eye, const Lighting& l) {
   lit_.Use();
+  UseArrays(arraysOn_, 3);
+  // The flat program's draws moved the attribute pointers and the buffer bindings.
+  litState_.vertexBuffer = litState_.indexBuffer = 0;
   glUniformMatrix4fv(litU_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform4fv(litU_.eye, 1, glm::value_ptr(eye));
   glUniform3fv(litU_.lightDirection, 1, glm::value_ptr(l.direction));
@@ -225,6 +198,7 @@ void FrameRenderer::UseLit(const Matrix4& viewProjection, const Vector4& eye, co
   glUniform3fv(litU_.sky, 1, glm::value_ptr(l.sky));
   glUniform3fv(litU_.ground, 1, glm::value_ptr(l.ground));
   rim_ = Vector3(0);
+  litState_.rim = rim_;
   glUniform3fv(litU_.rim, 1, glm::value_ptr(rim_));
 }
 
@@ -234,6 +208,11 @@ void FrameRenderer::UseFlat(const Matrix4& viewProjection) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glUniform1i(flatAtlas_, 0);
+}
+
+void FrameRenderer::UseDots(const Matrix4& viewProjection) {
+  dots_.Use();
+  glUniformMatrix4fv(dotsViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
 }
 
 void FrameRenderer::DrawMesh(const engine::MeshRenderer& renderer, const Matrix4& parent) {
@@ -262,11 +241,7 @@ void FrameRenderer::DrawModel(const GpuModel& model, const Matrix4& base, const 
                               const Color& tint, const Color& glow) {
   const std::vector<engine::ModelNode>& nodes = model.model->nodes;
   // Figures and loot get a rim of light: they are what the player looks for.
-  const Vector3 rim = pose ? Vector3(0.55f, 0.6f, 0.75f) : Vector3(0.25f, 0.25f, 0.3f);
-  if (rim != rim_) {
-    rim_ = rim;
-    glUniform3fv(litU_.rim, 1, glm::value_ptr(rim_));
-  }
+  rim_ = pose ? Vector3(0.55f, 0.6f, 0.75f) : Vector3(0.25f, 0.25f, 0.3f);
   Matrix4 placed[64];
   const size_t n = std::min<size_t>(nodes.size(), 64);
   for (size_t i = 0; i < n; ++i) {
@@ -303,39 +278,66 @@ void FrameRenderer::DrawModel(const GpuModel& model, const Matrix4& base, const 
 
 void FrameRenderer::DrawShape(const engine::Mesh& shape, const Matrix4& placed, const Color& color, const Color& glow) {
   const Matrix4 model = placed * MeshMatrix(shape);
-  if (rim_ != Vector3(0)) {
-    rim_ = Vector3(0);
-    glUniform3fv(litU_.rim, 1, glm::value_ptr(rim_));
-  }
+  rim_ = Vector3(0);
   DrawGpu(MeshFor(shape), model, color, glow);
 }
 
 void FrameRenderer::DrawGpu(const GpuMesh& mesh, const Matrix4& model, const Color& color, const Color& glow) {
-  const glm::mat3 linear(model);
-  if (std::abs(glm::determinant(linear)) < 1e-12f) return;  // squashed flat: nothing to see
-  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-  glUniformMatrix4fv(litU_.model, 1, GL_FALSE, glm::value_ptr(model));
-  glUniformMatrix3fv(litU_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-  glUniform4f(litU_.color, color.r, color.g, color.b, color.a);
-  glUniform3f(litU_.emission, glow.r, glow.g, glow.b);
-  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+  if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) return;  // squashed flat: nothing to see
+  const QueuedDraw draw{&mesh, model, color, Rgb(glow), rim_};
+  if (queueOpaque_)
+    opaque_.push_back(draw);
+  else
+    IssueDraw(draw);
+}
+
+void FrameRenderer::BindLitBuffer(GLuint vertexBuffer) {
+  if (litState_.vertexBuffer == vertexBuffer) return;
+  litState_.vertexBuffer = vertexBuffer;
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<const void*>(0));
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
                         reinterpret_cast<const void*>(offsetof(GpuVertex, normal)));
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
                         reinterpret_cast<const void*>(offsetof(GpuVertex, color)));
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
-  if (mesh.indexCount > 0) {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
-  } else {
-    glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
+}
+
+void FrameRenderer::IssueDraw(const QueuedDraw& d) {
+  // The lit program's normals come from the model matrix itself (its cofactors), so a draw sets
+  // one matrix; colour, glow and rim only when they change.
+  glUniformMatrix4fv(litU_.model, 1, GL_FALSE, glm::value_ptr(d.model));
+  if (d.color != litState_.color) {
+    litState_.color = d.color;
+    glUniform4f(litU_.color, d.color.r, d.color.g, d.color.b, d.color.a);
   }
-  glDisableVertexAttribArray(0);
-  glDisableVertexAttribArray(1);
-  glDisableVertexAttribArray(2);
+  if (d.glow != litState_.glow) {
+    litState_.glow = d.glow;
+    glUniform3f(litU_.emission, d.glow.x, d.glow.y, d.glow.z);
+  }
+  if (d.rim != litState_.rim) {
+    litState_.rim = d.rim;
+    glUniform3fv(litU_.rim, 1, glm::value_ptr(d.rim));
+  }
+  BindLitBuffer(d.mesh->vertexBuffer);
+  if (d.mesh->indexCount > 0) {
+    if (litState_.indexBuffer != d.mesh->indexBuffer) {
+      litState_.indexBuffer = d.mesh->indexBuffer;
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mesh->indexBuffer);
+    }
+    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr);
+  } else {
+    glDrawArrays(GL_TRIANGLES, 0, d.mesh->vertexCount);
+  }
+}
+
+void FrameRenderer::FlushOpaque() {
+  // Opaque draws go through the depth test, so their order changes nothing but the state set
+  // between them: by buffer, then by colour.
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
+    return a.mesh->vertexBuffer < b.mesh->vertexBuffer;
+  });
+  for (const QueuedDraw& d : opaque_) IssueDraw(d);
+  opaque_.clear();
 }
 
 void FrameRenderer::AddSprite(const engine::SpriteRenderer& sprite, const Vector3& cameraRight,
@@ -382,7 +384,9 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   poses_.clear();
   blobs_.clear();
   sparkles_.clear();
+  DrawStatic(mask);
   collectBlobs_ = true;
+  queueOpaque_ = true;
 
   // Everything blended: translucent surfaces, sprites, lines, particles and texts in the world.
   enum class Kind { Mesh, Sprite, Line, Particles, Text, Strip };
@@ -399,12 +403,14 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
     const engine::Material* m = r.sharedMaterial().get();
     if (m && (m->transparent || m->color.a < 0.999f))
       translucent.push_back({depthOf(r.bounds().center), r.sortingOrder, Kind::Mesh, &r});
-    else
+    else if (!Batched(r))
       DrawMesh(r, Matrix4(1));
   });
   collectBlobs_ = false;
   for (const Pose& pose : poses_)
     if (pose.limbs) DrawLimbs(pose);
+  queueOpaque_ = false;
+  FlushOpaque();
   engine::SpriteRenderer::ForEachActive([&](engine::SpriteRenderer& s) {
     if (seen(s)) translucent.push_back({depthOf(s.transform()->position()), s.sortingOrder, Kind::Sprite, &s});
   });
@@ -433,7 +439,7 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   glDepthMask(GL_FALSE);
   const Vector3 right = ct->right(), up = ct->up();
   // Under everything blended: light added on the floor, then the shadows of what stands on it.
-  UseFlat(viewProjection);
+  UseDots(viewProjection);
   // Pulled towards the eye so that floors drawn at nearly their height (lawn stripes, rugs) do
   // not fight them in the depth buffer.
   glEnable(GL_POLYGON_OFFSET_FILL);

@@ -85,11 +85,47 @@ class FrameRenderer {
     engine::Vector3 sky{0, 0, 0}, ground{0, 0, 0};
   };
   struct LitUniforms {
-    GLint model, viewProjection, normalMatrix, color, emission, eye, lightDirection, lightColor, sky, ground, rim;
+    GLint model, viewProjection, color, emission, eye, lightDirection, lightColor, sky, ground, rim;
+  };
+  // The lit program's per-draw state as last set, so that a draw sets only what differs.
+  struct LitState {
+    engine::Color color{-1, -1, -1, -1};
+    engine::Vector3 glow{-1, -1, -1}, rim{-1, -1, -1};
+    GLuint vertexBuffer = 0, indexBuffer = 0;
+  };
+  // An opaque draw of the camera's pass, queued so that draws of one buffer follow each other.
+  struct QueuedDraw {
+    const GpuMesh* mesh;
+    engine::Matrix4 model;
+    engine::Color color;
+    engine::Vector3 glow, rim;
   };
   struct Blob {
     engine::Vector3 at;
     float radius;
+  };
+  // Scenery marked static, merged in world space (static_pass.cpp): the buffers of one render
+  // layer, rim and glow, and what each batched renderer looked like when they were made, checked
+  // every frame so that a change makes them again.
+  struct StaticBatch {
+    GpuMesh mesh;
+    int layer = 0;
+    engine::Vector3 rim{0, 0, 0}, glow{0, 0, 0};
+  };
+  struct StaticRecord {
+    const engine::MeshRenderer* renderer;
+    int layer;
+    engine::Matrix4 placed;
+    engine::Color color, glow;
+    float tintShare;
+  };
+  struct StaticShadow {
+    int layer;
+    Blob blob;
+  };
+  struct StaticSparkle {
+    int layer;
+    Sparkle sparkle;
   };
 
   // A figure posed from its animator: the model node (the animator's first child) and the matrix
@@ -119,6 +155,19 @@ class FrameRenderer {
   /// A node's turn away from its rest pose for a posed figure.
   static engine::Matrix4 NodePose(const std::string& node, const Pose& pose);
   void DrawGpu(const GpuMesh& mesh, const engine::Matrix4& model, const engine::Color& color, const engine::Color& glow);
+  void IssueDraw(const QueuedDraw& draw);
+  /// Draws the queued opaque draws, grouped by buffer, and empties the queue.
+  void FlushOpaque();
+  /// Sets the lit program's attribute pointers for a buffer of GpuVertex, unless already set.
+  void BindLitBuffer(GLuint vertexBuffer);
+  /// True for a renderer the static buffers hold: marked static, opaque, with a mesh.
+  static bool Batched(const engine::MeshRenderer& renderer);
+  /// Compares the static renderers with the records of the buffers, and makes them again when
+  /// anything they hold has changed (static_pass.cpp).
+  void UpdateStatic();
+  void BuildStatic();
+  void DrawStatic(uint32_t cullingMask);
+  void ReleaseStatic();
   /// Soft round shadows under what stands on the floor, and pools of light under lamps.
   void AddBlobs();
   void AddSparkles(const engine::Vector3& cameraRight, const engine::Vector3& cameraUp);
@@ -140,6 +189,8 @@ class FrameRenderer {
   void AddTextMesh(const engine::TextMesh& text, const engine::Camera& camera);
   void AddStrip(const engine::StripRenderer& strip);
   void UseFlat(const engine::Matrix4& viewProjection);
+  /// The program for a batch of soft dots only (FlatKind::SoftDot).
+  void UseDots(const engine::Matrix4& viewProjection);
   void DrawUi(int width, int height);
   void DrawUiText(const engine::UiDrawItem& item, float defaultSize);
   void DrawUiModel(const engine::UiDrawItem& item);
@@ -149,9 +200,9 @@ class FrameRenderer {
   void DrawKeyShape(const engine::Rect& r, const engine::Color& color);
   Lighting SceneLighting() const;
 
-  Program lit_, flat_;
+  Program lit_, flat_, dots_;
   LitUniforms litU_{};
-  GLint flatViewProjection_ = -1, flatAtlas_ = -1;
+  GLint flatViewProjection_ = -1, flatAtlas_ = -1, dotsViewProjection_ = -1;
   FlatBatch batch_;
   FontAtlas font_;
   GLuint atlasTexture_ = 0;
@@ -162,6 +213,16 @@ class FrameRenderer {
   bool collectBlobs_ = false;
   engine::Vector3 rim_{0, 0, 0};
   std::vector<Pose> poses_;  // this camera's, found as their meshes are drawn
+  LitState litState_;
+  GLuint arraysOn_ = 0;  // vertex attribute arrays enabled, from 0
+  bool queueOpaque_ = false;
+  std::vector<QueuedDraw> opaque_;
+  std::vector<StaticBatch> staticBatches_;
+  std::vector<StaticRecord> staticRecords_;
+  std::vector<engine::Mesh> staticMeshes_;  // the records' meshes as they were
+  std::vector<StaticShadow> staticShadows_;
+  std::vector<StaticSparkle> staticSparkles_;
+  uint64_t staticWorld_ = 0;
   std::vector<engine::UiDrawItem> marks_;  // a pictogram's glyphs, reused
   int framebufferWidth_ = 0, framebufferHeight_ = 0;
   float uiScaleX_ = 1, uiScaleY_ = 1;

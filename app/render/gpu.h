@@ -55,6 +55,13 @@ inline void PrepareDriver() {
 #endif
 }
 
+/// Enables the vertex attribute arrays 0..count-1 and disables the others; `on` is how many the
+/// context has enabled now (kept by the caller, one per context).
+inline void UseArrays(GLuint& on, GLuint count) {
+  for (; on < count; ++on) glEnableVertexAttribArray(on);
+  for (; on > count; --on) glDisableVertexAttribArray(on - 1);
+}
+
 /// True when the current context reports no error; logs the first one it finds under `where`.
 /// While checks are off it reads nothing and returns true.
 bool CheckGl(const char* where);

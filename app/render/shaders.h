@@ -15,7 +15,6 @@ attribute vec3 aNormal;
 attribute vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec4 uEye;            // xyz: the eye (w = 1) or the direction towards it (w = 0)
@@ -27,7 +26,10 @@ uniform vec3 uRim;
 varying vec4 vColor;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vec3 n = normalize(uNormalMatrix * aNormal);
+  // The normal matrix up to scale: the cofactors of the model's linear part (its sign does not
+  // matter, faces are turned to the eye below), so a draw sets no matrix of its own for normals.
+  vec3 a = uModel[0].xyz, b = uModel[1].xyz, c = uModel[2].xyz;
+  vec3 n = normalize(cross(b, c) * aNormal.x + cross(c, a) * aNormal.y + cross(a, b) * aNormal.z);
   vec3 toEye = normalize(uEye.w > 0.5 ? uEye.xyz - world.xyz : uEye.xyz);
   float facing = dot(n, toEye);
   if (facing < 0.0) {
@@ -109,6 +111,23 @@ void main() {
     a *= clamp(0.5 - d, 0.0, 1.0) * clamp(0.5 + d + t, 0.0, 1.0);
   }
   gl_FragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// Soft round dots alone (shadows, pools of light, glints): the flat program's soft dot without
+// its atlas read and its other kinds. A software rasteriser runs every branch of a fragment
+// shader on every pixel, and these cover much of the floor.
+inline constexpr const char* kDotFragment = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec4 vColor;
+varying vec4 vShape;
+void main() {
+  float r = clamp((1.0 - length(vShape.xy / max(vShape.zw, vec2(0.0001)))) * 2.0, 0.0, 1.0);
+  gl_FragColor = vec4(vColor.rgb, vColor.a * r * r * (3.0 - 2.0 * r));
 }
 )";
 

@@ -2,6 +2,7 @@
 
 #include "platform/frame_loop.h"
 #include "platform/mesh.h"
+#include "platform/render_data.h"
 
 void WallCutaway::Start() {
   for (engine::MeshFilter* filter : gameObject()->GetComponentsInChildren<engine::MeshFilter>())
@@ -30,5 +31,7 @@ void WallCutaway::LateUpdate() {
     const float h = p.fullHeight + (lowHeight - p.fullHeight) * lowered_;
     filter->mesh.size.y = h;
     filter->mesh.center.y = (h - p.fullHeight) * 0.5f;
+    // Drawn apart while it moves, from the merged buffers of what stands still once it is down.
+    if (auto* renderer = wall->GetComponent<engine::MeshRenderer>()) renderer->isStatic = lowered_ == target;
   }
 }

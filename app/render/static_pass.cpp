@@ -1,0 +1,206 @@
+// Scenery marked static (floors, walls at their final height, furniture, the surroundings) is
+// drawn from a few large buffers in world space, one draw per render layer, rim and glow, instead
+// of one draw per mesh or model node: the software rasteriser and WebGL both pay for every call.
+// What each buffer holds is checked against the scene every frame (the renderers, their places,
+// meshes and colours), and the buffers are made again when anything differs.
+#include <map>
+#include <tuple>
+
+#include "app/render/frame_renderer.h"
+#include "app/render/lit_geometry.h"
+#include "app/render/palette.h"
+#include "platform/game_object.h"
+#include "platform/material.h"
+#include "platform/model.h"
+#include "platform/render_data.h"
+#include "platform/world.h"
+
+namespace heist::render {
+
+using engine::Color;
+using engine::Matrix4;
+using engine::Vector3;
+using engine::Vector4;
+
+namespace {
+
+// 16-bit indices (ES 2 and WebGL 1 have no others without an extension).
+constexpr size_t kMaxVertices = 65535;
+
+struct Look {
+  Color color, glow;
+  float tintShare;
+};
+
+Look LookOf(const engine::MeshRenderer& r) {
+  const engine::Material* m = r.sharedMaterial().get();
+  if (!m) return {palette::kDefaultSurface, Color(0, 0, 0, 1), 0};
+  return {m->color, m->emission(), std::clamp(m->GetFloat("_ModelTint"), 0.0f, 1.0f)};
+}
+
+// The vertices of one layer, rim and glow, cut into buffers of at most kMaxVertices.
+struct Builder {
+  std::vector<GpuVertex> vertices;
+  std::vector<uint16_t> indices;
+};
+
+using Key = std::tuple<int, float, float, float, float, float, float>;
+
+}  // namespace
+
+bool FrameRenderer::Batched(const engine::MeshRenderer& r) {
+  if (!r.isStatic) return false;
+  const engine::Material* m = r.sharedMaterial().get();
+  if (m && (m->transparent || m->color.a < 0.999f)) return false;
+  return r.GetComponent<engine::MeshFilter>() != nullptr;
+}
+
+void FrameRenderer::UpdateStatic() {
+  bool same = staticWorld_ == engine::World::Generation();
+  size_t i = 0;
+  if (same)
+    engine::MeshRenderer::ForEachActive([&](engine::MeshRenderer& r) {
+      if (!same || !Batched(r)) return;
+      if (i >= staticRecords_.size()) {
+        same = false;
+        return;
+      }
+      const StaticRecord& record = staticRecords_[i];
+      const Look look = LookOf(r);
+      same = record.renderer == &r && record.layer == r.gameObject()->layer() && record.color == look.color &&
+             record.glow == look.glow && record.tintShare == look.tintShare &&
+             staticMeshes_[i] == r.GetComponent<engine::MeshFilter>()->mesh &&
+             record.placed == r.transform()->localToWorldMatrix();
+      ++i;
+    });
+  if (same && i == staticRecords_.size()) return;
+  BuildStatic();
+}
+
+void FrameRenderer::ReleaseStatic() {
+  for (StaticBatch& b : staticBatches_) {
+    glDeleteBuffers(1, &b.mesh.vertexBuffer);
+    glDeleteBuffers(1, &b.mesh.indexBuffer);
+  }
+  staticBatches_.clear();
+  staticRecords_.clear();
+  staticMeshes_.clear();
+  staticShadows_.clear();
+  staticSparkles_.clear();
+  litState_.vertexBuffer = litState_.indexBuffer = 0;
+}
+
+void FrameRenderer::BuildStatic() {
+  ReleaseStatic();
+  staticWorld_ = engine::World::Generation();
+  std::map<Key, Builder> builders;
+  std::map<int, engine::MeshGeometry> shapes;  // unit shapes by MeshKey
+
+  auto finish = [&](const Key& key, Builder& b) {
+    if (b.indices.empty()) return;
+    StaticBatch batch;
+    Upload(b.vertices, batch.mesh.vertexBuffer);
+    glGenBuffers(1, &batch.mesh.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.mesh.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.indices.size() * sizeof(uint16_t)),
+                 b.indices.data(), GL_STATIC_DRAW);
+    batch.mesh.indexCount = static_cast<GLsizei>(b.indices.size());
+    batch.layer = std::get<0>(key);
+    batch.rim = Vector3(std::get<1>(key), std::get<2>(key), std::get<3>(key));
+    batch.glow = Vector3(std::get<4>(key), std::get<5>(key), std::get<6>(key));
+    staticBatches_.push_back(batch);
+    b.vertices.clear();
+    b.indices.clear();
+  };
+  // Appends `count` vertices taken to the world by `m` (normals by its cofactors, as the lit
+  // program does), each coloured by `color(i)`, and `indices` into them (or 0..count-1 in order).
+  auto append = [&](const Key& key, const Matrix4& m, const std::vector<Vector3>& positions,
+                    const std::vector<Vector3>& normals, auto color, const std::vector<uint32_t>* indices) {
+    Builder& b = builders[key];
+    const size_t count = positions.size();
+    if (count == 0 || count > kMaxVertices) return;
+    if (b.vertices.size() + count > kMaxVertices) finish(key, b);
+    const glm::mat3 linear(m);
+    const glm::mat3 cofactor(glm::cross(linear[1], linear[2]), glm::cross(linear[2], linear[0]),
+                             glm::cross(linear[0], linear[1]));
+    const size_t first = b.vertices.size();
+    for (size_t i = 0; i < count; ++i) {
+      const Vector3 n = cofactor * normals[i];
+      const float length = glm::length(n);
+      const Color c = color(i);
+      b.vertices.push_back({Vector3(m * Vector4(positions[i], 1)), length > 0 ? n / length : n,
+                            {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}});
+    }
+    if (indices)
+      for (uint32_t index : *indices) b.indices.push_back(static_cast<uint16_t>(first + index));
+    else
+      for (size_t i = 0; i < count; ++i) b.indices.push_back(static_cast<uint16_t>(first + i));
+  };
+
+  engine::MeshRenderer::ForEachActive([&](engine::MeshRenderer& r) {
+    if (!Batched(r)) return;
+    const engine::Mesh& mesh = r.GetComponent<engine::MeshFilter>()->mesh;
+    const Matrix4 placed = r.transform()->localToWorldMatrix();
+    const Look look = LookOf(r);
+    const int layer = r.gameObject()->layer();
+    staticRecords_.push_back({&r, layer, placed, look.color, look.glow, look.tintShare});
+    staticMeshes_.push_back(mesh);
+    const Vector3 glow = Rgb(look.glow);
+    if (const GpuModel* drawn = ModelFor(mesh.model)) {
+      // As DrawMesh and DrawModel place a model, unposed and still.
+      const Color& c = look.color;
+      const float k = look.tintShare;
+      const Color tint(1 + (c.r - 1) * k, 1 + (c.g - 1) * k, 1 + (c.b - 1) * k, c.a);
+      const Matrix4 base = glm::translate(placed, mesh.center - Vector3(0, mesh.size.y * 0.5f, 0));
+      const Key key{layer, 0.25f, 0.25f, 0.3f, glow.x, glow.y, glow.z};
+      const std::vector<engine::ModelNode>& nodes = drawn->model->nodes;
+      Matrix4 at[64];
+      const size_t n = std::min<size_t>(nodes.size(), 64);
+      for (size_t i = 0; i < n; ++i) {
+        const Matrix4 local = nodes[i].LocalMatrix();
+        at[i] = nodes[i].parent >= 0 ? at[nodes[i].parent] * local : base * local;
+        if (nodes[i].positions.empty() || std::abs(glm::determinant(glm::mat3(at[i]))) < 1e-12f) continue;
+        const std::vector<Color>& colors = nodes[i].colors;
+        append(key, at[i], nodes[i].positions, nodes[i].normals,
+               [&](size_t v) {
+                 const Color& vc = colors[v];
+                 return Color(vc.r * tint.r, vc.g * tint.g, vc.b * tint.b, vc.a * tint.a);
+               },
+               nullptr);
+      }
+      const float scale = glm::length(Vector3(base[0]));
+      if (drawn->standsOnOrigin && scale > 0.05f)
+        staticShadows_.push_back({layer, {Vector3(base[3]), drawn->footprint * scale}});
+      if (drawn->loot && scale > 0.05f) {
+        const Vector3 top(base * Vector4(0, drawn->height * 0.9f, 0, 1));
+        staticSparkles_.push_back(
+            {layer, {top, drawn->footprint * scale * 0.9f, std::fmod(top.x * 1.7f + top.z * 2.3f, 6.283f)}});
+      }
+      return;
+    }
+    const Matrix4 model = placed * MeshMatrix(mesh);
+    if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) return;
+    float ratio = 1;
+    const int shapeKey = MeshKey(mesh, &ratio);
+    auto shape = shapes.find(shapeKey);
+    if (shape == shapes.end()) shape = shapes.emplace(shapeKey, UnitGeometry(mesh)).first;
+    const Color color = look.color;
+    append(Key{layer, 0.0f, 0.0f, 0.0f, glow.x, glow.y, glow.z}, model, shape->second.positions,
+           shape->second.normals, [&](size_t) { return color; }, &shape->second.indices);
+  });
+  for (auto& [key, b] : builders) finish(key, b);
+  litState_.vertexBuffer = litState_.indexBuffer = 0;
+}
+
+void FrameRenderer::DrawStatic(uint32_t cullingMask) {
+  auto seen = [cullingMask](int layer) { return (cullingMask >> (layer & 31)) & 1u; };
+  // World-space vertices with their colours baked in.
+  for (const StaticBatch& b : staticBatches_)
+    if (seen(b.layer)) IssueDraw({&b.mesh, Matrix4(1), Color(1, 1, 1, 1), b.glow, b.rim});
+  for (const StaticShadow& s : staticShadows_)
+    if (seen(s.layer)) blobs_.push_back(s.blob);
+  for (const StaticSparkle& s : staticSparkles_)
+    if (seen(s.layer)) sparkles_.push_back(s.sparkle);
+}
+
+}  // namespace heist::render
