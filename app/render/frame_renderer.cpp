@@ -114,6 +114,7 @@ const FrameRenderer::GpuMesh& FrameRenderer::MeshFor(const engine::Mesh& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                GL_STATIC_DRAW);
   gpu.indexCount = static_cast<GLsizei>(indices.size());
+  gpu.closed = mesh.primitive != engine::PrimitiveType::Quad;
   litState_.indexBuffer = 0;  // the new one is bound now
   return meshes_.emplace(key, gpu).first->second;
 }
@@ -135,6 +136,7 @@ const FrameRenderer::GpuModel* FrameRenderer::ModelFor(const std::string& name) 
       }
       Upload(vertices, mesh.vertexBuffer);
       mesh.vertexCount = static_cast<GLsizei>(vertices.size());
+      mesh.closed = IsClosed(node.positions);
     }
     gpu.nodes.push_back(mesh);
   }
@@ -156,6 +158,8 @@ void FrameRenderer::Render(int width, int height) {
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  cull_ = 0;
   clipOn_ = false;
   glDepthMask(GL_TRUE);
   glClearColor(0.17f, 0.23f, 0.33f, 1);
@@ -202,7 +206,16 @@ void FrameRenderer::UseLit(const Matrix4& viewProjection, const Vector4& eye, co
   glUniform3fv(litU_.rim, 1, glm::value_ptr(rim_));
 }
 
+void FrameRenderer::UseCull(int cull) {
+  if (cull == cull_) return;
+  if (cull == 0) glDisable(GL_CULL_FACE);
+  if (cull_ == 0) glEnable(GL_CULL_FACE);
+  if (cull != 0) glFrontFace(cull == 1 ? GL_CCW : GL_CW);
+  cull_ = cull;
+}
+
 void FrameRenderer::UseFlat(const Matrix4& viewProjection) {
+  UseCull(0);
   flat_.Use();
   glUniformMatrix4fv(flatViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glActiveTexture(GL_TEXTURE0);
@@ -211,13 +224,27 @@ void FrameRenderer::UseFlat(const Matrix4& viewProjection) {
 }
 
 void FrameRenderer::UseDots(const Matrix4& viewProjection) {
+  UseCull(0);
   dots_.Use();
   glUniformMatrix4fv(dotsViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+}
+
+bool FrameRenderer::EyeInside(const engine::Bounds& box) const {
+  const Vector3 d = glm::max(glm::abs(eye_ - box.center) - box.extents, Vector3(0));
+  return glm::dot(d, d) <= eyeReach_ * eyeReach_;
 }
 
 void FrameRenderer::DrawMesh(const engine::MeshRenderer& renderer, const Matrix4& parent) {
   const auto* filter = renderer.GetComponent<engine::MeshFilter>();
   if (!filter) return;
+  // Seen from inside, a closed surface shows its back faces: keep them for this mesh.
+  const bool cullAllowed = cullAllowed_;
+  if (queueOpaque_ && cullAllowed_ && EyeInside(renderer.bounds())) cullAllowed_ = false;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{cullAllowed_, cullAllowed};
   const Pose* pose = PoseOf(renderer);
   const Matrix4 model = (pose ? pose->restToPosed : Matrix4(1)) * parent * renderer.transform()->localToWorldMatrix();
   const engine::Material* material = renderer.sharedMaterial().get();
@@ -283,8 +310,12 @@ void FrameRenderer::DrawShape(const engine::Mesh& shape, const Matrix4& placed, 
 }
 
 void FrameRenderer::DrawGpu(const GpuMesh& mesh, const Matrix4& model, const Color& color, const Color& glow) {
-  if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) return;  // squashed flat: nothing to see
-  const QueuedDraw draw{&mesh, model, color, Rgb(glow), rim_};
+  const float det = glm::determinant(glm::mat3(model));
+  if (std::abs(det) < 1e-12f) return;  // squashed flat: nothing to see
+  // Back faces of a closed opaque surface are hidden by its front: not drawn, they cost nothing
+  // to fill. What is seen through (translucent) or may be open keeps both faces.
+  const int cull = queueOpaque_ && cullAllowed_ && mesh.closed ? ((det > 0) != viewMirrors_ ? 1 : 2) : 0;
+  const QueuedDraw draw{&mesh, model, color, Rgb(glow), rim_, cull};
   if (queueOpaque_)
     opaque_.push_back(draw);
   else
@@ -318,6 +349,7 @@ void FrameRenderer::IssueDraw(const QueuedDraw& d) {
     litState_.rim = d.rim;
     glUniform3fv(litU_.rim, 1, glm::value_ptr(d.rim));
   }
+  UseCull(d.cull);
   BindLitBuffer(d.mesh->vertexBuffer);
   if (d.mesh->indexCount > 0) {
     if (litState_.indexBuffer != d.mesh->indexBuffer) {
@@ -334,7 +366,7 @@ void FrameRenderer::FlushOpaque() {
   // Opaque draws go through the depth test, so their order changes nothing but the state set
   // between them: by buffer, then by colour.
   std::stable_sort(opaque_.begin(), opaque_.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
-    return a.mesh->vertexBuffer < b.mesh->vertexBuffer;
+    return a.cull != b.cull ? a.cull < b.cull : a.mesh->vertexBuffer < b.mesh->vertexBuffer;
   });
   for (const QueuedDraw& d : opaque_) IssueDraw(d);
   opaque_.clear();
@@ -368,6 +400,11 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   const Matrix4 view = camera.worldToCameraMatrix();
+  viewMirrors_ = glm::determinant(glm::mat3(view)) < 0;
+  cullAllowed_ = !camera.orthographic;
+  eye_ = camera.transform()->position();
+  // The near plane's corners lie within this of the eye (a wide view reaches further sideways).
+  eyeReach_ = camera.nearClipPlane * 2 / std::max(0.1f, std::cos(glm::radians(std::min(camera.fieldOfView, 170.0f)) * 0.5f)) + 0.05f;
   const Matrix4 viewProjection = camera.projectionMatrix() * view;
   const engine::Transform* ct = camera.transform();
   const Vector3 eye = ct->position();
@@ -384,7 +421,7 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   poses_.clear();
   blobs_.clear();
   sparkles_.clear();
-  DrawStatic(mask);
+  DrawStatic(mask, false);
   collectBlobs_ = true;
   queueOpaque_ = true;
 
@@ -411,6 +448,7 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
     if (pose.limbs) DrawLimbs(pose);
   queueOpaque_ = false;
   FlushOpaque();
+  DrawStatic(mask, true);
   engine::SpriteRenderer::ForEachActive([&](engine::SpriteRenderer& s) {
     if (seen(s)) translucent.push_back({depthOf(s.transform()->position()), s.sortingOrder, Kind::Sprite, &s});
   });
@@ -492,6 +530,7 @@ void FrameRenderer::DrawCamera(const engine::Camera& camera) {
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
+  UseCull(0);
 }
 
 }  // namespace heist::render

@@ -57,6 +57,7 @@ class FrameRenderer {
     GLuint vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;  // indexed draws; 0 with vertexCount for plain triangle lists
     GLsizei vertexCount = 0;
+    bool closed = false;  // a closed surface wound counter-clockwise outside: its back faces never show
   };
   // A model's nodes on the GPU, in the model's node order.
   struct GpuModel {
@@ -99,6 +100,7 @@ class FrameRenderer {
     engine::Matrix4 model;
     engine::Color color;
     engine::Vector3 glow, rim;
+    int cull;  // 0 both faces drawn; 1 back faces culled, counter-clockwise in front; 2 mirrored
   };
   struct Blob {
     engine::Vector3 at;
@@ -111,6 +113,9 @@ class FrameRenderer {
     GpuMesh mesh;
     int layer = 0;
     engine::Vector3 rim{0, 0, 0}, glow{0, 0, 0};
+    bool closed = false;
+    bool floor = false;  // lies low: drawn after what stands on it
+    std::vector<engine::Bounds> parts;  // world boxes of what it holds, to find an eye inside one
   };
   struct StaticRecord {
     const engine::MeshRenderer* renderer;
@@ -166,7 +171,9 @@ class FrameRenderer {
   /// anything they hold has changed (static_pass.cpp).
   void UpdateStatic();
   void BuildStatic();
-  void DrawStatic(uint32_t cullingMask);
+  /// The static buffers a camera sees: what stands up (with the shadows and glints it casts), or
+  /// the floors, drawn after everything opaque that stands on them.
+  void DrawStatic(uint32_t cullingMask, bool floors);
   void ReleaseStatic();
   /// Soft round shadows under what stands on the floor, and pools of light under lamps.
   void AddBlobs();
@@ -214,6 +221,16 @@ class FrameRenderer {
   engine::Vector3 rim_{0, 0, 0};
   std::vector<Pose> poses_;  // this camera's, found as their meshes are drawn
   LitState litState_;
+  int cull_ = 0;  // the face culling set (see QueuedDraw::cull)
+  bool viewMirrors_ = false;  // the camera's view turns counter-clockwise faces clockwise
+  // Culling is off for a camera that may see a surface from inside (orthographic, or its eye
+  // within a mesh's box, as near as its near plane reaches).
+  bool cullAllowed_ = false;
+  engine::Vector3 eye_{0, 0, 0};
+  float eyeReach_ = 0;
+  bool EyeInside(const engine::Bounds& box) const;
+  /// Sets face culling as QueuedDraw::cull says, unless already so.
+  void UseCull(int cull);
   GLuint arraysOn_ = 0;  // vertex attribute arrays enabled, from 0
   bool queueOpaque_ = false;
   std::vector<QueuedDraw> opaque_;

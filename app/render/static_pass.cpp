@@ -42,9 +42,13 @@ Look LookOf(const engine::MeshRenderer& r) {
 struct Builder {
   std::vector<GpuVertex> vertices;
   std::vector<uint16_t> indices;
+  std::vector<engine::Bounds> parts;
 };
 
-using Key = std::tuple<int, float, float, float, float, float, float>;
+// Floors after what stands on them (see BuildStatic), then layer, rim, glow, and whether back
+// faces are culled.
+using Key = std::tuple<bool, int, float, float, float, float, float, float, bool>;
+constexpr float kFloorHeight = 0.3f;
 
 }  // namespace
 
@@ -105,15 +109,20 @@ void FrameRenderer::BuildStatic() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.indices.size() * sizeof(uint16_t)),
                  b.indices.data(), GL_STATIC_DRAW);
     batch.mesh.indexCount = static_cast<GLsizei>(b.indices.size());
-    batch.layer = std::get<0>(key);
-    batch.rim = Vector3(std::get<1>(key), std::get<2>(key), std::get<3>(key));
-    batch.glow = Vector3(std::get<4>(key), std::get<5>(key), std::get<6>(key));
+    batch.layer = std::get<1>(key);
+    batch.rim = Vector3(std::get<2>(key), std::get<3>(key), std::get<4>(key));
+    batch.glow = Vector3(std::get<5>(key), std::get<6>(key), std::get<7>(key));
+    batch.closed = std::get<8>(key);
+    batch.floor = std::get<0>(key);
+    batch.parts = std::move(b.parts);
     staticBatches_.push_back(batch);
     b.vertices.clear();
     b.indices.clear();
+    b.parts.clear();
   };
   // Appends `count` vertices taken to the world by `m` (normals by its cofactors, as the lit
-  // program does), each coloured by `color(i)`, and `indices` into them (or 0..count-1 in order).
+  // program does), each coloured by `color(i)`, and `indices` into them (or 0..count-1 in order),
+  // wound counter-clockwise outside in the world even where `m` mirrors.
   auto append = [&](const Key& key, const Matrix4& m, const std::vector<Vector3>& positions,
                     const std::vector<Vector3>& normals, auto color, const std::vector<uint32_t>* indices) {
     Builder& b = builders[key];
@@ -124,35 +133,52 @@ void FrameRenderer::BuildStatic() {
     const glm::mat3 cofactor(glm::cross(linear[1], linear[2]), glm::cross(linear[2], linear[0]),
                              glm::cross(linear[0], linear[1]));
     const size_t first = b.vertices.size();
+    Vector3 lo(1e30f), hi(-1e30f);
     for (size_t i = 0; i < count; ++i) {
       const Vector3 n = cofactor * normals[i];
       const float length = glm::length(n);
       const Color c = color(i);
-      b.vertices.push_back({Vector3(m * Vector4(positions[i], 1)), length > 0 ? n / length : n,
-                            {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}});
+      const Vector3 p(m * Vector4(positions[i], 1));
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+      b.vertices.push_back({p, length > 0 ? n / length : n, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}});
     }
-    if (indices)
-      for (uint32_t index : *indices) b.indices.push_back(static_cast<uint16_t>(first + index));
-    else
-      for (size_t i = 0; i < count; ++i) b.indices.push_back(static_cast<uint16_t>(first + i));
+    b.parts.push_back(engine::Bounds::FromMinMax(lo, hi));
+    const bool mirrored = glm::determinant(linear) < 0;
+    const size_t n = indices ? indices->size() : count;
+    for (size_t t = 0; t + 2 < n; t += 3)
+      for (size_t k : {size_t{0}, mirrored ? size_t{2} : size_t{1}, mirrored ? size_t{1} : size_t{2}})
+        b.indices.push_back(static_cast<uint16_t>(first + (indices ? (*indices)[t + k] : t + k)));
   };
 
+  // Recorded in the order the scene lists them (as UpdateStatic compares), laid into the buffers
+  // highest first: the cameras look down, so what stands up hides the floors under it, and the
+  // depth test then skips the floor's pixels instead of filling them twice.
+  std::vector<std::pair<float, size_t>> order;
   engine::MeshRenderer::ForEachActive([&](engine::MeshRenderer& r) {
     if (!Batched(r)) return;
-    const engine::Mesh& mesh = r.GetComponent<engine::MeshFilter>()->mesh;
-    const Matrix4 placed = r.transform()->localToWorldMatrix();
     const Look look = LookOf(r);
-    const int layer = r.gameObject()->layer();
-    staticRecords_.push_back({&r, layer, placed, look.color, look.glow, look.tintShare});
-    staticMeshes_.push_back(mesh);
+    staticRecords_.push_back(
+        {&r, r.gameObject()->layer(), r.transform()->localToWorldMatrix(), look.color, look.glow, look.tintShare});
+    staticMeshes_.push_back(r.GetComponent<engine::MeshFilter>()->mesh);
+    order.push_back({-r.bounds().max().y, order.size()});
+  });
+  std::stable_sort(order.begin(), order.end());
+  for (const auto& [height, index] : order) {
+    const StaticRecord& record = staticRecords_[index];
+    const engine::Mesh& mesh = staticMeshes_[index];
+    const Matrix4& placed = record.placed;
+    const Look look{record.color, record.glow, record.tintShare};
+    const int layer = record.layer;
     const Vector3 glow = Rgb(look.glow);
+    const bool floor = -height < kFloorHeight;
     if (const GpuModel* drawn = ModelFor(mesh.model)) {
       // As DrawMesh and DrawModel place a model, unposed and still.
       const Color& c = look.color;
       const float k = look.tintShare;
       const Color tint(1 + (c.r - 1) * k, 1 + (c.g - 1) * k, 1 + (c.b - 1) * k, c.a);
       const Matrix4 base = glm::translate(placed, mesh.center - Vector3(0, mesh.size.y * 0.5f, 0));
-      const Key key{layer, 0.25f, 0.25f, 0.3f, glow.x, glow.y, glow.z};
+
       const std::vector<engine::ModelNode>& nodes = drawn->model->nodes;
       Matrix4 at[64];
       const size_t n = std::min<size_t>(nodes.size(), 64);
@@ -161,6 +187,7 @@ void FrameRenderer::BuildStatic() {
         at[i] = nodes[i].parent >= 0 ? at[nodes[i].parent] * local : base * local;
         if (nodes[i].positions.empty() || std::abs(glm::determinant(glm::mat3(at[i]))) < 1e-12f) continue;
         const std::vector<Color>& colors = nodes[i].colors;
+        const Key key{floor, layer, 0.25f, 0.25f, 0.3f, glow.x, glow.y, glow.z, drawn->nodes[i].closed};
         append(key, at[i], nodes[i].positions, nodes[i].normals,
                [&](size_t v) {
                  const Color& vc = colors[v];
@@ -176,27 +203,33 @@ void FrameRenderer::BuildStatic() {
         staticSparkles_.push_back(
             {layer, {top, drawn->footprint * scale * 0.9f, std::fmod(top.x * 1.7f + top.z * 2.3f, 6.283f)}});
       }
-      return;
+      continue;
     }
     const Matrix4 model = placed * MeshMatrix(mesh);
-    if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) return;
+    if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
     float ratio = 1;
     const int shapeKey = MeshKey(mesh, &ratio);
     auto shape = shapes.find(shapeKey);
     if (shape == shapes.end()) shape = shapes.emplace(shapeKey, UnitGeometry(mesh)).first;
     const Color color = look.color;
-    append(Key{layer, 0.0f, 0.0f, 0.0f, glow.x, glow.y, glow.z}, model, shape->second.positions,
+    append(Key{floor, layer, 0.0f, 0.0f, 0.0f, glow.x, glow.y, glow.z, mesh.primitive != engine::PrimitiveType::Quad},
+           model, shape->second.positions,
            shape->second.normals, [&](size_t) { return color; }, &shape->second.indices);
-  });
+  }
   for (auto& [key, b] : builders) finish(key, b);
   litState_.vertexBuffer = litState_.indexBuffer = 0;
 }
 
-void FrameRenderer::DrawStatic(uint32_t cullingMask) {
+void FrameRenderer::DrawStatic(uint32_t cullingMask, bool floors) {
   auto seen = [cullingMask](int layer) { return (cullingMask >> (layer & 31)) & 1u; };
   // World-space vertices with their colours baked in.
   for (const StaticBatch& b : staticBatches_)
-    if (seen(b.layer)) IssueDraw({&b.mesh, Matrix4(1), Color(1, 1, 1, 1), b.glow, b.rim});
+    if (b.floor == floors && seen(b.layer)) {
+      bool cull = b.closed && cullAllowed_;
+      for (size_t i = 0; cull && i < b.parts.size(); ++i) cull = !EyeInside(b.parts[i]);
+      IssueDraw({&b.mesh, Matrix4(1), Color(1, 1, 1, 1), b.glow, b.rim, cull ? (viewMirrors_ ? 2 : 1) : 0});
+    }
+  if (floors) return;
   for (const StaticShadow& s : staticShadows_)
     if (seen(s.layer)) blobs_.push_back(s.blob);
   for (const StaticSparkle& s : staticSparkles_)

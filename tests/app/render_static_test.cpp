@@ -6,6 +6,7 @@
 #include "app/render/gpu.h"
 #include "content/level_loader.h"
 #include "content/level_template.h"
+#include "platform/model.h"
 #include "render_test_support.h"
 
 using namespace heist::render::testing;
@@ -54,6 +55,7 @@ double Differing(const Pixels& a, const Pixels& b, int tolerance) {
 }  // namespace
 
 TEST_F(RenderScreenshot, StaticSceneryLooksAsWhenDrawnOneByOne) {
+  engine::Model::SetDirectory(ContentDirectory() + "/models");
   std::vector<ContentFault> faults;
   MaterialLibrary materials;
   ASSERT_TRUE(ReadMaterialLibrary(ContentDirectory() + "/catalogues/materials.json", materials, faults));
@@ -121,4 +123,47 @@ TEST_F(RenderScreenshot, AChangeToStaticSceneryShowsOnTheNextFrame) {
   EXPECT_TRUE(greenAt(frames.Draw(), {2, -2, 0}));
   late->GetComponent<MeshRenderer>()->isStatic = false;
   EXPECT_TRUE(greenAt(frames.Draw(), {2, -2, 0}));
+}
+
+// Back faces of closed surfaces are not drawn. A green box inside a red one must stay hidden:
+// were the wrong faces culled, the red box's near side would go and the green one would show
+// through. Drawn one by one and merged, plain and mirrored.
+TEST_F(RenderScreenshot, ClosedShapesHideWhatIsInsideThem) {
+  const Color red(0.9f, 0.1f, 0.1f, 1), green(0.1f, 0.8f, 0.2f, 1);
+  const Vector3 places[] = {{-2, 2, 0}, {2, 2, 0}, {-2, -2, 0}, {2, -2, 0}};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->localPosition = places[i];
+    holder->transform()->localRotation = Euler(20, 30, 0);
+    if (i & 1) holder->transform()->localScale = {-1, 1, 1};
+    GameObject* outer = Box("Outer", {0, 0, 0}, red, 1.4f);
+    GameObject* inner = Box("Inner", {0, 0, 0}, green, 0.8f);
+    for (GameObject* go : {outer, inner}) {
+      go->transform()->SetParent(holder->transform(), false);
+      go->GetComponent<MeshRenderer>()->isStatic = i >= 2;
+    }
+  }
+  world_.Step();
+  Frames frames;
+  const Pixels image = frames.Draw();
+  for (const Vector3& at : places) {
+    SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+    const Vector2 s = ScreenOf(at);
+    const Pixel p = At(image, static_cast<int>(s.x), static_cast<int>(s.y));
+    EXPECT_TRUE(p.r > 120 && p.g < 90) << p.r << " " << p.g << " " << p.b;
+  }
+}
+
+// An eye inside a closed shape (a room made of one box, or a wall cut by the near plane) sees
+// its inside: there its back faces are drawn, merged or not.
+TEST_F(RenderScreenshot, AnEyeInsideAClosedShapeSeesItsInside) {
+  GameObject* room = Box("Room", {0, 0, 2}, {0.9f, 0.9f, 0.85f}, 30);
+  world_.Step();
+  Frames frames;
+  for (bool merged : {false, true}) {
+    SCOPED_TRACE(merged ? "merged" : "alone");
+    room->GetComponent<MeshRenderer>()->isStatic = merged;
+    const Pixels image = frames.Draw();
+    EXPECT_GT(Share(image, {100, 200, 70, 80}, [](Pixel p) { return p.r > 120 && p.g > 120; }), 0.99);
+  }
 }
