@@ -64,7 +64,7 @@ TEST_F(RenderScreenshot, StaticSceneryLooksAsWhenDrawnOneByOne) {
   GameObject* house = Instantiate(BuildLevelTemplate(level, materials));
   ASSERT_NE(house, nullptr);
   // From above and in front, as the game looks at a house: the lot, the street and the neighbours.
-  camera_->transform()->localPosition = Vector3(0, 22, -20);
+  camera_->transform()->SetLocalPosition(Vector3(0, 22, -20));
   camera_->transform()->LookAt(Vector3(0, 0, 0));
   camera_->farClipPlane = 200;
   world_.Step();
@@ -108,7 +108,7 @@ TEST_F(RenderScreenshot, AChangeToStaticSceneryShowsOnTheNextFrame) {
   ASSERT_TRUE(greenAt(before, {2, 2, 0}));
   ASSERT_TRUE(greenAt(before, {0, -2, 0}));
 
-  moved->transform()->localPosition = {-2, -2, 0};
+  moved->transform()->SetLocalPosition({-2, -2, 0});
   hidden->SetActive(false);
   recoloured->GetComponent<MeshRenderer>()->sharedMaterial()->color = red;
   const Pixels after = frames.Draw();
@@ -133,9 +133,9 @@ TEST_F(RenderScreenshot, ClosedShapesHideWhatIsInsideThem) {
   const Vector3 places[] = {{-2, 2, 0}, {2, 2, 0}, {-2, -2, 0}, {2, -2, 0}};
   for (int i = 0; i < 4; ++i) {
     GameObject* holder = GameObject::Create("Holder");
-    holder->transform()->localPosition = places[i];
-    holder->transform()->localRotation = Euler(20, 30, 0);
-    if (i & 1) holder->transform()->localScale = {-1, 1, 1};
+    holder->transform()->SetLocalPosition(places[i]);
+    holder->transform()->SetLocalRotation(Euler(20, 30, 0));
+    if (i & 1) holder->transform()->SetLocalScale({-1, 1, 1});
     GameObject* outer = Box("Outer", {0, 0, 0}, red, 1.4f);
     GameObject* inner = Box("Inner", {0, 0, 0}, green, 0.8f);
     for (GameObject* go : {outer, inner}) {
