@@ -164,7 +164,9 @@ class Cover {
     engine::Mesh mesh = engine::Mesh::Primitive(PrimitiveType::Box, {0.1f, 0.1f, 0.1f}, {0, 0.05f, 0});
     mesh.model = kept->name;
     go->AddComponent<engine::MeshFilter>()->mesh = mesh;
-    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Paint({"Scenery", {1, 1, 1}}));
+    auto* renderer = go->AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterial(Paint({"Scenery", {1, 1, 1}}));
+    renderer->isStatic = true;
     return go;
   }
 

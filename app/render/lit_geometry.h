@@ -59,6 +59,17 @@ inline engine::Matrix4 MeshMatrix(const engine::Mesh& mesh) {
 /// Such surfaces are never seen from their back.
 inline bool IsClosed(const std::vector<engine::Vector3>& positions) {
   if (positions.size() < 12) return false;
+  // The faces of a closed surface, weighted by their areas, sum to nothing: a quick way to turn
+  // down the open ones (a ground of many thousand triangles) before welding their corners.
+  glm::dvec3 sum(0);
+  double total = 0;
+  for (size_t t = 0; t + 2 < positions.size(); t += 3) {
+    const glm::dvec3 a(positions[t]), b(positions[t + 1]), c(positions[t + 2]);
+    const glm::dvec3 face = glm::cross(b - a, c - a);
+    sum += face;
+    total += glm::length(face);
+  }
+  if (glm::length(sum) > 1e-3 * total) return false;
   using Key = std::array<long, 3>;
   auto key = [](const engine::Vector3& p) {
     return Key{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};

@@ -3,6 +3,7 @@
 // of one draw per mesh or model node: the software rasteriser and WebGL both pay for every call.
 // What each buffer holds is checked against the scene every frame (the renderers, their places,
 // meshes and colours), and the buffers are made again when anything differs.
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -123,11 +124,27 @@ void FrameRenderer::BuildStatic() {
   // Appends `count` vertices taken to the world by `m` (normals by its cofactors, as the lit
   // program does), each coloured by `color(i)`, and `indices` into them (or 0..count-1 in order),
   // wound counter-clockwise outside in the world even where `m` mirrors.
-  auto append = [&](const Key& key, const Matrix4& m, const std::vector<Vector3>& positions,
-                    const std::vector<Vector3>& normals, auto color, const std::vector<uint32_t>* indices) {
+  using Colour = std::function<Color(size_t)>;
+  std::function<void(const Key&, const Matrix4&, const std::vector<Vector3>&, const std::vector<Vector3>&,
+                     const Colour&, const std::vector<uint32_t>*)>
+      append;
+  append = [&](const Key& key, const Matrix4& m, const std::vector<Vector3>& positions,
+               const std::vector<Vector3>& normals, const Colour& color, const std::vector<uint32_t>* indices) {
     Builder& b = builders[key];
     const size_t count = positions.size();
-    if (count == 0 || count > kMaxVertices) return;
+    if (count == 0) return;
+    if (count > kMaxVertices - kMaxVertices % 3 && !indices) {
+      // A model node bigger than a buffer (triangle lists only): in slices of whole triangles.
+      const size_t slice = kMaxVertices - kMaxVertices % 3;
+      for (size_t from = 0; from < count; from += slice) {
+        const size_t to = std::min(count, from + slice);
+        const std::vector<Vector3> p(positions.begin() + from, positions.begin() + to),
+            n(normals.begin() + from, normals.begin() + to);
+        append(key, m, p, n, [&](size_t i) { return color(from + i); }, nullptr);
+      }
+      return;
+    }
+    if (count > kMaxVertices) return;  // no primitive shape is this large
     if (b.vertices.size() + count > kMaxVertices) finish(key, b);
     const glm::mat3 linear(m);
     const glm::mat3 cofactor(glm::cross(linear[1], linear[2]), glm::cross(linear[2], linear[0]),
