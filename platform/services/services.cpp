@@ -170,9 +170,10 @@ const std::string& Outbox::Directory() { return Box().dir; }
 
 void Outbox::Append(const std::string& service, nlohmann::json record, double simulatedTime) {
   if (!ValidServiceName(service)) return;  // the name becomes a file name
-  nlohmann::json line = nlohmann::json::object();
-  line["t"] = simulatedTime;
-  for (auto it = record.begin(); record.is_object() && it != record.end(); ++it) line[it.key()] = it.value();
+  // The record becomes the line (a time the record carries itself is kept): copying its tree
+  // would cost every node and text a second time.
+  nlohmann::json line = record.is_object() ? std::move(record) : nlohmann::json::object();
+  line.emplace("t", simulatedTime);
   std::string warning;
   {
     std::lock_guard lock(Box().mutex);
