@@ -16,6 +16,10 @@ constexpr float kSqrt2 = 1.41421356f;
 // Snapped points stay this far inside their cell so that they map back to it.
 constexpr float kCellInset = 1e-3f;
 constexpr long kMaxCells = 16L * 1024 * 1024;
+// Run lengths and jump distances are kept in 16 bits (15 for diagonals, with a flag).
+constexpr int kMaxSide = 32767;
+constexpr uint16_t kDiagonalJump = 0x8000;
+constexpr uint16_t kStepsMask = 0x7fff;
 
 uint64_t g_nextSurfaceId = 1;
 WorldStatic<std::shared_ptr<NavSurface>> g_active;
@@ -108,8 +112,10 @@ std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& f
   s->originZ_ = minZ - cs;
   s->width_ = static_cast<int>(std::ceil((maxX - minX) / cs)) + 2;
   s->depth_ = static_cast<int>(std::ceil((maxZ - minZ) / cs)) + 2;
-  assert(static_cast<long>(s->width_) * s->depth_ <= kMaxCells && "floor too large for its cell size");
-  if (static_cast<long>(s->width_) * s->depth_ > kMaxCells) {
+  const bool fits = static_cast<long>(s->width_) * s->depth_ <= kMaxCells && s->width_ <= kMaxSide &&
+                    s->depth_ <= kMaxSide;
+  assert(fits && "floor too large for its cell size");
+  if (!fits) {
     s->width_ = s->depth_ = 0;
     return s;
   }
@@ -202,6 +208,7 @@ std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& f
   for (int z = 0; z < d; ++z)
     s->walkable_[static_cast<size_t>(z * w)] = s->walkable_[static_cast<size_t>(z * w + w - 1)] = 0;
   s->LabelRegions();
+  s->PrecomputeJumps();
   s->stamp_.assign(cells, 0);
   s->cost_.assign(cells, 0.0f);
   s->cameFrom_.assign(cells, -1);
@@ -237,6 +244,90 @@ void NavSurface::LabelRegions() {
     }
     ++next;
   }
+}
+
+void NavSurface::PrecomputeJumps() {
+  const int w = width_;
+  const long cells = static_cast<long>(walkable_.size());
+  const uint8_t* walk = walkable_.data();
+  const int step[4] = {1, -1, w, -w};
+  // Cells are filled in index order against the direction, so the next cell along is done first.
+  // A walkable cell never lies on the grid's outer ring, so its neighbours are valid indices.
+  for (int dir = 0; dir < 4; ++dir) {
+    const int d = step[dir], side = dir < 2 ? w : 1;
+    std::vector<uint16_t>& run = run_[dir];
+    std::vector<uint16_t>& jump = jump_[dir];
+    run.assign(walkable_.size(), 0);
+    jump.assign(walkable_.size(), 0);
+    for (long k = 0; k < cells; ++k) {
+      const long c = d > 0 ? cells - 1 - k : k, n = c + d;
+      if (n < 0 || n >= cells || !walk[n]) continue;
+      const size_t ci = static_cast<size_t>(c), ni = static_cast<size_t>(n);
+      run[ci] = static_cast<uint16_t>(run[ni] + 1);
+      const bool forced = (walk[n + side] && !walk[n - d + side]) || (walk[n - side] && !walk[n - d - side]);
+      jump[ci] = forced ? 1 : (jump[ni] ? static_cast<uint16_t>(jump[ni] + 1) : 0);
+    }
+  }
+  for (int dir = 0; dir < 4; ++dir) {
+    const int sx = (dir & 1) ? -1 : 1, sz = (dir & 2) ? -w : w, d = sx + sz;
+    const std::vector<uint16_t>& alongX = jump_[sx > 0 ? 0 : 1];
+    const std::vector<uint16_t>& alongZ = jump_[sz > 0 ? 2 : 3];
+    std::vector<uint16_t>& diagonal = diagonal_[dir];
+    diagonal.assign(walkable_.size(), 0);
+    for (long k = 0; k < cells; ++k) {
+      const long c = d > 0 ? cells - 1 - k : k;
+      if (!walk[c] || !walk[c + sx] || !walk[c + sz] || !walk[c + d]) continue;
+      const size_t ni = static_cast<size_t>(c + d);
+      const uint16_t next = diagonal[ni];
+      diagonal[static_cast<size_t>(c)] =
+          alongX[ni] || alongZ[ni] ? static_cast<uint16_t>(1 | kDiagonalJump)
+                                   : static_cast<uint16_t>(((next & kStepsMask) + 1) | (next & kDiagonalJump));
+    }
+  }
+}
+
+// Where a straight run from `cell` stops: the goal, if the run reaches it first; else the first
+// cell where a way round a corner opens; -1 when the run ends against a blocked cell first.
+int NavSurface::JumpStraight(int cell, int dir, int goalX, int goalZ) const {
+  const size_t ci = static_cast<size_t>(cell);
+  const int x = cell % width_, z = cell / width_;
+  const int jump = jump_[dir][ci];
+  const int reach = jump ? jump : run_[dir][ci];
+  int toGoal = 0;
+  switch (dir) {
+    case 0: toGoal = goalZ == z ? goalX - x : 0; break;
+    case 1: toGoal = goalZ == z ? x - goalX : 0; break;
+    case 2: toGoal = goalX == x ? goalZ - z : 0; break;
+    default: toGoal = goalX == x ? z - goalZ : 0; break;
+  }
+  const int d = dir == 0 ? 1 : dir == 1 ? -1 : dir == 2 ? width_ : -width_;
+  if (toGoal > 0 && toGoal <= reach) return cell + toGoal * d;
+  return jump ? cell + jump * d : -1;
+}
+
+// Where a diagonal run from `cell` stops: the first cell that is the goal or from which a straight
+// run along either of its axes stops (on the goal or where a way opens); -1 when it is blocked
+// first. The goal's row and column are the only places the goal can stop it early.
+int NavSurface::JumpDiagonal(int cell, int dir, int goalX, int goalZ) const {
+  const uint16_t entry = diagonal_[dir][static_cast<size_t>(cell)];
+  const int steps = entry & kStepsMask;
+  if (steps == 0) return -1;
+  const int sx = (dir & 1) ? -1 : 1, sz = (dir & 2) ? -1 : 1;
+  const int x = cell % width_, z = cell / width_;
+  int stop = (entry & kDiagonalJump) ? steps : std::numeric_limits<int>::max();
+  const int toRow = (goalZ - z) * sz;  // steps to the goal's row
+  if (toRow >= 1 && toRow <= steps && toRow < stop) {
+    const int cx = x + toRow * sx, along = (goalX - cx) * sx;
+    if (along == 0 || (along > 0 && along <= run_[sx > 0 ? 0 : 1][static_cast<size_t>(cx + goalZ * width_)]))
+      stop = toRow;
+  }
+  const int toColumn = (goalX - x) * sx;
+  if (toColumn >= 1 && toColumn <= steps && toColumn < stop) {
+    const int cz = z + toColumn * sz, along = (goalZ - cz) * sz;
+    if (along == 0 || (along > 0 && along <= run_[sz > 0 ? 2 : 3][static_cast<size_t>(goalX + cz * width_)]))
+      stop = toColumn;
+  }
+  return stop == std::numeric_limits<int>::max() ? -1 : cell + stop * (sx + sz * width_);
 }
 
 bool NavSurface::IsWalkableCell(int x, int z) const {
@@ -308,11 +399,60 @@ bool NavSurface::IsOnSurface(const Vector3& point) const {
 
 bool NavSurface::LineOfSight(const Vector3& a, const Vector3& b) const { return CellLine(a.x, a.z, b.x, b.z); }
 
-// Visits every cell the segment touches (both side cells where it crosses a cell corner exactly).
+// Cells `from`..`to` of one row (or column) all walkable; false where any lies outside the grid.
+bool NavSurface::RunWalkable(bool rows, int line, int from, int to) const {
+  if (line < 0 || from < 0 || line >= (rows ? depth_ : width_) || to >= (rows ? width_ : depth_)) return false;
+  const size_t c = static_cast<size_t>(rows ? from + line * width_ : line + from * width_);
+  return walkable_[c] && run_[rows ? 0 : 2][c] >= to - from;
+}
+
+// The answer of the cell walk below, found a row (or column) at a time from the run lengths: the
+// line is cut into bands across its shorter axis, and in each band the cells it passes well
+// inside (a blocked one decides) and the cells within a hair of it (all walkable decides) are
+// each one run. Only a blocked cell within that hair of the line leaves the answer to the walk.
 bool NavSurface::CellLine(float ax, float az, float bx, float bz) const {
   const double cs = settings_.cellSize;
   const double x0 = (ax - originX_) / cs, z0 = (az - originZ_) / cs;
   const double x1 = (bx - originX_) / cs, z1 = (bz - originZ_) / cs;
+  if (!IsWalkableCell(static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(z0))) ||
+      !IsWalkableCell(static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(z1))))
+    return false;
+  const bool rows = std::abs(x1 - x0) >= std::abs(z1 - z0);
+  const double u0 = rows ? x0 : z0, u1 = rows ? x1 : z1, v0 = rows ? z0 : x0, v1 = rows ? z1 : x1;
+  const double vMin = std::min(v0, v1), vMax = std::max(v0, v1), dv = v1 - v0;
+  const double slope = dv != 0 ? (u1 - u0) / dv : 0;
+  // Far above the walk's rounding (its corner test is 1e-9 of the line), far below a cell.
+  constexpr double e = 1e-4;
+  auto span = [&](double lo, double hi, double& uLo, double& uHi) {
+    if (dv == 0) {
+      uLo = std::min(u0, u1), uHi = std::max(u0, u1);
+      return;
+    }
+    const double a = u0 + (lo - v0) * slope, b = u0 + (hi - v0) * slope;
+    uLo = std::min(a, b), uHi = std::max(a, b);
+  };
+  bool clear = true;
+  const int first = static_cast<int>(std::floor(vMin - e)), last = static_cast<int>(std::floor(vMax + e));
+  for (int band = first; band <= last; ++band) {
+    double uLo, uHi;
+    const double inLo = std::max(vMin, band + e), inHi = std::min(vMax, band + 1 - e);
+    if (inLo <= inHi) {
+      span(inLo, inHi, uLo, uHi);
+      const int from = static_cast<int>(std::floor(uLo + e)), to = static_cast<int>(std::ceil(uHi - e)) - 1;
+      if (from <= to && !RunWalkable(rows, band, from, to)) return false;
+    }
+    if (clear) {
+      span(std::max(vMin, band - e), std::min(vMax, band + 1 + e), uLo, uHi);
+      const int from = static_cast<int>(std::ceil(uLo - 1 - e)), to = static_cast<int>(std::floor(uHi + e));
+      clear = RunWalkable(rows, band, from, to);
+    }
+  }
+  return clear || CellWalk(x0, z0, x1, z1);
+}
+
+// Visits every cell the segment touches (both side cells where it crosses a cell corner exactly);
+// the ends are in cell units.
+bool NavSurface::CellWalk(double x0, double z0, double x1, double z1) const {
   int ix = static_cast<int>(std::floor(x0)), iz = static_cast<int>(std::floor(z0));
   const int ex = static_cast<int>(std::floor(x1)), ez = static_cast<int>(std::floor(z1));
   if (!IsWalkableCell(ix, iz)) return false;
@@ -346,6 +486,7 @@ bool NavSurface::Connected(const Vector3& a, const Vector3& b) const {
 
 bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const {
   corners.clear();
+  ++pathQueries_;
   Vector3 start, goal;
   const int startCell = NearestWalkableCell(from, settings_.maxSnapDistance, &start);
   const int goalCell = NearestWalkableCell(to, settings_.maxSnapDistance, &goal);
@@ -378,29 +519,17 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
       closed_[i] = 0;
     }
   };
-  // Walkable cells never touch the grid's border (its outer ring is never floor), so every
-  // neighbour of a walkable cell is a valid index and the runs below stop inside the grid.
-  //
   // Jump point search, for 8 neighbours without cutting a blocked corner: a straight run stops
   // where a side cell opens beside a blocked one behind it (a way round a corner begins there),
   // a diagonal run where one of its two straight runs would stop. Only those cells enter the
-  // open list, and the path found is as short as A* over every cell would find.
-  auto runStraight = [&](int c, int d, int side) {
-    for (;;) {
-      c += d;
-      if (!walk[c]) return -1;
-      if (c == goalCell) return c;
-      if ((walk[c + side] && !walk[c - d + side]) || (walk[c - side] && !walk[c - d - side])) return c;
-    }
+  // open list, and the path found is as short as A* over every cell would find. Where each run
+  // stops is read from the tables made at build time; only the goal is looked for at query time.
+  const int goalX = goalCell % w, goalZ = goalCell / w;
+  auto runStraight = [&](int c, int d) {
+    return JumpStraight(c, d == 1 ? 0 : d == -1 ? 1 : d > 0 ? 2 : 3, goalX, goalZ);
   };
   auto runDiagonal = [&](int c, int dx, int dz) {
-    for (;;) {
-      if (!walk[c + dx] || !walk[c + dz]) return -1;
-      c += dx + dz;
-      if (!walk[c]) return -1;
-      if (c == goalCell) return c;
-      if (runStraight(c, dx, w) >= 0 || runStraight(c, dz, 1) >= 0) return c;
-    }
+    return JumpDiagonal(c, (dx < 0 ? 1 : 0) + (dz < 0 ? 2 : 0), goalX, goalZ);
   };
   // Min-heap on (estimate, cell): ties resolve by cell index, so the same query gives the same path.
   const auto later = std::greater<std::pair<float, int>>();
@@ -435,8 +564,8 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
     }
     const int parent = cameFrom_[ci];
     if (parent < 0) {  // the start: every way out
-      for (int dz : {-w, w}) reach(cell, runStraight(cell, dz, 1));
-      for (int dx : {-1, 1}) reach(cell, runStraight(cell, dx, w));
+      for (int dz : {-w, w}) reach(cell, runStraight(cell, dz));
+      for (int dx : {-1, 1}) reach(cell, runStraight(cell, dx));
       for (int dz : {-w, w})
         for (int dx : {-1, 1}) reach(cell, runDiagonal(cell, dx, dz));
       continue;
@@ -445,15 +574,15 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
     const int dx = x > px ? 1 : (x < px ? -1 : 0);
     const int dz = z > pz ? w : (z < pz ? -w : 0);
     if (dx && dz) {
-      reach(cell, runStraight(cell, dz, 1));
-      reach(cell, runStraight(cell, dx, w));
+      reach(cell, runStraight(cell, dz));
+      reach(cell, runStraight(cell, dx));
       reach(cell, runDiagonal(cell, dx, dz));
     } else {
       const int d = dx ? dx : dz, side = dx ? w : 1;
-      reach(cell, runStraight(cell, d, side));
+      reach(cell, runStraight(cell, d));
       for (int s : {side, -side}) {
         if (!walk[cell + s]) continue;
-        reach(cell, runStraight(cell, s, dx ? 1 : w));
+        reach(cell, runStraight(cell, s));
         reach(cell, dx ? runDiagonal(cell, dx, s) : runDiagonal(cell, s, dz));
       }
     }
@@ -479,14 +608,70 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
     const int c = cellPath_[k];
     return CellCenter(c % width_, c / width_);
   };
+  // Waypoints along one straight or diagonal run of cells lie on a line: when the triangle from
+  // the anchor to that stretch is clear, every one of them is in sight and none is looked at alone.
+  // A stretch whose triangle is not clear is walked waypoint by waypoint until the anchor moves.
   Vector3 anchor = start;
+  size_t walkUntil = 0;  // waypoints up to here are looked at one by one
   for (size_t k = 1; k + 1 < n; ++k) {
+    if (k + 2 < n && k + 1 > walkUntil) {
+      const int step = cellPath_[k + 2] - cellPath_[k + 1];
+      size_t end = k + 2;  // last waypoint of the stretch, which ends before the goal
+      while (end + 2 < n && cellPath_[end + 1] - cellPath_[end] == step) ++end;
+      if (end + 1 < n && end > k + 1) {
+        if (CellTriangleClear(anchor, waypoint(k + 1), waypoint(end))) {
+          k = end - 1;
+          continue;
+        }
+        walkUntil = end;
+      }
+    }
     if (!LineOfSight(anchor, waypoint(k + 1))) {
       anchor = waypoint(k);
       corners.push_back(anchor);
+      walkUntil = 0;
     }
   }
   corners.push_back(goal);
+  return true;
+}
+
+// Whether every cell within a hair of the triangle is walkable, a band of cells at a time across
+// its shorter axis. Then every line between two of its points is in sight.
+bool NavSurface::CellTriangleClear(const Vector3& a, const Vector3& b, const Vector3& c) const {
+  const double cs = settings_.cellSize;
+  const double px[3] = {(a.x - originX_) / cs, (b.x - originX_) / cs, (c.x - originX_) / cs};
+  const double pz[3] = {(a.z - originZ_) / cs, (b.z - originZ_) / cs, (c.z - originZ_) / cs};
+  const double xExtent = std::max({px[0], px[1], px[2]}) - std::min({px[0], px[1], px[2]});
+  const double zExtent = std::max({pz[0], pz[1], pz[2]}) - std::min({pz[0], pz[1], pz[2]});
+  const bool rows = zExtent <= xExtent;
+  const double* u = rows ? px : pz;
+  const double* v = rows ? pz : px;
+  const double vMin = std::min({v[0], v[1], v[2]}), vMax = std::max({v[0], v[1], v[2]});
+  constexpr double e = 1e-4;  // as in CellLine
+  const int first = static_cast<int>(std::floor(vMin - e)), last = static_cast<int>(std::floor(vMax + e));
+  for (int band = first; band <= last; ++band) {
+    const double lo = std::max(vMin, band - e), hi = std::min(vMax, band + 1 + e);
+    double uLo = std::numeric_limits<double>::infinity(), uHi = -uLo;
+    for (int i = 0; i < 3; ++i) {
+      const int j = (i + 1) % 3;
+      const double dv = v[j] - v[i];
+      double t0 = 0, t1 = 1;
+      if (dv != 0) {
+        t0 = (lo - v[i]) / dv, t1 = (hi - v[i]) / dv;
+        if (t0 > t1) std::swap(t0, t1);
+        t0 = std::max(t0, 0.0), t1 = std::min(t1, 1.0);
+        if (t0 > t1) continue;
+      } else if (v[i] < lo || v[i] > hi) {
+        continue;
+      }
+      const double ua = u[i] + t0 * (u[j] - u[i]), ub = u[i] + t1 * (u[j] - u[i]);
+      uLo = std::min({uLo, ua, ub}), uHi = std::max({uHi, ua, ub});
+    }
+    if (uLo > uHi) continue;
+    if (!RunWalkable(rows, band, static_cast<int>(std::ceil(uLo - 1 - e)), static_cast<int>(std::floor(uHi + e))))
+      return false;
+  }
   return true;
 }
 

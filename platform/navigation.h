@@ -47,6 +47,9 @@ struct NavBuildSettings {
 /// centres and good to within a cell elsewhere. Connected regions are labelled at build time, so
 /// an unreachable destination is refused without a search.
 ///
+/// Grids are limited to 32 767 cells along each side (8 km at the default cell size); a larger
+/// floor gives a surface without walkable cells, as one over the total cell limit does.
+///
 /// Queries reuse scratch buffers held by the surface: they are not reentrant and belong to the
 /// main thread, like everything else in the frame loop.
 class NavSurface {
@@ -90,6 +93,8 @@ class NavSurface {
   bool Connected(const Vector3& a, const Vector3& b) const;
 
   const NavBuildSettings& settings() const { return settings_; }
+  /// FindPath calls answered so far (agents' re-plans among them).
+  uint64_t pathQueries() const { return pathQueries_; }
   /// Changes with every build; agents re-plan when the active surface's id changes.
   uint64_t id() const { return id_; }
 
@@ -99,6 +104,8 @@ class NavSurface {
   bool IsWalkableCell(int x, int z) const;
   /// The centre of a cell, at its floor height (0 for cells without floor).
   Vector3 CellCenter(int x, int z) const;
+  /// The outer corner (least x and z) of cell (0, 0).
+  Vector2 gridOrigin() const { return {originX_, originZ_}; }
   int walkableCellCount() const;
 
  private:
@@ -106,7 +113,13 @@ class NavSurface {
   int CellIndexAt(float x, float z) const;  // -1 outside the grid
   int NearestWalkableCell(const Vector3& point, float maxDistance, Vector3* closest) const;
   bool CellLine(float ax, float az, float bx, float bz) const;
+  bool CellWalk(double x0, double z0, double x1, double z1) const;
+  bool CellTriangleClear(const Vector3& a, const Vector3& b, const Vector3& c) const;
+  bool RunWalkable(bool rows, int line, int from, int to) const;
   void LabelRegions();
+  void PrecomputeJumps();
+  int JumpStraight(int cell, int dir, int goalX, int goalZ) const;
+  int JumpDiagonal(int cell, int dir, int goalX, int goalZ) const;
 
   NavBuildSettings settings_;
   uint64_t id_ = 0;
@@ -115,6 +128,14 @@ class NavSurface {
   std::vector<uint8_t> walkable_;
   std::vector<float> height_;
   std::vector<int> region_;  // connected region of each walkable cell, -1 elsewhere
+  // Per cell and straight direction (+x, -x, +z, -z): how many walkable cells follow in a row
+  // (`run_`), and how many steps on the first cell where a way round a corner opens (`jump_`, 0
+  // for none before the run ends). Per diagonal (+x+z, -x+z, +x-z, -x-z): the steps a diagonal
+  // run can take before it is blocked, or, with kDiagonalJump set, to the first cell whose straight
+  // runs find such a cell. Searches read these instead of scanning; lines of sight read `run_`.
+  std::vector<uint16_t> run_[4];
+  std::vector<uint16_t> jump_[4];
+  std::vector<uint16_t> diagonal_[4];
 
   // Search scratch; a cell's entries are valid only when its stamp equals searchStamp_.
   mutable std::vector<uint32_t> stamp_;
@@ -124,6 +145,7 @@ class NavSurface {
   mutable std::vector<std::pair<float, int>> open_;
   mutable std::vector<int> cellPath_;
   mutable uint32_t searchStamp_ = 0;
+  mutable uint64_t pathQueries_ = 0;
 };
 
 /// Moves its object over the active NavSurface towards a destination.

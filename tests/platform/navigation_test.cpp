@@ -394,6 +394,61 @@ TEST_F(Agents, ReplanWhenTheSurfaceIsRebuilt) {
   EXPECT_EQ(Position(agent), before);
 }
 
+// A chaser asks every frame. Its path is searched again only when the target enters another
+// cell, or when, in the same cell, the path's last leg no longer sees it.
+TEST_F(Agents, AChaserSearchesOnlyForANewCellOrABlockedLastLeg) {
+  NavSurface::SetActive(TwoRooms({{{5, 1, -1}, {1, 2, 1}}}));  // a crate in the far room
+  const NavSurface& surface = *NavSurface::Active();
+  NavMeshAgent* agent = Spawn({-5, 0, 0});
+  const Vector3 from = Position(agent);
+  // A cell on the edge of the crate's shadow, seen from the last corner of the way to it: one
+  // point of it is in sight of that corner, another is not.
+  Vector3 seen{}, hidden{};
+  bool found = false;
+  std::vector<Vector3> corners;
+  const float cs = surface.settings().cellSize;
+  for (int x = 0; x < surface.width() && !found; ++x)
+    for (int z = 0; z < surface.depth() && !found; ++z) {
+      if (!surface.IsWalkableCell(x, z) || surface.CellCenter(x, z).x < 4) continue;
+      const Vector3 c = surface.CellCenter(x, z);
+      const Vector3 p = c + Vector3(-0.4f * cs, 0, -0.4f * cs);
+      if (!surface.FindPath(from, p, corners) || corners.size() < 2) continue;
+      const Vector3 legStart = corners[corners.size() - 2];
+      if (!surface.LineOfSight(legStart, p)) continue;
+      for (float fx : {-0.4f, 0.0f, 0.4f})
+        for (float fz : {-0.4f, 0.0f, 0.4f}) {
+          const Vector3 q = c + Vector3(fx * cs, 0, fz * cs);
+          if (!found && !surface.LineOfSight(legStart, q)) seen = p, hidden = q, found = true;
+        }
+    }
+  ASSERT_TRUE(found) << "no cell of the far room lies on the crate's shadow edge";
+
+  ASSERT_TRUE(agent->SetDestination(seen));
+  const uint64_t planned = surface.pathQueries();
+  const size_t cornerCount = agent->corners().size();
+  // Moving within the cell and in sight: the path's end follows, nothing is searched.
+  int followed = 0;
+  for (int i = 1; i <= 10; ++i, ++followed) {
+    const Vector3 t = seen + Vector3(0.02f * cs * float(i), 0, 0.01f * cs * float(i));
+    if (!surface.LineOfSight(agent->corners()[cornerCount - 2], t)) break;
+    ASSERT_TRUE(agent->SetDestination(t));
+    EXPECT_EQ(surface.pathQueries(), planned);
+    EXPECT_EQ(agent->corners().back(), t);
+    EXPECT_EQ(agent->corners().size(), cornerCount);
+  }
+  EXPECT_GT(followed, 0);
+  ASSERT_TRUE(agent->SetDestination(seen));
+  // The same cell behind the crate's edge: searched again, to the hidden point.
+  const uint64_t before = surface.pathQueries();
+  ASSERT_TRUE(agent->SetDestination(hidden));
+  EXPECT_EQ(surface.pathQueries(), before + 1);
+  EXPECT_EQ(agent->corners().back(), hidden);
+  // Another cell: searched again.
+  const uint64_t again = surface.pathQueries();
+  ASSERT_TRUE(agent->SetDestination(seen + Vector3(0, 0, -2 * cs)));
+  EXPECT_EQ(surface.pathQueries(), again + 1);
+}
+
 TEST(AgentDeterminism, SameInputsGiveTheSameMotion) {
   auto run = [] {
     World world;
