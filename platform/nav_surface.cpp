@@ -209,10 +209,7 @@ std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& f
     s->walkable_[static_cast<size_t>(z * w)] = s->walkable_[static_cast<size_t>(z * w + w - 1)] = 0;
   s->LabelRegions();
   s->PrecomputeJumps();
-  s->stamp_.assign(cells, 0);
-  s->cost_.assign(cells, 0.0f);
-  s->cameFrom_.assign(cells, -1);
-  s->closed_.assign(cells, 0);
+  s->nodes_.assign(cells, SearchNode{0, 0.0f, -1, 0});
   // Room for the longest searches up front, so that queries during play never grow a buffer.
   s->open_.reserve(std::min<size_t>(cells, 4096));
   s->cellPath_.reserve(static_cast<size_t>(2 * (w + d)));
@@ -498,7 +495,7 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
   }
 
   if (++searchStamp_ == 0) {
-    std::fill(stamp_.begin(), stamp_.end(), 0u);
+    for (SearchNode& node : nodes_) node.stamp = 0;
     searchStamp_ = 1;
   }
   const float cs = settings_.cellSize;
@@ -512,12 +509,7 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
   };
   auto touch = [&](int cell) {
     const size_t i = static_cast<size_t>(cell);
-    if (stamp_[i] != searchStamp_) {
-      stamp_[i] = searchStamp_;
-      cost_[i] = std::numeric_limits<float>::infinity();
-      cameFrom_[i] = -1;
-      closed_[i] = 0;
-    }
+    if (nodes_[i].stamp != searchStamp_) nodes_[i] = {searchStamp_, std::numeric_limits<float>::infinity(), -1, 0};
   };
   // Jump point search, for 8 neighbours without cutting a blocked corner: a straight run stops
   // where a side cell opens beside a blocked one behind it (a way round a corner begins there),
@@ -535,18 +527,19 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
   const auto later = std::greater<std::pair<float, int>>();
   open_.clear();
   touch(startCell);
-  cost_[static_cast<size_t>(startCell)] = 0;
+  nodes_[static_cast<size_t>(startCell)].cost = 0;
   open_.push_back({octile(startCell, goalCell), startCell});
   bool reached = false;
   auto reach = [&](int from, int to) {
     if (to < 0) return;
     touch(to);
     const size_t ti = static_cast<size_t>(to);
-    if (closed_[ti]) return;
-    const float g = cost_[static_cast<size_t>(from)] + octile(from, to);
-    if (g < cost_[ti]) {
-      cost_[ti] = g;
-      cameFrom_[ti] = from;
+    SearchNode& node = nodes_[ti];
+    if (node.closed) return;
+    const float g = nodes_[static_cast<size_t>(from)].cost + octile(from, to);
+    if (g < node.cost) {
+      node.cost = g;
+      node.cameFrom = from;
       open_.push_back({g + octile(to, goalCell), to});
       std::push_heap(open_.begin(), open_.end(), later);
     }
@@ -556,13 +549,13 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
     const int cell = open_.back().second;
     open_.pop_back();
     const size_t ci = static_cast<size_t>(cell);
-    if (closed_[ci]) continue;
-    closed_[ci] = 1;
+    if (nodes_[ci].closed) continue;
+    nodes_[ci].closed = 1;
     if (cell == goalCell) {
       reached = true;
       break;
     }
-    const int parent = cameFrom_[ci];
+    const int parent = nodes_[ci].cameFrom;
     if (parent < 0) {  // the start: every way out
       for (int dz : {-w, w}) reach(cell, runStraight(cell, dz));
       for (int dx : {-1, 1}) reach(cell, runStraight(cell, dx));
@@ -591,8 +584,8 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
 
   // The cells between each jump point and the next (straight or diagonal runs).
   cellPath_.clear();
-  for (int c = goalCell; c >= 0; c = cameFrom_[static_cast<size_t>(c)]) {
-    const int from = cameFrom_[static_cast<size_t>(c)];
+  for (int c = goalCell; c >= 0; c = nodes_[static_cast<size_t>(c)].cameFrom) {
+    const int from = nodes_[static_cast<size_t>(c)].cameFrom;
     cellPath_.push_back(c);
     if (from < 0) break;
     const int sx = (from % w > c % w) - (from % w < c % w), sz = (from / w > c / w) - (from / w < c / w);
@@ -610,7 +603,8 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
   };
   // Waypoints along one straight or diagonal run of cells lie on a line: when the triangle from
   // the anchor to that stretch is clear, every one of them is in sight and none is looked at alone.
-  // A stretch whose triangle is not clear is walked waypoint by waypoint until the anchor moves.
+  // Past the longest clear part of a stretch, the rest is walked waypoint by waypoint until the
+  // anchor moves.
   Vector3 anchor = start;
   size_t walkUntil = 0;  // waypoints up to here are looked at one by one
   for (size_t k = 1; k + 1 < n; ++k) {
@@ -619,11 +613,22 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
       size_t end = k + 2;  // last waypoint of the stretch, which ends before the goal
       while (end + 2 < n && cellPath_[end + 1] - cellPath_[end] == step) ++end;
       if (end + 1 < n && end > k + 1) {
-        if (CellTriangleClear(anchor, waypoint(k + 1), waypoint(end))) {
+        const Vector3 near = waypoint(k + 1);
+        if (CellTriangleClear(anchor, near, waypoint(end))) {
           k = end - 1;
           continue;
         }
         walkUntil = end;
+        // The triangles grow with the stretch, so the longest clear one is found by halving.
+        size_t clear = k + 1, blocked = end;
+        while (blocked - clear > 1) {
+          const size_t mid = (clear + blocked) / 2;
+          (CellTriangleClear(anchor, near, waypoint(mid)) ? clear : blocked) = mid;
+        }
+        if (clear > k + 1) {
+          k = clear - 1;
+          continue;
+        }
       }
     }
     if (!LineOfSight(anchor, waypoint(k + 1))) {

@@ -137,11 +137,15 @@ class NavSurface {
   std::vector<uint16_t> jump_[4];
   std::vector<uint16_t> diagonal_[4];
 
-  // Search scratch; a cell's entries are valid only when its stamp equals searchStamp_.
-  mutable std::vector<uint32_t> stamp_;
-  mutable std::vector<float> cost_;
-  mutable std::vector<int> cameFrom_;
-  mutable std::vector<uint8_t> closed_;
+  // Search scratch; a cell's entry is valid only when its stamp equals searchStamp_.
+  // One record per cell, so a search touches one cache line where it reads or writes a cell.
+  struct SearchNode {
+    uint32_t stamp;
+    float cost;
+    int cameFrom;
+    uint32_t closed;
+  };
+  mutable std::vector<SearchNode> nodes_;
   mutable std::vector<std::pair<float, int>> open_;
   mutable std::vector<int> cellPath_;
   mutable uint32_t searchStamp_ = 0;
