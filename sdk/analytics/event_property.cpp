@@ -1,9 +1,11 @@
 #include "sdk/analytics/event_property.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <string_view>
 
 namespace Velto {
 
@@ -42,10 +44,34 @@ std::string EventProperty::ValueText() const {
 std::string EventProperty::ToString() const { return "[EventProperty] {" + name + "," + ValueText() + "}"; }
 
 std::string EventProperty::AddToString(const std::string& prefix, const std::vector<EventProperty>& eventProperties) {
-  std::string out = prefix;
+  // Built in one string sized up front: the ad answers log such lines in frames of play, and a
+  // text per property would cost several allocations each.
+  static constexpr std::string_view kOpen = " [EventProperty] {";
+  size_t size = prefix.size();
   for (const EventProperty& p : eventProperties) {
-    out += ' ';
-    out += p.ToString();
+    const auto* text = std::get_if<std::string>(&p.value);
+    size += kOpen.size() + p.name.size() + 2 + (text ? text->size() : 24);
+  }
+  std::string out;
+  out.reserve(size);
+  out += prefix;
+  for (const EventProperty& p : eventProperties) {
+    out += kOpen;
+    out += p.name;
+    out += ',';
+    if (const auto* text = std::get_if<std::string>(&p.value)) {
+      out += *text;
+    } else if (const auto* b = std::get_if<bool>(&p.value)) {
+      out += BoolText(*b);
+    } else if (const auto* f = std::get_if<float>(&p.value)) {
+      out += FloatText(*f);
+    } else {
+      char digits[24];
+      const int64_t n = std::holds_alternative<int32_t>(p.value) ? std::get<int32_t>(p.value) : std::get<int64_t>(p.value);
+      const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+      out.append(digits, end);
+    }
+    out += '}';
   }
   return out;
 }
