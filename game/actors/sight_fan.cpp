@@ -1,8 +1,36 @@
 #include "game/actors/sight_fan.h"
 
+#include <algorithm>
+
 #include "game/actors/police_camera_script.h"
 #include "game/actors/policeman.h"
+#include "platform/camera.h"
 #include "platform/game_object.h"
+#include "platform/time.h"
+#include "platform/world.h"
+
+namespace {
+// The main camera's view, worked out once a frame for all the fans (the camera has moved by the
+// time they ask, in the late pass).
+struct View {
+  int frame = -1;
+  const engine::Camera* camera = nullptr;
+  engine::Matrix4 viewProjection{1};
+};
+engine::WorldStatic<View> g_view;
+
+const View& MainView() {
+  View& v = *g_view;
+  const int frame = engine::Time::frameCount();
+  const engine::Camera* camera = engine::Camera::main();
+  if (v.frame != frame || v.camera != camera) {
+    v.frame = frame;
+    v.camera = camera;
+    if (camera) v.viewProjection = camera->viewProjectionMatrix();
+  }
+  return v;
+}
+}  // namespace
 
 void SightFan::Awake() {
   strip_ = gameObject()->GetComponent<engine::StripRenderer>();
@@ -30,9 +58,60 @@ engine::Vector3 SightFan::EyePoint() const {
 }
 
 void SightFan::LateUpdate() {
+  if (!strip_ || !area.get()) return;
+  strip_->color = Alerted() ? alerted : searching;
+  if (InView()) {
+    Build();
+    return;
+  }
+  // Out of the picture: nothing to draw, and nothing read until it comes back or is asked for.
+  strip_->a.clear();
+  strip_->b.clear();
+  stale_ = true;
+}
+
+const engine::StripRenderer* SightFan::strip() const {
+  if (stale_) Build();
+  return strip_;
+}
+
+bool SightFan::InView() const {
+  const View& view = MainView();
+  const engine::BoxCollider* box = area.get();
+  if (!view.camera || !box) return true;
+  sight::FootprintOf(*box, footprint_);
+  const engine::Vector3 eyePoint = EyePoint();
+  engine::Vector2 lo = sight::Flat(eyePoint), hi = lo;
+  for (const engine::Vector2& p : footprint_) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  lo -= engine::Vector2(kViewMargin);
+  hi += engine::Vector2(kViewMargin);
+  const float bottom = std::min(floorHeight, eyePoint.y) - kViewMargin;
+  const float top = std::max(floorHeight, eyePoint.y) + kViewMargin;
+  // Outside when all eight corners of the box lie beyond one plane of the view.
+  const engine::Matrix4& viewProjection = view.viewProjection;
+  int beyond[6] = {0, 0, 0, 0, 0, 0};
+  for (int k = 0; k < 8; ++k) {
+    const engine::Vector4 corner((k & 1) ? hi.x : lo.x, (k & 2) ? top : bottom, (k & 4) ? hi.y : lo.y, 1);
+    const engine::Vector4 c = viewProjection * corner;
+    beyond[0] += c.x < -c.w;
+    beyond[1] += c.x > c.w;
+    beyond[2] += c.y < -c.w;
+    beyond[3] += c.y > c.w;
+    beyond[4] += c.z < -c.w;
+    beyond[5] += c.z > c.w;
+  }
+  for (int n : beyond)
+    if (n == 8) return false;
+  return true;
+}
+
+void SightFan::Build() const {
+  stale_ = false;
   engine::BoxCollider* box = area.get();
   if (!strip_ || !box) return;
-  strip_->color = Alerted() ? alerted : searching;
   strip_->a.clear();
   strip_->b.clear();
   if (!box->enabled() || !box->gameObject()->activeInHierarchy()) return;

@@ -3,6 +3,7 @@
 #include "game/actors/sight.h"
 
 #include "game/actors/sight_fan.h"
+#include "platform/camera.h"
 #include "tests/game/actors/actor_scene.h"
 
 using namespace engine;
@@ -90,6 +91,42 @@ TEST_F(Sight, TheDrawnConeIsItsTriggerLessWhatTheWallsHide) {
       EXPECT_LT(area, 12.0f);
     EXPECT_GT(area, 2.0f);
   }
+}
+
+// Detection does not read the fan, so a fan off the picture is not worked out: it is built the
+// frame it comes into view, or when it is read.
+TEST_F(Sight, AFanIsBuiltOnlyInTheCamerasViewOrWhenRead) {
+  Floor(450);
+  // A camera of the test's own, which no rig moves.
+  if (Camera* rig = Camera::main()) rig->SetEnabled(false);
+  GameObject* view = GameObject::Create("TestCamera");
+  view->tag = "MainCamera";
+  Camera* camera = view->AddComponent<Camera>();
+  ASSERT_EQ(Camera::main(), camera);
+  auto lookAt = [&](float x) {
+    camera->transform()->SetPosition({x, 12, -10});
+    camera->transform()->SetRotation(Euler(55, 0, 0));
+  };
+  lookAt(0);
+  Policeman* seen = SpawnPoliceman({0, 0, 0});
+  Policeman* away = SpawnPoliceman({200, 0, 0});
+  world.RunFor(0.2);
+  SightFan* seenFan = seen->GetComponentInChildren<SightFan>();
+  SightFan* awayFan = away->GetComponentInChildren<SightFan>();
+  // What the renderer draws, read past the fan's accessor.
+  const StripRenderer* seenDrawn = seenFan->gameObject()->GetComponent<StripRenderer>();
+  const StripRenderer* awayDrawn = awayFan->gameObject()->GetComponent<StripRenderer>();
+  EXPECT_TRUE(seenFan->InView());
+  EXPECT_FALSE(awayFan->InView());
+  EXPECT_NEAR(AreaOf(*seenDrawn), 15.0f, 0.1f);
+  EXPECT_TRUE(awayDrawn->a.empty()) << "worked out off the picture";
+  EXPECT_NEAR(AreaOf(*awayFan->strip()), 15.0f, 0.1f) << "read, it is built as it stands";
+  world.Step();
+  EXPECT_TRUE(awayDrawn->a.empty());
+  lookAt(200);
+  world.Step();
+  EXPECT_NEAR(AreaOf(*awayDrawn), 15.0f, 0.1f) << "not drawn the frame it came into view";
+  EXPECT_TRUE(seenDrawn->a.empty());
 }
 
 TEST_F(Sight, TheConeTurnsRedOnceHeSeesTheThief) {
