@@ -183,7 +183,7 @@ startup("startup_window_warm", "3. start-up, first frame of the game presented, 
 startup("startup_window_bake", "3. start-up, first frame of the game presented, window, atlas baked at start, one core", 0)
 
 # 4: memory
-current_evidence = "evidence/memory_auto10.time.txt, evidence/memory_auto100.time.txt"
+current_evidence = "evidence/memory_auto100.time.txt, evidence/memory_auto200.time.txt"
 m = program.get("memory_autoplay")
 if isinstance(m, dict):
     row(f"4. peak RSS, 100-level autoplay ({m['summary']})", f"{m['peak_mb']:.1f} MB", "<= 64 MB",
@@ -192,11 +192,11 @@ else:
     row("4. peak RSS, 100-level autoplay", f"n/a - {m or 'not measured'}")
 f = program.get("memory_flat")
 if isinstance(f, dict):
-    growth = f["mb100"] - f["mb10"]
-    row("4. peak RSS growth from 10 to 100 levels", f"{growth:+.1f} MB ({f['mb10']:.1f} -> {f['mb100']:.1f} MB)",
+    growth = f["mb200"] - f["mb100"]
+    row("4. peak RSS growth from 100 to 200 levels", f"{growth:+.1f} MB ({f['mb100']:.1f} -> {f['mb200']:.1f} MB)",
         "flat (< 1 MB)", met(growth < 1.0))
 else:
-    row("4. peak RSS growth from 10 to 100 levels", f"n/a - {f or 'not measured'}")
+    row("4. peak RSS growth from 100 to 200 levels", f"n/a - {f or 'not measured'}")
 
 # 5: dispatcher
 d, why = load("dispatcher")
