@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <functional>
@@ -21,7 +22,8 @@ constexpr int kMaxSide = 32767;
 constexpr uint16_t kDiagonalJump = 0x8000;
 constexpr uint16_t kStepsMask = 0x7fff;
 
-uint64_t g_nextSurfaceId = 1;
+// Surfaces are built on several threads at once (the level check runs a house a core).
+std::atomic<uint64_t> g_nextSurfaceId{1};
 WorldStatic<std::shared_ptr<NavSurface>> g_active;
 
 struct Point2 {
@@ -86,7 +88,7 @@ std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& f
   std::shared_ptr<NavSurface> s(new NavSurface());
   s->settings_ = settings;
   if (!(s->settings_.cellSize > 0)) s->settings_.cellSize = 0.25f;
-  s->id_ = g_nextSurfaceId++;
+  s->id_ = g_nextSurfaceId.fetch_add(1, std::memory_order_relaxed);
   const float cs = s->settings_.cellSize;
   if (floors.empty()) return s;
 
