@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -11,6 +13,15 @@
 #include "app/cli.h"
 
 using heist::app::ParseOptions;
+
+namespace {
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+}  // namespace
 
 TEST(RenderCli, SizeAndDebugDrawOptions) {
   struct Case {
@@ -83,9 +94,11 @@ TEST(RenderCli, TheCachedGlyphAtlasDrawsWhatABakeDraws) {
     if (env.empty()) env = "HEIST_CACHE_DIR='" + (dir / "cache").string() + "'";
     const std::string command = "env " + env + " '" + std::string(HEIST_BINARY) +
                                 "' --headless --seconds 2 --size 270x480 --data-dir '" + (dir / name).string() +
-                                ".data' --screenshot '" + shot.string() + "' >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+                                ".data' --screenshot '" + shot.string() + "'";
+    const auto log = dir / (name + ".log");
+    const int status = std::system((command + " >'" + log.string() + "' 2>&1").c_str());
+    // The run's own words say why it failed; under a sanitizer that is its report.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << ReadWhole(log);
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
     std::vector<unsigned char> out;
