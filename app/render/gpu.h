@@ -47,11 +47,17 @@ class DriverScope {
 #endif
 };
 
-/// Settles how the GL driver runs before a context is made: in thread-sanitizer builds Mesa's
-/// software rasteriser draws on the calling thread, as its own threads are not instrumented.
+/// Settles how the GL driver runs before a context is made. Mesa's own threads are not
+/// instrumented, so sanitizer builds keep the driver on the calling thread: its software
+/// rasteriser draws there (thread sanitizer), and its shader cache, whose writer threads showed
+/// as a race on a barrier inside the driver and allocate outside any DriverScope (which covers
+/// only the thread that opened it), is off. Set either variable to choose otherwise.
 inline void PrepareDriver() {
 #if defined(__SANITIZE_THREAD__)
   setenv("LP_NUM_THREADS", "0", 0);
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 #endif
 }
 
