@@ -362,6 +362,11 @@ UI_ChestScene* BuildChest(Transform* _mainCanvas, const GameSounds& _sounds) {
       MakeButton("ChestContinueButton", buttons->transform(), "CONTINUE", {0.5f, 0}, {0, 100}, {640, 150},
                  palette::kButton, screen, WithClick(_sounds, [screen] { screen->OnClickNext(); }));
   AddShine(screen->continueButton.get());
+  // Where the buttons come once the keys are spent, a line says what to do until then.
+  engine::Text* hint = Title("PickHint", buttons->transform(), "TAP A CHEST TO OPEN IT", {0.5f, 0}, {0, 130},
+                             {900, 90}, 60, palette::kMuted);
+  screen->pickHint = hint->gameObject();
+  hint->gameObject()->SetActive(false);
   for (auto* b : {screen->getKeyButton.get(), screen->noThanksButton.get(), screen->continueButton.get()})
     b->gameObject()->SetActive(false);
   special->SetActive(false);

@@ -51,6 +51,7 @@ void UI_ChestScene::SetUp() {
   Show(getKeyButton, false);
   Show(noThanksButton, false);
   Show(continueButton, false);
+  SetActive(pickHint, true);
   Velto::VeltoSDK::NotifyRewardedOpportunity([self = engine::Ref<UI_ChestScene>(this)](bool _success) {
     if (self) self->ChestRewardCheck(_success);
   });
@@ -118,6 +119,7 @@ void UI_ChestScene::UpdateMoney(int _money) {
 
 void UI_ChestScene::UpdateKeys() {
   for (size_t i = 0; i < keyIcons.size(); ++i) SetActive(keyIcons[i], static_cast<int>(i) < keyCount);
+  SetActive(pickHint, keyCount > 0 && totalTry < static_cast<int>(kChestCount));
   // Every chest open: on to the next level, even with keys to spare (a key reward that came late,
   // or twice, would otherwise leave the screen without a button).
   if (totalTry >= static_cast<int>(kChestCount)) {

@@ -21,6 +21,7 @@ class UI_ChestScene : public engine::Behaviour {
   std::vector<engine::Ref<UI_ChestButton>> chestButt;
   engine::Ref<engine::GameObject> goldSpecialPrize;
   engine::Ref<engine::Button> getKeyButton, noThanksButton, continueButton;
+  engine::Ref<engine::GameObject> pickHint;  // says what to do while keys are left
   const Skin_Data* relatedSkinData = nullptr;
   engine::Ref<engine::GameObject> charPrize;
   int32_t specialMoney = 3000;

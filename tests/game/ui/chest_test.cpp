@@ -39,6 +39,7 @@ TEST_F(Chest, ThreeKeysOpenThreeChestsThenAnAdOrRefusalLeadsOn) {
   ASSERT_EQ(chest()->chestButt.size(), 9u);
   for (const auto& b : chest()->chestButt) EXPECT_TRUE(Shown(b->lockParent));
   EXPECT_FALSE(ButtonShown(chest()->getKeyButton));
+  EXPECT_TRUE(Shown(chest()->pickHint)) << "with keys and no button, a line says what to do";
   ASSERT_TRUE(chest()->charPrize);
   EXPECT_EQ(chest()->charPrize->name, "Ninja(Clone)") << "the next skin not owned yet";
   EXPECT_EQ(chest()->charPrize->transform()->parent(), chest()->prizeTransform.get());
@@ -47,6 +48,7 @@ TEST_F(Chest, ThreeKeysOpenThreeChestsThenAnAdOrRefusalLeadsOn) {
   EXPECT_EQ(OpenNext(), -1) << "no key left: a tap does nothing";
   for (const auto& k : chest()->keyIcons) EXPECT_FALSE(Shown(k));
   EXPECT_TRUE(ButtonShown(chest()->getKeyButton));
+  EXPECT_FALSE(Shown(chest()->pickHint)) << "the buttons take its place";
   EXPECT_FALSE(chest()->getKeyButton->interactable) << "no ad available";
   EXPECT_TRUE(ButtonShown(chest()->noThanksButton));
   world.RunFor(0.5);
