@@ -102,7 +102,15 @@ void ApplyFeed() {
         break;
       }
       case K::Move: {
-        if (TouchState* t = FindTouch(s, e.id)) t->touch.position = e.position;
+        TouchState* t = FindTouch(s, e.id);
+        // A finger that pressed this frame shows where it pressed; its moves wait a frame, or a
+        // drag would start at the moved point.
+        if (t && t->touch.phase == TouchPhase::Began) {
+          heldPointers.push_back(e.id);
+          s.carried.push_back(std::move(e));
+          break;
+        }
+        if (t) t->touch.position = e.position;
         if (e.id == 0) s.mouse = e.position;
         break;
       }

@@ -87,6 +87,22 @@ TEST_F(InputTest, ATapWithinOneFrameStillShowsABeganFrameAndAnEndedFrame) {
   EXPECT_EQ(Input::touchCount(), 0);
 }
 
+// A fast finger: the press and its first moves arrive between the same two frames. The drag
+// must start where the finger pressed, not where it had got to.
+TEST_F(InputTest, MovesThatArriveWithThePressComeTheFrameAfterIt) {
+  InputFeed::PointerDown(100, 200);
+  InputFeed::PointerMove(120, 200);
+  InputFeed::PointerMove(140, 230);
+  Touch t = StepOne();
+  EXPECT_EQ(t.phase, TouchPhase::Began);
+  EXPECT_EQ(t.position, Vector2(100, 200));
+  t = StepOne();
+  EXPECT_EQ(t.phase, TouchPhase::Moved);
+  EXPECT_EQ(t.position, Vector2(140, 230));
+  EXPECT_EQ(t.deltaPosition, Vector2(40, 30));
+  EXPECT_EQ(StepOne().phase, TouchPhase::Stationary);
+}
+
 TEST_F(InputTest, PointerZeroIsTheMouseAndHoverMovesOnlyTheMousePosition) {
   InputFeed::PointerMove(300, 400);  // hover: no touch
   world.Step();
