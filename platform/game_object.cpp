@@ -120,6 +120,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (old) std::erase(old->children_, this);
   for (Transform* a = old; a; a = a->parent_) a->collidersBelow_ -= collidersBelow_;
   parent_ = newParent;
+  Invalidate();
   if (newParent) newParent->children_.push_back(this);
   for (Transform* a = newParent; a; a = a->parent_) a->collidersBelow_ += collidersBelow_;
   if (worldPositionStays) {
@@ -175,10 +176,20 @@ void Transform::DetachChildren() {
   for (Transform* k : kids) k->SetParent(nullptr, true);
 }
 
+void Transform::Invalidate() {
+  if (cached_ == 0) return;
+  cached_ = 0;
+  for (Transform* child : children_) child->Invalidate();
+}
+
 Matrix4 Transform::localToWorldMatrix() const {
-  Matrix4 local =
-      glm::translate(Matrix4(1.0f), localPosition_) * glm::toMat4(localRotation_) * glm::scale(Matrix4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  if (!(cached_ & kMatrixKept)) {
+    const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
+                          glm::scale(Matrix4(1.0f), localScale_);
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    cached_ |= kMatrixKept;
+  }
+  return world_;
 }
 
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -192,13 +203,26 @@ void Transform::SetPosition(const Vector3& world) {
   SetLocalPosition(parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(world, 1.0f)) : world);
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+  // A root keeps its own too: the bits of a transform are never set while its parent's are clear.
+  if (!(cached_ & kRotationKept)) {
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    cached_ |= kRotationKept;
+  }
+  return worldRotation_;
+}
 
 void Transform::SetRotation(const Quaternion& world) {
   SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vector3 Transform::lossyScale() const {
+  if (!(cached_ & kScaleKept)) {
+    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    cached_ |= kScaleKept;
+  }
+  return worldScale_;
+}
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));

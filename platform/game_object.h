@@ -72,7 +72,8 @@ class Transform final : public Component {
   /// Makes every child a root, keeping its world placement.
   void DetachChildren();
 
-  // World-space placement, computed through the parents on each call.
+  // World-space placement through the parents, kept from one read to the next until this
+  // transform or one above it is written.
   Vector3 position() const;
   void SetPosition(const Vector3& world);
   Quaternion rotation() const;
@@ -108,8 +109,13 @@ class Transform final : public Component {
   friend class World;
   friend class PhysicsScene;
   void Moved() {
+    if (cached_ != 0) Invalidate();
     if (collidersBelow_ != 0) detail::TransformMoved(*this);
   }
+  // Forgets the world placement kept here and below. A part missing here is missing in the whole
+  // subtree too (a child computes its own after its parent's), so the walk stops where nothing is
+  // kept.
+  void Invalidate();
 
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_ = IdentityRotation();
@@ -120,6 +126,12 @@ class Transform final : public Component {
   // transform with none below costs the physics scene nothing.
   int collidersHere_ = 0;
   int collidersBelow_ = 0;
+  // The world placement as last computed, each part valid while its bit is set in cached_.
+  enum : uint8_t { kMatrixKept = 1, kRotationKept = 2, kScaleKept = 4 };
+  mutable uint8_t cached_ = 0;
+  mutable Matrix4 world_{1.0f};
+  mutable Quaternion worldRotation_ = IdentityRotation();
+  mutable Vector3 worldScale_{1, 1, 1};
 };
 
 /// A named object in the scene with a transform, components, an active flag and a layer (0–31).
