@@ -1,6 +1,7 @@
 #include "app/game_hooks.h"
 
-#include <functional>
+#include <algorithm>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -14,20 +15,35 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
+// Where an object stands in a depth-first walk from the roots: its sibling indices from the top.
+void PlaceOf(const engine::Transform* t, std::vector<int>& out) {
+  out.clear();
+  for (; t; t = t->parent()) out.push_back(t->GetSiblingIndex());
+  std::reverse(out.begin(), out.end());
+}
+
+// The first active, enabled T on an active object of that name, in depth-first order from the
+// roots (the order the scene lists them in). Only the world's widgets are looked at: a scene of a
+// large house holds tens of thousands of other objects.
 template <class T>
 T* FindActiveNamed(const std::string& name) {
-  std::function<T*(engine::Transform*)> visit = [&](engine::Transform* t) -> T* {
-    GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return nullptr;
-    if (go->name == name)
-      if (T* c = go->GetComponent<T>(); c && c->isActiveAndEnabled()) return c;
-    for (engine::Transform* child : t->children())
-      if (T* found = visit(child)) return found;
-    return nullptr;
-  };
-  for (engine::Transform* root : engine::World::Current().roots())
-    if (T* found = visit(root)) return found;
-  return nullptr;
+  T* best = nullptr;
+  std::vector<int> bestPlace, place;
+  for (engine::Selectable* s : engine::detail::AwakeSelectables()) {
+    GameObject* go = s->gameObject();
+    if (!go || go->name != name || !go->activeInHierarchy()) continue;
+    T* c = go->GetComponent<T>();
+    if (!c || !c->isActiveAndEnabled() || c == best) continue;
+    if (!best) {
+      best = c;
+      continue;
+    }
+    // Two of that name: the one a walk from the roots meets first.
+    if (bestPlace.empty()) PlaceOf(best->transform(), bestPlace);
+    PlaceOf(go->transform(), place);
+    if (place < bestPlace) best = c, bestPlace.swap(place);
+  }
+  return best;
 }
 
 bool TryPress(const std::string& name) {

@@ -8,6 +8,7 @@
 // set to a folder, each row writes the call stacks of its allocations there.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -43,13 +44,22 @@ Spread SpreadOf(std::vector<double> v) {
   return {at(0.5), at(0.99), v.back()};
 }
 
-std::string EvidencePath(const std::string& row) {
+std::string EvidencePath(const std::string& row, const char* kind = ".allocs.txt") {
   const char* dir = std::getenv("HEIST_BENCH_EVIDENCE");
   if (!dir || !*dir) return {};
   std::string file = row;
   for (char& c : file)
     if (c == '/' || c == ' ' || c == '(' || c == ')') c = '_';
-  return std::string(dir) + "/" + file + ".allocs.txt";
+  return std::string(dir) + "/" + file + kind;
+}
+
+// Each timed frame in the order played, so that a tail can be told from a trend: "play" or
+// "end" (the end-of-level flow) and its microseconds.
+void WriteFrames(const std::string& path, const std::vector<std::pair<bool, double>>& frames) {
+  if (FILE* f = std::fopen(path.c_str(), "w")) {
+    for (const auto& [inPlay, us] : frames) std::fprintf(f, "%s %.1f\n", inPlay ? "play" : "end", us);
+    std::fclose(f);
+  }
 }
 
 void Play(benchmark::State& state, const LevelData* level, int times, bool manAll, const std::string& row) {
@@ -74,6 +84,8 @@ void Play(benchmark::State& state, const LevelData* level, int times, bool manAl
   std::vector<double> play, end;
   play.reserve(kMeasuredFrames);
   end.reserve(kMeasuredFrames);
+  std::vector<std::pair<bool, double>> frames;
+  frames.reserve(kMeasuredFrames);
   uint64_t playAllocs = 0, endAllocs = 0;
   size_t police = 0;
   for (auto _ : state) {
@@ -95,6 +107,7 @@ void Play(benchmark::State& state, const LevelData* level, int times, bool manAl
     const uint64_t made = alloc_count::count - count0;
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(seconds);
+    frames.emplace_back(before && scene.InPlay(), seconds * 1e6);
     if (before && scene.InPlay()) {
       play.push_back(seconds * 1e6);
       playAllocs += made;
@@ -117,6 +130,7 @@ void Play(benchmark::State& state, const LevelData* level, int times, bool manAl
   state.counters["levels_played"] = static_cast<double>(bot.Results().size());
   state.counters["police"] = static_cast<double>(police);  // the most on duty in a frame of play
   state.counters["loot"] = static_cast<double>(level->loot.size() * static_cast<size_t>(times));
+  if (const std::string path = EvidencePath(row, ".frames.txt"); !path.empty()) WriteFrames(path, frames);
   if (const std::string path = EvidencePath(row); !path.empty())
     alloc_count::WriteStacks(path, row + ": " + std::to_string(playAllocs) + " allocations in " +
                                        std::to_string(play.size()) + " frames of play, " + std::to_string(endAllocs) +

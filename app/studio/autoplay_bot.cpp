@@ -318,7 +318,7 @@ void AutoplayBot::Play() {
     Steer(p, surface.FindPath(p, at, model.path) && !model.path.empty() ? model.path.front() : at);
     return;
   }
-  model.police.Forecast(now);
+  model.police.Forecast(now, p, model.body);
   // Now and then he does not look at all and walks the way he wants.
   const bool careless = skill_.slip > 0 && engine::Random::Value() < skill_.slip;
   Track walk;

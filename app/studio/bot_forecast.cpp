@@ -132,7 +132,17 @@ void PoliceForecast::Observe(double now) {
   }
 }
 
-void PoliceForecast::Forecast(double now) {
+void PoliceForecast::Forecast(double now, const Vector3& thief, float body) {
+  constexpr float kLookAhead = static_cast<float>(kHorizon) * kStep;
+  // How far from where he stands the thief's body can reach over the look-ahead (a walk is never
+  // longer than the thief's speed allows; the corner of his square body), and a little more so
+  // that rounding never leaves out one who could see him.
+  const float thiefReach = Player_Control::kSpeed * kLookAhead + body * 1.4143f + 0.5f;
+  auto tooFar = [&](const Vector3& from, float reach) {
+    const float dx = from.x - thief.x, dz = from.z - thief.z;
+    const float r = reach + thiefReach;
+    return dx * dx + dz * dz > r * r;
+  };
   for (Officer& o : officers_) {
     Policeman* cop = o.cop.get();
     engine::NavMeshAgent* agent = cop ? cop->selfAgent : nullptr;
@@ -142,8 +152,16 @@ void PoliceForecast::Forecast(double now) {
     }
     // His patrol as the game and his agent would walk it.
     Vector3 pos = cop->transform()->position();
-    float yawA = YawOf(cop->transform()->forward()), yawB = yawA;
     float speed = glm::length(agent->velocity());
+    // He walks no faster than he goes now or his agent's top speed, and his cone reaches no
+    // farther from him than its centre's distance and its half diagonal.
+    const float walks = std::max(speed, agent->speed) * kLookAhead;
+    const float cone = std::hypot(o.coneX, o.coneZ) + std::hypot(o.coneHX + kMargin, o.coneHZ + kMargin);
+    if (tooFar(pos, walks + cone)) {
+      for (FloorRect& r : o.coneA) r.hx = -1;
+      continue;
+    }
+    float yawA = YawOf(cop->transform()->forward()), yawB = yawA;
     bool hasPath = agent->hasPath();
     Vector3 dest = agent->destination();
     auto points = cop->arrayOfPatrolPoints;
@@ -213,6 +231,11 @@ void PoliceForecast::Forecast(double now) {
     if (!camera || !beam || !beam->enabled() || camera->focusPlayer || camera->maxAngle <= 0) continue;
     const engine::OrientedBox box = beam->WorldBox();
     const Vector3 pivot = camera->transform()->position();
+    // The beam turns about the camera: it stays within its centre's distance and its half
+    // diagonal (with the margin) of the pivot.
+    const float sweep = std::hypot(box.center.x - pivot.x, box.center.z - pivot.z) +
+                        std::hypot(box.halfExtents.x + kMargin, box.halfExtents.z + kMargin);
+    if (tooFar(pivot, sweep)) continue;
     const float beamYaw = YawOf(box.axes[2]);
     const float m = c.lastM;
     const bool holding = c.holdSince >= 0;

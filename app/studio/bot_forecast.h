@@ -40,10 +40,13 @@ class PoliceForecast {
   void Watch(const std::vector<engine::Ref<engine::GameObject>>& police, engine::GameObject* level);
   /// Once a frame: what the forecast cannot read from the game (pauses begun, sweep directions).
   void Observe(double now);
-  /// Where every cone and beam will be at each step from now.
-  void Forecast(double now);
+  /// Where every cone and beam will be at each step from now, for the police who could reach a
+  /// body of half size `body` that walks from `thief` at the thief's speed: those too far away to
+  /// see him within the look-ahead are left out (they would never see such a walk).
+  void Forecast(double now, const engine::Vector3& thief, float body);
   /// Whether a body of half size `body` walking `walk` would be seen after step 0 and up to step
-  /// `steps` (step 0 is settled: this frame's contacts use where everyone stands now).
+  /// `steps` (step 0 is settled: this frame's contacts use where everyone stands now). The walk
+  /// starts where the last Forecast was told the thief stands, with the same `body`.
   bool Seen(const Track& walk, float body, int steps = kForecastSteps) const;
 
  private:

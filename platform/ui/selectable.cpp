@@ -3,12 +3,22 @@
 #include "platform/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/world.h"
 
 namespace engine {
 
+namespace {
+WorldStatic<std::vector<Selectable*>> g_selectables;
+}  // namespace
+
+const std::vector<Selectable*>& detail::AwakeSelectables() { return *g_selectables; }
+
 void Selectable::Awake() {
+  g_selectables->push_back(this);
   if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
+
+void Selectable::OnDestroy() { std::erase(*g_selectables, this); }
 
 bool Selectable::isInteractable() const {
   return interactable && isAlive() && isActiveAndEnabled() && CanvasGroup::Resolve(gameObject()).interactable;

@@ -1,5 +1,7 @@
 #pragma once
 // Widgets the pointer can press: buttons and toggles, on a shared base.
+#include <vector>
+
 #include "platform/component.h"
 #include "platform/events.h"
 #include "platform/math.h"
@@ -13,6 +15,7 @@ class Graphic;
 class Selectable : public Behaviour {
  public:
   void Awake() override;
+  void OnDestroy() override;
 
   bool interactable = true;
   /// The graphic tinted with disabledColor while not interactable; defaults to one on this object.
@@ -28,6 +31,12 @@ class Selectable : public Behaviour {
   virtual void OnSelect() {}
   virtual void OnDeselect() {}
 };
+
+namespace detail {
+/// Every selectable of the world that has woken and is not destroyed, in the order they woke:
+/// finding a widget by name looks through these, not the whole scene.
+const std::vector<Selectable*>& AwakeSelectables();
+}  // namespace detail
 
 /// Invokes onClick when clicked: pressed and released on this same button while interactable.
 class Button final : public Selectable {
