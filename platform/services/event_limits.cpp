@@ -14,7 +14,7 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 
 }  // namespace
 
-std::string EventLimitBreach(std::string_view name, size_t parameterCount, const std::vector<std::string_view>& texts) {
+std::string EventLimitBreach(std::string_view name, size_t parameterCount, std::span<const std::string_view> texts) {
   if (name.empty()) return "the event has no name";
   if (!IsLetter(name.front())) return "the event name does not start with a letter";
   if (Characters(name) > EventLimits::kMaxNameLength)

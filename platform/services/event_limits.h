@@ -2,6 +2,7 @@
 // The published limits of the analytics services: what they silently drop, the stand-ins refuse
 // and record, so that a developer sees it before a real service would hide it.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,6 @@ struct EventLimits {
 
 /// Why an event breaks the limits ("" when it keeps them): a name of 1 to 40 characters that
 /// starts with a letter, at most 25 parameters, text values of at most 100 characters.
-std::string EventLimitBreach(std::string_view name, size_t parameterCount, const std::vector<std::string_view>& texts);
+std::string EventLimitBreach(std::string_view name, size_t parameterCount, std::span<const std::string_view> texts);
 
 }  // namespace engine

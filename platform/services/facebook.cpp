@@ -1,5 +1,6 @@
 #include "platform/services/facebook.h"
 
+#include <array>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/services/async_work.h"
 #include "platform/services/event_limits.h"
+#include "platform/services/record_text.h"
 #include "platform/services/services.h"
 #include "platform/world.h"
 
@@ -71,21 +73,43 @@ void Sdk::SetAutoLogAppEventsEnabled(bool enabled) {
 bool Sdk::AutoLogAppEventsEnabled() { return g_state->autoLog; }
 
 void Sdk::LogAppEvent(const std::string& name, std::optional<float> valueToSum, const Parameters& parameters) {
-  json params = json::object();
-  for (const auto& [key, value] : parameters) params[key] = ToJson(value);
-  std::vector<std::string_view> texts;
-  for (const auto& [key, value] : parameters)
-    if (const auto* text = std::get_if<std::string>(&value)) texts.emplace_back(*text);
-  if (std::string why = EventLimitBreach(name, parameters.size(), texts); !why.empty()) {
+  // More parameters than the limit break it whatever their texts say: no texts are needed then.
+  std::array<std::string_view, EventLimits::kMaxParameters> texts;
+  size_t checked = 0;
+  if (parameters.size() <= texts.size())
+    for (const auto& [key, value] : parameters)
+      if (const auto* text = std::get_if<std::string>(&value)) texts[checked++] = *text;
+  if (std::string why = EventLimitBreach(name, parameters.size(), {texts.data(), checked}); !why.empty()) {
     // The service drops such an event without a word; here it is dropped and said.
+    json params = json::object();
+    for (const auto& [key, value] : parameters) params[key] = ToJson(value);
     Log::Warning("Facebook: app event '" + name + "' ignored: " + why);
     Record({{"call", "EventRejected"}, {"name", name}, {"params", std::move(params)}, {"reason", why}});
     return;
   }
-  json record = {{"call", "LogAppEvent"}, {"name", name}, {"params", std::move(params)}};
-  record["valueToSum"] = valueToSum ? json(*valueToSum) : json(nullptr);
-  record["accepted"] = g_state->initialized;
-  Record(std::move(record));
+  // Events come in play (the ad network's answers): the line is written without a tree. The
+  // parameters' map keeps its names in the order a tree's object does.
+  thread_local std::string line;
+  RecordText r(line);
+  r.BeginObject();
+  r.Field("accepted", g_state->initialized);
+  r.Field("call", "LogAppEvent");
+  r.Field("name", name);
+  r.Key("params");
+  r.BeginObject();
+  for (const auto& [key, value] : parameters) {
+    r.Key(key);
+    std::visit([&r](const auto& v) { r.Value(v); }, value);
+  }
+  r.EndObject();
+  r.Field("t", AsyncWork::SimulatedTime());
+  r.Key("valueToSum");
+  if (valueToSum)
+    r.Value(*valueToSum);
+  else
+    r.Null();
+  r.EndObject();
+  Outbox::AppendLine(kService, line);
 }
 
 }  // namespace engine::facebook

@@ -1,6 +1,7 @@
 #include "platform/services/firebase.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -14,13 +15,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/services/async_work.h"
-#include "platform/services/event_limits.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/private_files.h"
 #include "platform/services/async_work.h"
 #include "platform/services/event_limits.h"
+#include "platform/services/record_text.h"
 #include "platform/services/services.h"
 #include "platform/world.h"
 
@@ -341,21 +341,37 @@ bool Analytics::CollectionEnabled() { return g_analytics->collectionEnabled; }
 void Analytics::LogEvent(const std::string& name) { LogEvent(name, {}); }
 
 void Analytics::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {
-  json params = json::array();
-  for (const Parameter& p : parameters) params.push_back({{"name", p.name}, {"value", p.value}});
-  std::vector<std::string_view> texts;
-  texts.reserve(parameters.size());
-  for (const Parameter& p : parameters) texts.emplace_back(p.value);
-  if (std::string why = EventLimitBreach(name, parameters.size(), texts); !why.empty()) {
+  // More parameters than the limit break it whatever their texts say: no texts are needed then.
+  std::array<std::string_view, EventLimits::kMaxParameters> texts;
+  const size_t checked = parameters.size() <= texts.size() ? parameters.size() : 0;
+  for (size_t i = 0; i < checked; ++i) texts[i] = parameters[i].value;
+  if (std::string why = EventLimitBreach(name, parameters.size(), {texts.data(), checked}); !why.empty()) {
     // The service drops such an event without a word; here it is dropped and said.
+    json params = json::array();
+    for (const Parameter& p : parameters) params.push_back({{"name", p.name}, {"value", p.value}});
     Log::Warning("Firebase Analytics: event '" + name + "' ignored: " + why);
     Record(kFirebase, {{"call", "EventRejected"}, {"name", name}, {"params", std::move(params)}, {"reason", why}});
     return;
   }
-  Record(kFirebase, {{"call", "LogEvent"},
-                     {"name", name},
-                     {"params", std::move(params)},
-                     {"collected", g_analytics->collectionEnabled}});
+  // Events come in play (the ad network's answers): the line is written without a tree.
+  thread_local std::string line;
+  RecordText r(line);
+  r.BeginObject();
+  r.Field("call", "LogEvent");
+  r.Field("collected", g_analytics->collectionEnabled);
+  r.Field("name", name);
+  r.Key("params");
+  r.BeginArray();
+  for (const Parameter& p : parameters) {
+    r.BeginObject();
+    r.Field("name", p.name);
+    r.Field("value", p.value);
+    r.EndObject();
+  }
+  r.EndArray();
+  r.Field("t", AsyncWork::SimulatedTime());
+  r.EndObject();
+  Outbox::AppendLine(kFirebase, line);
 }
 
 // ---------------------------------------------------------------- RemoteConfig

@@ -37,12 +37,25 @@ constexpr size_t kRecordsKept = 256;
 // A full disk over a long run must not fill the memory too: past this many the oldest go.
 constexpr size_t kUnwrittenKept = 4096;
 
+// A record the memory keeps: its tree, or the line it was written as (parsed when asked for).
+// The slots form a ring whose texts keep their room, so keeping a record takes no memory.
+struct KeptRecord {
+  std::string service;
+  nlohmann::json record;
+  std::string line;
+  bool asLine = false;
+};
+
 struct OutboxState {
   std::mutex mutex;
   std::string dir;
-  std::deque<std::pair<std::string, nlohmann::json>> records;
+  std::vector<KeptRecord> kept;  // kRecordsKept slots once the first record came
+  size_t keptFirst = 0, keptCount = 0;
   std::deque<std::pair<std::string, std::string>> unwritten;  // file, line
   std::set<std::string> checkedFiles;                         // made owner-only this run
+  std::vector<std::pair<std::string, std::string>> files;     // service, its file in dir
+  bool dirMade = false;                                       // dir/outbox exists, as far as known
+  std::string lineBuffer;                                     // the line with its end, reused
   uint64_t writeFailures = 0;
   uint64_t dropped = 0;
   bool warned = false;
@@ -52,7 +65,7 @@ OutboxState& Box() {
   return s;
 }
 
-bool ValidServiceName(const std::string& s) {
+bool ValidServiceName(std::string_view s) {
   if (s.empty() || s.size() > 64) return false;
   for (char c : s)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
@@ -118,6 +131,8 @@ void Outbox::SetDirectory(const std::string& dataDir) {
   box.dir = dataDir;
   box.unwritten.clear();  // they belong to the folder left
   box.checkedFiles.clear();
+  box.files.clear();
+  box.dirMade = false;
   box.warned = false;
 }
 
@@ -168,6 +183,59 @@ size_t Outbox::Unwritten() {
 
 const std::string& Outbox::Directory() { return Box().dir; }
 
+namespace {
+
+// The file of a service in the data directory, made once per directory.
+const std::string& FileOf(OutboxState& box, std::string_view service) {
+  for (const auto& [name, file] : box.files)
+    if (name == service) return file;
+  // What the stand-ins were sent (consent, identifiers): owner only, like the prefs.
+  const std::filesystem::path file =
+      std::filesystem::path(box.dir) / "outbox" / (std::string(service) + ".jsonl");
+  return box.files.emplace_back(std::string(service), file.string()).second;
+}
+
+// Writes `line` (without its end) to the service's file, after any lines left from failed
+// writes. Returns the warning to log (outside the lock), if any.
+std::string WriteLine(OutboxState& box, std::string_view service, std::string_view line) {
+  const std::string& file = FileOf(box, service);
+  box.lineBuffer.assign(line);
+  box.lineBuffer += '\n';
+  if (box.unwritten.empty() && !box.warned && box.dirMade) {
+    // The usual case: nothing waits, the folder is there: one write from the reused buffer.
+    if (box.checkedFiles.insert(file).second) MakeFilePrivate(file);
+    if (AppendPrivateFile(file, box.lineBuffer)) return {};
+    box.dirMade = false;  // perhaps removed: the slow way below makes it again and says why
+  }
+  if (box.unwritten.size() >= kUnwrittenKept) {
+    box.unwritten.pop_front();
+    ++box.dropped;
+  }
+  box.unwritten.emplace_back(file, box.lineBuffer);
+  std::string warning = WriteUnwritten(box);
+  box.dirMade = box.unwritten.empty();
+  return warning;
+}
+
+KeptRecord& NextKept(OutboxState& box, std::string_view service) {
+  if (box.kept.empty()) {
+    box.kept.resize(kRecordsKept);
+    // Room for the lines of the stand-ins' usual records, taken once.
+    for (KeptRecord& k : box.kept) k.line.reserve(512);
+  }
+  KeptRecord* slot;
+  if (box.keptCount < box.kept.size()) {
+    slot = &box.kept[(box.keptFirst + box.keptCount++) % box.kept.size()];
+  } else {
+    slot = &box.kept[box.keptFirst];
+    box.keptFirst = (box.keptFirst + 1) % box.kept.size();
+  }
+  slot->service.assign(service);
+  return *slot;
+}
+
+}  // namespace
+
 void Outbox::Append(const std::string& service, nlohmann::json record, double simulatedTime) {
   if (!ValidServiceName(service)) return;  // the name becomes a file name
   // The record becomes the line (a time the record carries itself is kept): copying its tree
@@ -178,19 +246,26 @@ void Outbox::Append(const std::string& service, nlohmann::json record, double si
   {
     std::lock_guard lock(Box().mutex);
     OutboxState& box = Box();
-    if (!box.dir.empty()) {
-      // What the stand-ins were sent (consent, identifiers): owner only, like the prefs.
-      const std::filesystem::path file = std::filesystem::path(box.dir) / "outbox" / (service + ".jsonl");
-      if (box.unwritten.size() >= kUnwrittenKept) {
-        box.unwritten.pop_front();
-        ++box.dropped;
-      }
-      box.unwritten.emplace_back(file.string(),
-                                 line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
-      warning = WriteUnwritten(box);
-    }
-    box.records.emplace_back(service, std::move(line));
-    if (box.records.size() > kRecordsKept) box.records.pop_front();
+    if (!box.dir.empty())
+      warning = WriteLine(box, service, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    KeptRecord& kept = NextKept(box, service);
+    kept.record = std::move(line);
+    kept.asLine = false;
+  }
+  if (!warning.empty()) Log::Warning(warning);
+}
+
+void Outbox::AppendLine(std::string_view service, std::string_view line) {
+  if (!ValidServiceName(service)) return;
+  std::string warning;
+  {
+    std::lock_guard lock(Box().mutex);
+    OutboxState& box = Box();
+    if (!box.dir.empty()) warning = WriteLine(box, service, line);
+    KeptRecord& kept = NextKept(box, service);
+    kept.record = nullptr;
+    kept.line.assign(line);
+    kept.asLine = true;
   }
   if (!warning.empty()) Log::Warning(warning);
 }
@@ -200,22 +275,39 @@ void Outbox::Append(const std::string& service, nlohmann::json record) {
   Append(service, std::move(record), t);
 }
 
+namespace {
+nlohmann::json RecordOf(const KeptRecord& k) {
+  if (!k.asLine) return k.record;
+  std::string fault;
+  return ParseJson(k.line, fault).value_or(nlohmann::json());
+}
+template <class F>
+void ForEachKept(OutboxState& box, F&& f) {
+  for (size_t i = 0; i < box.keptCount; ++i) f(box.kept[(box.keptFirst + i) % box.kept.size()]);
+}
+}  // namespace
+
 std::vector<std::pair<std::string, nlohmann::json>> Outbox::Records() {
   std::lock_guard lock(Box().mutex);
-  return {Box().records.begin(), Box().records.end()};
+  std::vector<std::pair<std::string, nlohmann::json>> out;
+  out.reserve(Box().keptCount);
+  ForEachKept(Box(), [&](const KeptRecord& k) { out.emplace_back(k.service, RecordOf(k)); });
+  return out;
 }
 
 std::vector<nlohmann::json> Outbox::Records(const std::string& service) {
   std::lock_guard lock(Box().mutex);
   std::vector<nlohmann::json> out;
-  for (auto& [s, r] : Box().records)
-    if (s == service) out.push_back(r);
+  ForEachKept(Box(), [&](const KeptRecord& k) {
+    if (k.service == service) out.push_back(RecordOf(k));
+  });
   return out;
 }
 
 void Outbox::Clear() {
   std::lock_guard lock(Box().mutex);
-  Box().records.clear();
+  Box().keptFirst = 0;
+  Box().keptCount = 0;
 }
 
 std::string Outbox::Mask(const std::string& secret) {

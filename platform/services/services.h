@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -86,6 +87,9 @@ class Outbox {
   static void Append(const std::string& service, nlohmann::json record, double simulatedTime);
   /// Appends with the current world's time when called on the main thread with a world.
   static void Append(const std::string& service, nlohmann::json record);
+  /// Records a line already written as the record (see RecordText), "t" included: no tree is
+  /// built, and the line is kept in memory as it is (read back as a record by Records()).
+  static void AppendLine(std::string_view service, std::string_view line);
   /// Records kept in memory since the last Clear (all services, in order; the last 256).
   static std::vector<std::pair<std::string, nlohmann::json>> Records();
   static std::vector<nlohmann::json> Records(const std::string& service);
