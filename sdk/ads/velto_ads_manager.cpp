@@ -29,6 +29,35 @@ float SecondsSince(engine::WallClock::time_point then) {
 std::string Seconds(float value) { return AdsNumberText(value); }
 const char* Bool(bool value) { return VeltoSDKLog::BoolText(value); }
 
+// The network's load answers come in frames of play: their event names are made once, before,
+// and their properties filled into a list kept with its texts' room.
+const std::string kInterstitialFetchSuccess = "interstitial_fetch_success";
+const std::string kRewardedFetchSuccess = "rewarded_fetch_success";
+
+Velto::ReusedList<EventProperty> g_loadedProperties(3, Velto::PropertyWithRoom);
+
+Velto::EventProperties& LoadedProperties(float loadDurationInSeconds, const std::string& guid,
+                                         const std::string& network) {
+  Velto::EventProperties& properties = g_loadedProperties.Resize(3);
+  properties[0].Assign("loadDurationInSeconds", loadDurationInSeconds);
+  properties[1].Assign("guid", guid);
+  properties[2].Assign("network", network);
+  return properties;
+}
+
+void LogLoaded(const char* what, float loadDurationInSeconds, const std::string& guid, const std::string& network) {
+  std::string& line = VeltoSDKLog::Line();
+  line += "VeltoAdsManager : ";
+  line += what;
+  line += " : loadDurationInSeconds = ";
+  line += AdsNumberText(loadDurationInSeconds);
+  line += " | guid = ";
+  line += guid;
+  line += " | network = ";
+  line += network;
+  VeltoSDKLog::Log(line);
+}
+
 const char* ReachabilitySuffix() {
   switch (engine::Device::InternetReachability()) {
     case engine::NetworkReachability::ReachableViaLocalAreaNetwork: return "_wifi";
@@ -370,11 +399,8 @@ void VeltoAdsManager::NotifyInterstitialRequest() {
 
 void VeltoAdsManager::NotifyInterstitialLoaded(float loadDurationInSeconds, const std::string& guid,
                                                const std::string& network) {
-  VeltoSDKLog::Log("VeltoAdsManager : NotifyInterstitialLoaded : loadDurationInSeconds = " +
-                   Seconds(loadDurationInSeconds) + " | guid = " + guid + " | network = " + network);
-  SendEvent("interstitial_fetch_success", false,
-            {EventProperty("loadDurationInSeconds", loadDurationInSeconds), EventProperty("guid", guid),
-             EventProperty("network", network)});
+  LogLoaded("NotifyInterstitialLoaded", loadDurationInSeconds, guid, network);
+  SendEvent(kInterstitialFetchSuccess, false, LoadedProperties(loadDurationInSeconds, guid, network));
   // A launch wait takes precedence over a resume wait.
   if (showLaunchInterstitialAsSoonAsFetched)
     ShowInterstitialAtLaunch();
@@ -418,11 +444,8 @@ void VeltoAdsManager::NotifyRewardedRequest() {
 
 void VeltoAdsManager::NotifyRewardedLoaded(float loadDurationInSeconds, const std::string& guid,
                                            const std::string& network) {
-  VeltoSDKLog::Log("VeltoAdsManager : NotifyRewardedLoaded : loadDurationInSeconds = " +
-                   Seconds(loadDurationInSeconds) + " | guid = " + guid + " | network = " + network);
-  SendEvent("rewarded_fetch_success", false,
-            {EventProperty("loadDurationInSeconds", loadDurationInSeconds), EventProperty("guid", guid),
-             EventProperty("network", network)});
+  LogLoaded("NotifyRewardedLoaded", loadDurationInSeconds, guid, network);
+  SendEvent(kRewardedFetchSuccess, false, LoadedProperties(loadDurationInSeconds, guid, network));
 }
 
 void VeltoAdsManager::NotifyRewardedLoadingFailure(float loadDurationInSeconds, const std::string& error,

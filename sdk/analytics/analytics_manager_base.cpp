@@ -8,8 +8,16 @@ namespace VeltoInternal {
 using Velto::EventProperty;
 
 std::string AnalyticsManagerBase::ToString() const {
-  const std::string objectName = gameObject() ? gameObject()->name : std::string("null");
-  return objectName + " (VeltoInternal." + TypeName() + ")";
+  std::string out;
+  AppendDescription(out);
+  return out;
+}
+
+void AnalyticsManagerBase::AppendDescription(std::string& out) const {
+  out += gameObject() ? std::string_view(gameObject()->name) : std::string_view("null");
+  out += " (VeltoInternal.";
+  out += TypeName();
+  out += ')';
 }
 
 void AnalyticsManagerBase::InitializeAnalyticsManager() {
@@ -21,8 +29,13 @@ void AnalyticsManagerBase::UpdatePrivacySettings() {
 }
 
 void AnalyticsManagerBase::SendEvent(const std::string& eventName, const Velto::EventProperties& eventProperties) {
-  VeltoSDKLog::Log(EventProperty::AddToString(
-      "AnalyticsManagerBase : this = " + ToString() + " : SendEvent : eventName = " + eventName, eventProperties));
+  std::string& line = VeltoSDKLog::Line();
+  line += "AnalyticsManagerBase : this = ";
+  AppendDescription(line);
+  line += " : SendEvent : eventName = ";
+  line += eventName;
+  EventProperty::AppendTo(line, eventProperties);
+  VeltoSDKLog::Log(line);
 }
 
 void AnalyticsManagerBase::NotifyGameStart(int level) {

@@ -20,6 +20,8 @@ class AnalyticsManagerBase : public engine::Behaviour {
 
   /// "<object name> (VeltoInternal.<class name>)", as log lines show a back-end.
   std::string ToString() const;
+  /// The same, appended to `out`.
+  void AppendDescription(std::string& out) const;
 
  protected:
   /// The class name, without namespace.

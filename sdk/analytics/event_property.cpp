@@ -43,9 +43,46 @@ std::string EventProperty::ValueText() const {
 
 std::string EventProperty::ToString() const { return "[EventProperty] {" + name + "," + ValueText() + "}"; }
 
+void EventProperty::AppendValueText(std::string& out) const {
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    out += *text;
+  } else if (const auto* b = std::get_if<bool>(&value)) {
+    out += BoolText(*b);
+  } else if (const auto* f = std::get_if<float>(&value)) {
+    out += FloatText(*f);  // at most a few characters: no room of its own
+  } else {
+    char digits[24];
+    const int64_t n = std::holds_alternative<int32_t>(value) ? std::get<int32_t>(value) : std::get<int64_t>(value);
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+  }
+}
+
+void EventProperty::Assign(std::string_view _name, std::string_view _value) {
+  name.assign(_name);
+  if (auto* text = std::get_if<std::string>(&value))
+    text->assign(_value);
+  else
+    value = std::string(_value);
+}
+
+void EventProperty::Assign(std::string_view _name, float _value) {
+  name.assign(_name);
+  value = _value;
+}
+
+void EventProperty::AppendTo(std::string& out, const std::vector<EventProperty>& eventProperties) {
+  for (const EventProperty& p : eventProperties) {
+    out += " [EventProperty] {";
+    out += p.name;
+    out += ',';
+    p.AppendValueText(out);
+    out += '}';
+  }
+}
+
 std::string EventProperty::AddToString(const std::string& prefix, const std::vector<EventProperty>& eventProperties) {
-  // Built in one string sized up front: the ad answers log such lines in frames of play, and a
-  // text per property would cost several allocations each.
+  // Built in one string sized up front: a text per property would cost several allocations each.
   static constexpr std::string_view kOpen = " [EventProperty] {";
   size_t size = prefix.size();
   for (const EventProperty& p : eventProperties) {
@@ -55,24 +92,7 @@ std::string EventProperty::AddToString(const std::string& prefix, const std::vec
   std::string out;
   out.reserve(size);
   out += prefix;
-  for (const EventProperty& p : eventProperties) {
-    out += kOpen;
-    out += p.name;
-    out += ',';
-    if (const auto* text = std::get_if<std::string>(&p.value)) {
-      out += *text;
-    } else if (const auto* b = std::get_if<bool>(&p.value)) {
-      out += BoolText(*b);
-    } else if (const auto* f = std::get_if<float>(&p.value)) {
-      out += FloatText(*f);
-    } else {
-      char digits[24];
-      const int64_t n = std::holds_alternative<int32_t>(p.value) ? std::get<int32_t>(p.value) : std::get<int64_t>(p.value);
-      const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-      out.append(digits, end);
-    }
-    out += '}';
-  }
+  AppendTo(out, eventProperties);
   return out;
 }
 

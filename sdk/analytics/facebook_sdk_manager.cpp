@@ -1,5 +1,9 @@
 #include "sdk/analytics/facebook_sdk_manager.h"
 
+#include <string>
+#include <type_traits>
+#include <variant>
+
 #include "platform/object.h"
 #include "platform/services/facebook.h"
 #include "sdk/core/velto_sdk_log.h"
@@ -12,6 +16,19 @@ namespace fbk = engine::facebook;
 
 void FacebookSDKManager::InitializeAnalyticsManager() {
   AnalyticsManagerBase::InitializeAnalyticsManager();
+  // Entries of the events' dictionary made now, with room for names and texts of 32 characters:
+  // events are sent in frames of play.
+  constexpr size_t kRoom = 16;
+  spareParameters_.reserve(kRoom);
+  while (spareParameters_.size() < kRoom) {
+    std::string name;
+    name.reserve(32);
+    std::string text;
+    text.reserve(32);
+    fbk::Parameters one;
+    one.emplace(std::move(name), fbk::ParameterValue(std::move(text)));
+    spareParameters_.push_back(one.extract(one.begin()));
+  }
   if (fbk::Sdk::IsInitialized()) {
     // The SDK is already up (someone else started it): this back-end is ready too, with the
     // current consent applied, rather than leaving the router buffering for ever.
@@ -62,18 +79,45 @@ void FacebookSDKManager::UpdatePrivacySettings() {
 
 void FacebookSDKManager::SendEvent(const std::string& eventName, const Velto::EventProperties& eventProperties) {
   AnalyticsManagerBase::SendEvent(eventName, {});
-  VeltoSDKLog::Log(
-      EventProperty::AddToString("FacebookSDKManager : SendEvent : eventName = " + eventName, eventProperties));
+  std::string& line = VeltoSDKLog::Line();
+  line += "FacebookSDKManager : SendEvent : eventName = ";
+  line += eventName;
+  EventProperty::AppendTo(line, eventProperties);
+  VeltoSDKLog::Log(line);
   if (!initialized) return;
-  fbk::Parameters parameters;
+  // The dictionary's entries are kept between events, names and texts with their room, and
+  // filled again: events are sent in frames of play.
+  while (!parameters_.empty()) spareParameters_.push_back(parameters_.extract(parameters_.begin()));
   for (const EventProperty& p : eventProperties) {
-    fbk::ParameterValue value = std::visit([](const auto& v) { return fbk::ParameterValue(v); }, p.value);
+    fbk::Parameters::node_type entry;
+    if (spareParameters_.empty()) {
+      entry = fbk::Parameters{{p.name, fbk::ParameterValue{}}}.extract(p.name);
+    } else {
+      entry = std::move(spareParameters_.back());
+      spareParameters_.pop_back();
+      entry.key().assign(p.name);
+    }
+    std::visit(
+        [&entry](const auto& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::string>) {
+            if (auto* text = std::get_if<std::string>(&entry.mapped())) {
+              text->assign(v);
+              return;
+            }
+          }
+          entry.mapped() = v;
+        },
+        p.value);
     // A dictionary holds a name once; the first value is kept rather than losing the event.
-    if (!parameters.emplace(p.name, std::move(value)).second)
+    auto inserted = parameters_.insert(std::move(entry));
+    if (!inserted.inserted) {
+      spareParameters_.push_back(std::move(inserted.node));
       VeltoSDKLog::LogWarning("FacebookSDKManager : SendEvent : eventName = " + eventName + " : duplicate property " +
                               p.name + " ignored");
+    }
   }
-  fbk::Sdk::LogAppEvent(eventName, std::nullopt, parameters);
+  fbk::Sdk::LogAppEvent(eventName, std::nullopt, parameters_);
 }
 
 void FacebookSDKManager::NotifyGameEnd(int score, bool success, int level, float gameDurationInSeconds,

@@ -1,5 +1,8 @@
 #pragma once
 // The Facebook app-events back-end.
+#include <vector>
+
+#include "platform/services/facebook.h"
 #include "sdk/analytics/analytics_manager_base.h"
 
 namespace VeltoInternal {
@@ -26,6 +29,9 @@ class FacebookSDKManager : public AnalyticsManagerBase {
 
  private:
   void InitCallback();
+
+  engine::facebook::Parameters parameters_;                         // the last event's
+  std::vector<engine::facebook::Parameters::node_type> spareParameters_;  // entries to fill again
   void ActivateWhenAllowed(const char* _from);
 };
 

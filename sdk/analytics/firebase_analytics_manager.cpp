@@ -67,8 +67,11 @@ engine::Routine FirebaseAnalyticsManager::ApplyPrivacyWhenFirebaseIsUp() {
 
 void FirebaseAnalyticsManager::SendEvent(const std::string& eventName, const Velto::EventProperties& eventProperties) {
   AnalyticsManagerBase::SendEvent(eventName, {});
-  VeltoSDKLog::Log(
-      EventProperty::AddToString("FirebaseAnalyticsManager : SendEvent : eventName = " + eventName, eventProperties));
+  std::string& line = VeltoSDKLog::Line();
+  line += "FirebaseAnalyticsManager : SendEvent : eventName = ";
+  line += eventName;
+  EventProperty::AppendTo(line, eventProperties);
+  VeltoSDKLog::Log(line);
   if (!initialised) {
     VeltoSDKLog::LogWarning("FirebaseAnalyticsManager : SendEvent : eventName = " + eventName +
                             " failed because firebase isn't intialised yet.");
@@ -78,9 +81,13 @@ void FirebaseAnalyticsManager::SendEvent(const std::string& eventName, const Vel
     fb::Analytics::LogEvent(eventName);
     return;
   }
-  std::vector<fb::Parameter> parameters;
-  parameters.reserve(eventProperties.size());
-  for (const EventProperty& p : eventProperties) parameters.push_back({p.name, p.ValueText()});
+  // Kept between events with their texts' room: events are sent in frames of play.
+  std::vector<fb::Parameter>& parameters = parameters_.Resize(eventProperties.size());
+  for (size_t i = 0; i < eventProperties.size(); ++i) {
+    parameters[i].name.assign(eventProperties[i].name);
+    parameters[i].value.clear();
+    eventProperties[i].AppendValueText(parameters[i].value);
+  }
   fb::Analytics::LogEvent(eventName, parameters);
 }
 

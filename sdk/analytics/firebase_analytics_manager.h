@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/routine.h"
+#include "platform/services/firebase.h"
 #include "sdk/analytics/analytics_manager_base.h"
 
 namespace VeltoInternal {
@@ -38,7 +40,14 @@ class FirebaseAnalyticsManager : public AnalyticsManagerBase {
   engine::Routine ApplyPrivacyWhenFirebaseIsUp();
   void StampVariant(int64_t _variant);
 
-  uint64_t cohortListener_ = 0;  // the variant is stamped again whenever the cohort is set
+  uint64_t cohortListener_ = 0;
+  // The parameters of the events sent, refilled: room for 16 of 32 characters.
+  Velto::ReusedList<engine::firebase::Parameter> parameters_{16, [] {
+    engine::firebase::Parameter p;
+    p.name.reserve(32);
+    p.value.reserve(32);
+    return p;
+  }};  // the variant is stamped again whenever the cohort is set
 
   // Shared with the start's handler, which may run on another thread and after this back-end.
   std::shared_ptr<std::atomic<bool>> delayedTask_ = std::make_shared<std::atomic<bool>>(false);

@@ -83,7 +83,9 @@ engine::Routine VeltoAnalyticsManager::TrackStoredEvents() {
           LogRefused(e.name());
           continue;
         }
-        backEnd->SendEvent(e.name(), SentProperties(e.name(), false, e.properties()));
+        Velto::EventProperties sent;
+        SentProperties(sent, e.name(), false, e.properties());
+        backEnd->SendEvent(e.name(), sent);
       }
     }
   }
@@ -110,17 +112,31 @@ void VeltoAnalyticsManager::Hold(std::deque<StoredEvent>& events, int64_t& dropp
   events.emplace_back(eventName, eventProperties);
 }
 
-Velto::EventProperties VeltoAnalyticsManager::SentProperties(const std::string& eventName, bool sendToTenjin,
-                                                             const Velto::EventProperties& eventProperties) const {
-  Velto::EventProperties sent;
-  sent.reserve(eventProperties.size() + 3);
-  sent.emplace_back("veltoSDK_version", Velto::VeltoSDK::version);
-  sent.emplace_back("internetReachability", engine::Device::ReachabilityName(engine::Device::InternetReachability()));
-  sent.emplace_back("ABTestVariantID", CurrentCohortVariantID());
-  sent.insert(sent.end(), eventProperties.begin(), eventProperties.end());
-  VeltoSDKLog::Log(EventProperty::AddToString("VeltoAnalyticsManager : TrackEvent : eventName = " + eventName, sent) +
-                   " | sendToTenjin = " + EventProperty::BoolText(sendToTenjin));
-  return sent;
+void VeltoAnalyticsManager::SentProperties(Velto::EventProperties& sent, const std::string& eventName,
+                                           bool sendToTenjin, const Velto::EventProperties& eventProperties) const {
+  // Filled in place, property by property: a list kept from the last event keeps its texts' room.
+  if (sent.size() != eventProperties.size() + 3) sent.resize(eventProperties.size() + 3, Velto::EventProperty("", false));
+  sent[0].Assign("veltoSDK_version", Velto::VeltoSDK::version);
+  sent[1].Assign("internetReachability", engine::Device::ReachabilityName(engine::Device::InternetReachability()));
+  sent[2].name.assign("ABTestVariantID");
+  sent[2].value = CurrentCohortVariantID();
+  for (size_t i = 0; i < eventProperties.size(); ++i) {
+    Velto::EventProperty& to = sent[i + 3];
+    const Velto::EventProperty& from = eventProperties[i];
+    if (const auto* text = std::get_if<std::string>(&from.value)) {
+      to.Assign(from.name, *text);
+    } else {
+      to.name.assign(from.name);
+      to.value = from.value;
+    }
+  }
+  std::string& line = VeltoSDKLog::Line();
+  line += "VeltoAnalyticsManager : TrackEvent : eventName = ";
+  line += eventName;
+  EventProperty::AppendTo(line, sent);
+  line += " | sendToTenjin = ";
+  line += EventProperty::BoolText(sendToTenjin);
+  VeltoSDKLog::Log(line);
 }
 
 void VeltoAnalyticsManager::TrackEvent(const std::string& eventName, bool sendToTenjin,
@@ -129,10 +145,12 @@ void VeltoAnalyticsManager::TrackEvent(const std::string& eventName, bool sendTo
     LogRefused(eventName);
     return;
   }
-  const std::string storedLine =
-      "VeltoAnalyticsManager : TrackEvent : eventName = " + eventName + " has been stored in events buffer";
+  // Made only when an event is held: a sent one (in play, the ad answers) takes no memory.
+  const auto storedLine = [&eventName] {
+    return "VeltoAnalyticsManager : TrackEvent : eventName = " + eventName + " has been stored in events buffer";
+  };
   if (analyticsManagers.empty()) {
-    VeltoSDKLog::Log(storedLine);
+    VeltoSDKLog::Log(storedLine());
     Hold(storedEvents, storedDropped, "VeltoAnalyticsManager", eventName, eventProperties);
     return;
   }
@@ -146,22 +164,36 @@ void VeltoAnalyticsManager::TrackEvent(const std::string& eventName, bool sendTo
   heldEvents.resize(analyticsManagers.size());
   if (!anyReady) {
     // Held for all: like an event of the idle router, it never reaches Tenjin.
-    VeltoSDKLog::Log(storedLine);
+    VeltoSDKLog::Log(storedLine());
     for (size_t i = 0; i < analyticsManagers.size(); ++i)
       Hold(heldEvents[i].events, heldEvents[i].dropped,
            analyticsManagers[i] ? analyticsManagers[i]->gameObject()->name : "?", eventName, eventProperties);
     return;
   }
-  const Velto::EventProperties sent = SentProperties(eventName, sendToTenjin, eventProperties);
+  // The sent list and the copy of the back-ends are kept between events, with their room; an
+  // event tracked from inside a back-end's call (none does today) gets lists of its own.
+  Velto::EventProperties ownSent;
+  std::vector<engine::Ref<AnalyticsManagerBase>> ownBackEnds;
+  const bool nested = sending_;
+  Velto::EventProperties& sent = nested ? ownSent : sentScratch_.Resize(eventProperties.size() + 3);
+  backEndsScratch_.reserve(4);
+  std::vector<engine::Ref<AnalyticsManagerBase>>& backEnds = nested ? ownBackEnds : backEndsScratch_;
+  sending_ = true;
+  struct Done {
+    bool& flag;
+    bool was;
+    ~Done() { flag = was; }
+  } done{sending_, nested};
+  SentProperties(sent, eventName, sendToTenjin, eventProperties);
   if (sendToTenjin && tenjinManager) tenjinManager->SendEvent(eventName, {});
   // A copy of the list: a back-end's call may not change whom this event reaches.
-  const auto backEnds = analyticsManagers;
+  backEnds.assign(analyticsManagers.begin(), analyticsManagers.end());
   for (size_t i = 0; i < backEnds.size(); ++i) {
     if (!backEnds[i]) continue;
     if (ready(i)) {
       backEnds[i]->SendEvent(eventName, sent);
     } else if (i < heldEvents.size()) {
-      VeltoSDKLog::Log(storedLine + " of " + backEnds[i]->gameObject()->name);
+      VeltoSDKLog::Log(storedLine() + " of " + backEnds[i]->gameObject()->name);
       Hold(heldEvents[i].events, heldEvents[i].dropped, backEnds[i]->gameObject()->name, eventName, eventProperties);
     }
   }

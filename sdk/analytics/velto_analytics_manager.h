@@ -78,12 +78,17 @@ class VeltoAnalyticsManager : public AnalyticsManagerHooks {
  private:
   engine::Routine TrackStoredEvents();
   bool HasReplayDue() const;
-  /// Builds the sent properties (the common ones first) and logs the line that shows them.
-  Velto::EventProperties SentProperties(const std::string& eventName, bool sendToTenjin,
-                                        const Velto::EventProperties& eventProperties) const;
+  /// Makes `sent` the sent properties (the common ones first) and logs the line that shows them.
+  void SentProperties(Velto::EventProperties& sent, const std::string& eventName, bool sendToTenjin,
+                      const Velto::EventProperties& eventProperties) const;
   static void Hold(std::deque<StoredEvent>& events, int64_t& dropped, const std::string& heldFor,
                    const std::string& eventName, const Velto::EventProperties& eventProperties);
   bool initializeCalled_ = false;
+  bool sending_ = false;  // inside TrackEvent's calls to the back-ends
+  // Room for the properties of the events sent (the common ones and the caller's).
+  static constexpr size_t kSentRoom = 16;
+  Velto::ReusedList<Velto::EventProperty> sentScratch_{kSentRoom, Velto::PropertyWithRoom};
+  std::vector<engine::Ref<AnalyticsManagerBase>> backEndsScratch_;
 };
 
 }  // namespace VeltoInternal

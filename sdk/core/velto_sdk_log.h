@@ -13,6 +13,10 @@ class VeltoSDKLog {
   /// Always written.
   static void LogWarning(const std::string& message);
   static void LogError(const std::string& message);
+  /// A cleared text whose room is kept from line to line, to build a line in and pass to Log:
+  /// lines logged in frames of play (the ad network's answers) then take no memory. One line at
+  /// a time: nothing called while building it may build another.
+  static std::string& Line();
   /// "True" or "False", as the SDK's lines print booleans.
   static const char* BoolText(bool value) { return value ? "True" : "False"; }
 };
