@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ Spread SpreadOf(std::vector<double> v) {
   return {at(0.5), at(0.99), v.back()};
 }
 
+// This thread's processor time: beside the wall clock, it leaves out the time the scheduler gave
+// to others, which is most of the tail on a loaded machine.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 std::string EvidencePath(const std::string& row, const char* kind = ".allocs.txt") {
   const char* dir = std::getenv("HEIST_BENCH_EVIDENCE");
   if (!dir || !*dir) return {};
@@ -54,10 +63,15 @@ std::string EvidencePath(const std::string& row, const char* kind = ".allocs.txt
 }
 
 // Each timed frame in the order played, so that a tail can be told from a trend: "play" or
-// "end" (the end-of-level flow) and its microseconds.
-void WriteFrames(const std::string& path, const std::vector<std::pair<bool, double>>& frames) {
+// "end" (the end-of-level flow), its microseconds and the microseconds of processor time.
+struct Frame {
+  bool inPlay;
+  double us, cpuUs;
+};
+void WriteFrames(const std::string& path, const std::vector<Frame>& frames) {
   if (FILE* f = std::fopen(path.c_str(), "w")) {
-    for (const auto& [inPlay, us] : frames) std::fprintf(f, "%s %.1f\n", inPlay ? "play" : "end", us);
+    std::fprintf(f, "# kind wall_us cpu_us\n");
+    for (const Frame& k : frames) std::fprintf(f, "%s %.1f %.1f\n", k.inPlay ? "play" : "end", k.us, k.cpuUs);
     std::fclose(f);
   }
 }
@@ -84,7 +98,9 @@ void Play(benchmark::State& state, const LevelData* level, int times, bool manAl
   std::vector<double> play, end;
   play.reserve(kMeasuredFrames);
   end.reserve(kMeasuredFrames);
-  std::vector<std::pair<bool, double>> frames;
+  std::vector<double> playCpu;
+  playCpu.reserve(kMeasuredFrames);
+  std::vector<Frame> frames;
   frames.reserve(kMeasuredFrames);
   uint64_t playAllocs = 0, endAllocs = 0;
   size_t police = 0;
@@ -100,16 +116,19 @@ void Play(benchmark::State& state, const LevelData* level, int times, bool manAl
     const int stacks0 = alloc_count::stackCount;
     alloc_count::counting = true;
     alloc_count::recording = before;
+    const double c0 = ThreadSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     world.Step();
     const auto t1 = std::chrono::steady_clock::now();
+    const double c1 = ThreadSeconds();
     alloc_count::counting = alloc_count::recording = false;
     const uint64_t made = alloc_count::count - count0;
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(seconds);
-    frames.emplace_back(before && scene.InPlay(), seconds * 1e6);
+    frames.push_back({before && scene.InPlay(), seconds * 1e6, (c1 - c0) * 1e6});
     if (before && scene.InPlay()) {
       play.push_back(seconds * 1e6);
+      playCpu.push_back((c1 - c0) * 1e6);
       playAllocs += made;
     } else {
       end.push_back(seconds * 1e6);
@@ -117,10 +136,13 @@ void Play(benchmark::State& state, const LevelData* level, int times, bool manAl
       alloc_count::stackCount = stacks0;  // the stacks kept are those of frames of play
     }
   }
-  const Spread p = SpreadOf(play), e = SpreadOf(end);
+  const Spread p = SpreadOf(play), e = SpreadOf(end), cpu = SpreadOf(playCpu);
   state.counters["p50_us"] = p.p50;
   state.counters["p99_us"] = p.p99;
   state.counters["max_us"] = p.max;
+  state.counters["cpu_p50_us"] = cpu.p50;
+  state.counters["cpu_p99_us"] = cpu.p99;
+  state.counters["cpu_max_us"] = cpu.max;
   state.counters["play_frames"] = static_cast<double>(play.size());
   state.counters["play_allocs"] = static_cast<double>(playAllocs);
   state.counters["end_frames"] = static_cast<double>(end.size());

@@ -37,6 +37,92 @@ uint64_t CellKey(int x, int z) {
 }
 int CellOf(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
 bool Degenerate(const OrientedBox& b) { return b.halfExtents == Vector3(0); }
+
+// A grid cell lists its colliders' slots with each one's layer and trigger flag beside it, so
+// that the trigger pass passes over those that cannot pair without reading their entries.
+constexpr int kSlotBits = 24;
+constexpr int kSlotMask = (1 << kSlotBits) - 1;
+constexpr int kTriggerBit = 1 << 29;
+int CellValue(int slot, int layer, bool trigger) {
+  return slot | ((layer & 31) << kSlotBits) | (trigger ? kTriggerBit : 0);
+}
+int SlotIn(int value) { return value & kSlotMask; }
+int LayerIn(int value) { return (value >> kSlotBits) & 31; }
+bool TriggerIn(int value) { return (value & kTriggerBit) != 0; }
+
+// One grid cell: its colliders (as CellValue) and the layers among them, of all and of the
+// triggers alone, so that a pass looking for what could pair skips a cell with none at once.
+struct Cell {
+  std::vector<int> values;
+  uint32_t layers = 0, triggerLayers = 0;
+  void Add(int value) {
+    values.push_back(value);
+    layers |= 1u << LayerIn(value);
+    if (TriggerIn(value)) triggerLayers |= 1u << LayerIn(value);
+  }
+  void Erase(int slot) {
+    std::erase_if(values, [slot](int value) { return SlotIn(value) == slot; });
+    layers = triggerLayers = 0;
+    for (int value : values) {
+      layers |= 1u << LayerIn(value);
+      if (TriggerIn(value)) triggerLayers |= 1u << LayerIn(value);
+    }
+  }
+};
+
+// The grid's cells: an array over the area made ahead (a query reads a cell with one index), and a
+// map for the cells a stray collider reaches beyond it.
+class CellGrid {
+ public:
+  // The cell if it was ever made, else null.
+  Cell* Find(int x, int z) {
+    if (x >= x0_ && x <= x1_ && z >= z0_ && z <= z1_) return &dense_[Index(x, z)];
+    if (sparse_.empty()) return nullptr;
+    auto it = sparse_.find(CellKey(x, z));
+    return it == sparse_.end() ? nullptr : &it->second;
+  }
+  Cell& Make(int x, int z) {
+    if (Cell* cell = Find(x, z)) return *cell;
+    return sparse_[CellKey(x, z)];
+  }
+  // Lays the array over this area (when it is no larger than `limit` cells), keeping every cell
+  // made so far, in the array or the map.
+  void Cover(int x0, int z0, int x1, int z1, long limit) {
+    const long count = (static_cast<long>(x1) - x0 + 1) * (static_cast<long>(z1) - z0 + 1);
+    if (count > limit || (x0 == x0_ && z0 == z0_ && x1 == x1_ && z1 == z1_)) return;
+    std::vector<Cell> old;
+    old.swap(dense_);
+    const int ox0 = x0_, oz0 = z0_, ox1 = x1_, oz1 = z1_;
+    x0_ = x0, z0_ = z0, x1_ = x1, z1_ = z1;
+    dense_.resize(static_cast<size_t>(count));
+    for (int x = ox0; x <= ox1; ++x)
+      for (int z = oz0; z <= oz1; ++z) {
+        Cell& cell =
+            old[static_cast<size_t>(x - ox0) * static_cast<size_t>(oz1 - oz0 + 1) + static_cast<size_t>(z - oz0)];
+        if (cell.values.capacity() == 0) continue;
+        std::swap(Inside(x, z) ? dense_[Index(x, z)] : sparse_[CellKey(x, z)], cell);
+      }
+    for (auto it = sparse_.begin(); it != sparse_.end();) {
+      const int x = static_cast<int>(static_cast<uint32_t>(it->first >> 32));
+      const int z = static_cast<int>(static_cast<uint32_t>(it->first));
+      if (Inside(x, z)) {
+        std::swap(dense_[Index(x, z)], it->second);
+        it = sparse_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+ private:
+  bool Inside(int x, int z) const { return x >= x0_ && x <= x1_ && z >= z0_ && z <= z1_; }
+  size_t Index(int x, int z) const {
+    return static_cast<size_t>(x - x0_) * static_cast<size_t>(z1_ - z0_ + 1) + static_cast<size_t>(z - z0_);
+  }
+  int x0_ = 0, z0_ = 0, x1_ = -1, z1_ = -1;
+  std::vector<Cell> dense_;
+  std::unordered_map<uint64_t, Cell> sparse_;
+};
 }  // namespace
 
 // One per world, reached through Scene().
@@ -54,6 +140,11 @@ class PhysicsScene {
     bool dirty = false;    // on `dirty`: the box is to be computed again
     bool retest = false;   // on `retest`: its pairs are to be tested again by the next trigger pass
     const Transform* transform = nullptr;  // the collider's, fixed for its life
+    // Copies of what the trigger pass asks of every candidate, taken when the box is: a change
+    // of either marks the collider changed.
+    const GameObject* object = nullptr;
+    int layer = 0;
+    bool trigger = false;
   };
   struct Contact {
     uint64_t idA, idB;  // idA < idB
@@ -67,7 +158,7 @@ class PhysicsScene {
 
   std::vector<Entry> entries;
   std::vector<int> freeSlots;
-  std::unordered_map<uint64_t, std::vector<int>> cells;
+  CellGrid cells;
   std::vector<int> oversize;
   int gridX0 = 0, gridZ0 = 0, gridX1 = -1, gridZ1 = -1;  // every cell ever used lies inside
   uint32_t ignoreMask[32] = {};
@@ -118,7 +209,10 @@ class PhysicsScene {
   void Prefill(int x0, int z0, int x1, int z1);
   void Remove(int slot);
   uint32_t NextStamp();
-  void Gather(const Bounds& area, uint32_t stamp, std::vector<int>& out);
+  // With `layers`, only the cells' colliders on those layers; with `triggersOnly`, only triggers
+  // (colliders too big for the grid always come).
+  void Gather(const Bounds& area, uint32_t stamp, std::vector<int>& out, uint32_t layers = ~0u,
+              bool triggersOnly = false);
   template <class Visit>
   void WalkRay(const Vector3& origin, const Vector3& dir, float maxDistance, uint32_t stamp, Visit&& visit,
                const float* best);
@@ -160,6 +254,7 @@ void PhysicsScene::Register(Collider* c) {
     // for all of them is taken while colliders are made, not on the first one freed.
     if (freeSlots.capacity() < entries.capacity()) freeSlots.reserve(entries.capacity());
   }
+  assert(slot <= kSlotMask && "more colliders than a grid cell can name");
   Entry& e = entries[static_cast<size_t>(slot)];
   e.collider = c;
   e.id = c->GetInstanceID();
@@ -232,6 +327,9 @@ void PhysicsScene::MarkCollidersOf(Transform& t, bool subtree) {
 }
 
 void PhysicsScene::Sync(Entry& e) {
+  e.object = e.collider->gameObject();
+  e.layer = e.object->layer();
+  e.trigger = e.collider->isTrigger();
   const Bounds local = e.collider->LocalBox();
   e.box = OrientedBox::FromTransform(*e.transform, local.center, local.size());
   e.aabb = e.box.AxisAligned();
@@ -246,10 +344,13 @@ void PhysicsScene::Flush() {
     Entry& e = entries[static_cast<size_t>(slot)];
     e.dirty = false;
     if (!e.collider) continue;
+    const int layer = e.layer;
+    const bool trigger = e.trigger;
     Sync(e);
     const Vector3 lo = e.aabb.min(), hi = e.aabb.max(), flo = e.fat.min(), fhi = e.fat.max();
     const bool stillInside = lo.x >= flo.x && lo.z >= flo.z && hi.x <= fhi.x && hi.z <= fhi.z;
-    if (!stillInside) {
+    // The cells hold its layer and trigger flag too.
+    if (!stillInside || layer != e.layer || trigger != e.trigger) {
       Remove(slot);
       Insert(slot);
     }
@@ -281,9 +382,10 @@ void PhysicsScene::Insert(int slot, bool registering) {
             std::max(gridZ1, e.z1 + kGridPad));
   for (int x = e.x0; x <= e.x1; ++x)
     for (int z = e.z0; z <= e.z1; ++z) {
-      std::vector<int>& cell = cells[CellKey(x, z)];
-      if (registering && cell.capacity() < cell.size() + 1 + kCellSlack) cell.reserve(2 * cell.size() + 1 + kCellSlack);
-      cell.push_back(slot);
+      Cell& cell = cells.Make(x, z);
+      if (registering && cell.values.capacity() < cell.values.size() + 1 + kCellSlack)
+        cell.values.reserve(2 * cell.values.size() + 1 + kCellSlack);
+      cell.Add(CellValue(slot, e.layer, e.trigger));
     }
 }
 
@@ -292,12 +394,12 @@ void PhysicsScene::Insert(int slot, bool registering) {
 void PhysicsScene::Prefill(int x0, int z0, int x1, int z1) {
   const long count = (static_cast<long>(x1) - x0 + 1) * (static_cast<long>(z1) - z0 + 1);
   if (count <= kMaxPrefilledCells) {
-    cells.reserve(static_cast<size_t>(count));
+    cells.Cover(x0, z0, x1, z1, kMaxPrefilledCells);
     for (int x = x0; x <= x1; ++x)
       for (int z = z0; z <= z1; ++z) {
-        std::vector<int>& cell = cells[CellKey(x, z)];
+        std::vector<int>& values = cells.Make(x, z).values;
         // Room for movers, plus one collider switched on in play (the thief's, after his entrance).
-        if (cell.capacity() < kCellSlack + 1) cell.reserve(kCellSlack + 1);
+        if (values.capacity() < kCellSlack + 1) values.reserve(kCellSlack + 1);
       }
   }
   gridX0 = x0, gridZ0 = z0, gridX1 = x1, gridZ1 = z1;
@@ -312,11 +414,11 @@ void PhysicsScene::Remove(int slot) {
   }
   for (int x = e.x0; x <= e.x1; ++x)
     for (int z = e.z0; z <= e.z1; ++z) {
-      auto it = cells.find(CellKey(x, z));
-      if (it == cells.end()) continue;
+      Cell* cell = cells.Find(x, z);
+      if (!cell) continue;
       // An emptied cell stays, with its memory, for the next collider that moves in: cells are
       // bounded by the level's area and go with the world.
-      std::erase(it->second, slot);
+      cell->Erase(slot);
     }
   e.x1 = e.x0 - 1;
 }
@@ -330,7 +432,8 @@ uint32_t PhysicsScene::NextStamp() {
 }
 
 // Slots whose grid boxes may touch `area`, each once, in slot order per cell.
-void PhysicsScene::Gather(const Bounds& area, uint32_t s, std::vector<int>& out) {
+void PhysicsScene::Gather(const Bounds& area, uint32_t s, std::vector<int>& out, uint32_t layers,
+                          bool triggersOnly) {
   out.clear();
   auto take = [&](int slot) {
     Entry& e = entries[static_cast<size_t>(slot)];
@@ -346,9 +449,10 @@ void PhysicsScene::Gather(const Bounds& area, uint32_t s, std::vector<int>& out)
   const int z0 = std::max(CellOf(lo.z), gridZ0), z1 = std::min(CellOf(hi.z), gridZ1);
   for (int x = x0; x <= x1; ++x)
     for (int z = z0; z <= z1; ++z) {
-      auto it = cells.find(CellKey(x, z));
-      if (it != cells.end())
-        for (int slot : it->second) take(slot);
+      const Cell* cell = cells.Find(x, z);
+      if (!cell || !((triggersOnly ? cell->triggerLayers : cell->layers) & layers)) continue;
+      for (int value : cell->values)
+        if ((layers >> LayerIn(value) & 1u) && (!triggersOnly || TriggerIn(value))) take(SlotIn(value));
     }
 }
 
@@ -396,9 +500,8 @@ void PhysicsScene::WalkRay(const Vector3& origin, const Vector3& dir, float maxD
   const int maxSteps = (gridX1 - gridX0 + 1) + (gridZ1 - gridZ0 + 1) + 2;
   for (int n = 0; n < maxSteps; ++n) {
     if (best && tCell > *best) return;
-    auto it = cells.find(CellKey(x, z));
-    if (it != cells.end())
-      for (size_t i = 0; i < it->second.size(); ++i) take(it->second[i]);
+    if (const Cell* cell = cells.Find(x, z))
+      for (size_t i = 0; i < cell->values.size(); ++i) take(SlotIn(cell->values[i]));
     if (tMaxX < tMaxZ) {
       tCell = tMaxX;
       tMaxX += tDeltaX;
@@ -434,17 +537,17 @@ void PhysicsScene::TriggerPass() {
     const int ps = retest[k];
     const Entry& p = entries[static_cast<size_t>(ps)];
     if (!p.collider || Degenerate(p.box)) continue;
-    const GameObject* pgo = p.collider->gameObject();
-    const bool pTrigger = p.collider->isTrigger();
-    Gather(p.aabb, NextStamp(), candidates);
+    const GameObject* pgo = p.object;
+    const bool pTrigger = p.trigger;
+    // Only what could pair with it: the layers it collides with, and triggers alone when it is none.
+    Gather(p.aabb, NextStamp(), candidates, ~ignoreMask[p.layer & 31], !pTrigger);
     for (int cs : candidates) {
       const Entry& c = entries[static_cast<size_t>(cs)];
       if (cs == ps || Degenerate(c.box)) continue;
-      const bool cTrigger = c.collider->isTrigger();
+      const bool cTrigger = c.trigger;
       if (!pTrigger && !cTrigger) continue;
       if (c.retest && c.id < p.id) continue;  // found from c's side too: tested once, from the older
-      const GameObject* cgo = c.collider->gameObject();
-      if (cgo == pgo || !LayersCollide(pgo->layer(), cgo->layer())) continue;
+      if (c.object == pgo || !LayersCollide(p.layer, c.layer)) continue;
       if (!p.aabb.Intersects(c.aabb)) continue;
       const bool pFirst = pTrigger && (!cTrigger || p.id < c.id);
       if (!(pFirst ? p.box.Overlaps(c.box) : c.box.Overlaps(p.box))) continue;
