@@ -126,6 +126,9 @@ class Transform final : public Component {
   // transform with none below costs the physics scene nothing.
   int collidersHere_ = 0;
   int collidersBelow_ = 0;
+  // The physics scene's slots of the colliders here, linked through its entries in the order
+  // they registered (-1: none): marking them moved reads no component.
+  int colliderSlots_ = -1;
   // The world placement as last computed, each part valid while its bit is set in cached_.
   enum : uint8_t { kMatrixKept = 1, kRotationKept = 2, kScaleKept = 4 };
   mutable uint8_t cached_ = 0;

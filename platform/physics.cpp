@@ -140,6 +140,7 @@ class PhysicsScene {
     bool dirty = false;    // on `dirty`: the box is to be computed again
     bool retest = false;   // on `retest`: its pairs are to be tested again by the next trigger pass
     const Transform* transform = nullptr;  // the collider's, fixed for its life
+    int nextOnTransform = -1;              // the next collider's slot on the same transform
     // Copies of what the trigger pass asks of every candidate, taken when the box is: a change
     // of either marks the collider changed.
     const GameObject* object = nullptr;
@@ -260,6 +261,10 @@ void PhysicsScene::Register(Collider* c) {
   e.id = c->GetInstanceID();
   e.stamp = 0;
   e.transform = c->transform();
+  e.nextOnTransform = -1;
+  int* link = &c->transform()->colliderSlots_;
+  while (*link >= 0) link = &entries[static_cast<size_t>(*link)].nextOnTransform;
+  *link = slot;
   c->slot_ = slot;
   ++liveCount;
   Count(c->transform(), 1);
@@ -281,6 +286,13 @@ void PhysicsScene::Unregister(Collider* c) {
   Entry& e = entries[static_cast<size_t>(slot)];
   const uint64_t id = e.id;
   Count(c->transform(), -1);
+  for (int* link = &c->transform()->colliderSlots_; *link >= 0;
+       link = &entries[static_cast<size_t>(*link)].nextOnTransform)
+    if (*link == slot) {
+      *link = e.nextOnTransform;
+      break;
+    }
+  e.nextOnTransform = -1;
   e.collider = nullptr;  // its places on the change lists are skipped, or taken by the next user
   e.transform = nullptr;
   c->slot_ = -1;
@@ -317,10 +329,8 @@ void PhysicsScene::MarkChanged(int slot) {
 }
 
 void PhysicsScene::MarkCollidersOf(Transform& t, bool subtree) {
-  if (t.collidersHere_ != 0)
-    for (const auto& c : t.gameObject()->components())
-      if (auto* collider = detail::ComponentCast<Collider>::Of(c.get()); collider && collider->slot_ >= 0)
-        MarkChanged(collider->slot_);
+  for (int slot = t.colliderSlots_; slot >= 0; slot = entries[static_cast<size_t>(slot)].nextOnTransform)
+    MarkChanged(slot);
   if (subtree)
     for (Transform* child : t.children_)
       if (child->collidersBelow_ != 0) MarkCollidersOf(*child, true);
@@ -638,6 +648,12 @@ void PhysicsScene::Deliver(const Event& e) {
 // ---------------------------------------------------------------- components
 
 OrientedBox Collider::WorldBox() const {
+  // A registered collider's box is kept by the scene, and marked for computing again by every
+  // change that can move it.
+  if (slot_ >= 0) {
+    const PhysicsScene::Entry& e = Scene().entries[static_cast<size_t>(slot_)];
+    if (!e.dirty) return e.box;
+  }
   const Bounds local = LocalBox();
   return OrientedBox::FromTransform(*transform(), local.center, local.size());
 }
