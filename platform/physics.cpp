@@ -770,7 +770,7 @@ int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents, const
   query.halfExtents = glm::abs(halfExtents);
   const Bounds area = query.AxisAligned();
   s.Flush();
-  s.Gather(area, s.NextStamp(), s.candidates);
+  s.Gather(area, s.NextStamp(), s.candidates, layerMask);  // the cells name each one's layer
   std::vector<std::pair<uint64_t, Collider*>>& found = s.overlapFound;
   found.clear();
   for (int slot : s.candidates) {

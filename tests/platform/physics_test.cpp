@@ -140,6 +140,55 @@ TEST_F(Physics_, QueriesSeeCollidersAsTheyAreNow) {
   EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
 }
 
+// A registered collider's box is kept between reads: each change that can move it shows in the
+// next WorldBox, exactly as worked out afresh from its transform.
+TEST_F(Physics_, WorldBoxFollowsEveryChangeThatMovesIt) {
+  const struct {
+    const char* change;
+    std::function<void(GameObject& top, GameObject& middle, BoxCollider& box)> apply;
+  } cases[] = {
+      {"top moved", [](GameObject& top, GameObject&, BoxCollider&) { top.transform()->SetPosition({4, 0, -2}); }},
+      {"top turned",
+       [](GameObject& top, GameObject&, BoxCollider&) { top.transform()->SetLocalRotation(Euler(0, 35, 0)); }},
+      {"middle scaled",
+       [](GameObject&, GameObject& middle, BoxCollider&) { middle.transform()->SetLocalScale({2, 1, 3}); }},
+      {"box resized and re-centred",
+       [](GameObject&, GameObject&, BoxCollider& box) {
+         box.SetSize({3, 1, 0.5f});
+         box.SetCenter({0, 0, 1});
+       }},
+      {"middle put under another root",
+       [](GameObject&, GameObject& middle, BoxCollider&) {
+         GameObject* other = GameObject::Create("Other");
+         other->transform()->SetPosition({-9, 0, 9});
+         middle.transform()->SetParent(other->transform(), false);
+       }},
+      {"box's own object moved in world space",
+       [](GameObject&, GameObject&, BoxCollider& box) { box.transform()->SetPosition({1, 2, 3}); }},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.change);
+    GameObject* top = GameObject::Create("Top");
+    GameObject* middle = GameObject::Create("Middle", top->transform());
+    BoxCollider* box = MakeBox("Box", {.position = {0, 0, 2}, .size = {1, 1, 2}, .parent = middle->transform()});
+    top->transform()->SetLocalPositionAndRotation({1, 0, 1}, Euler(0, 10, 0));
+    (void)Physics::Raycast({0, 5, 0}, {0, -1, 0});  // the scene takes the box as it is now
+    (void)box->WorldBox();
+    test.apply(*top, *middle, *box);
+    const OrientedBox fresh =
+        OrientedBox::FromTransform(*box->transform(), box->LocalBox().center, box->LocalBox().size());
+    const OrientedBox kept = box->WorldBox();
+    EXPECT_EQ(kept.center, fresh.center);
+    EXPECT_EQ(kept.halfExtents, fresh.halfExtents);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(kept.axes[i], fresh.axes[i]);
+    // And after the scene has taken the change in.
+    (void)Physics::Raycast({0, 5, 0}, {0, -1, 0});
+    EXPECT_EQ(box->WorldBox().center, fresh.center);
+    Destroy(top);
+    world.Step();
+  }
+}
+
 TEST_F(Physics_, DestroyedColliderLeavesQueriesAndHitRecords) {
   BoxCollider* box = MakeBox("Box", {.position = {5, 0, 0}});
   RaycastHit hit;
