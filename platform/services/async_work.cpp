@@ -9,7 +9,6 @@
 
 #if !defined(__EMSCRIPTEN__)
 #include <condition_variable>
-#include <future>
 #include <thread>
 #endif
 
@@ -64,13 +63,22 @@ class Worker {
 
   /// Runs `run` on the worker ahead of every sleeping task and returns when it has finished.
   void RunAndWait(const std::function<void()>& run) {
-    std::promise<void> finished;
-    std::future<void> done = finished.get_future();
-    Post(Clock::time_point::min(), 0, [&] {
-      run();
-      finished.set_value();
+    // The hand-off lives on this stack and the task holds two pointers, small enough for the
+    // function's own room: handing off a frame's due work takes no memory.
+    struct Handoff {
+      const std::function<void()>* run;
+      bool finished = false;  // guarded by mutex_
+    } handoff{&run};
+    Post(Clock::time_point::min(), 0, [this, h = &handoff] {
+      (*h->run)();
+      {
+        std::lock_guard lock(mutex_);
+        h->finished = true;
+      }
+      finishedCv_.notify_all();
     });
-    done.wait();
+    std::unique_lock lock(mutex_);
+    finishedCv_.wait(lock, [&handoff] { return handoff.finished; });
   }
 
   bool Remove(uint64_t jobId) {
@@ -118,6 +126,7 @@ class Worker {
 
   std::mutex mutex_;
   std::condition_variable cv_;
+  std::condition_variable finishedCv_;  // a hand-off of RunAndWait is done
   std::vector<Task> tasks_;
   uint64_t nextSeq_ = 1;
   bool stop_ = false;
@@ -142,6 +151,9 @@ struct SchedulerState {
   uint64_t generation = 0;
   std::vector<Job> pending;  // deterministic worlds and the browser: waiting for their frame
   AsyncWork::JobId nextId = 1;
+  // The lists of a frame's due jobs and deliveries, kept with their room between frames.
+  std::vector<Job> dueRoom;
+  std::vector<std::pair<AsyncWork::JobId, AsyncWork::Work>> readyRoom;
 
   // Shared with the worker (real-time worlds).
   std::mutex mutex;
@@ -180,6 +192,7 @@ void RunDue(uint64_t generation) {
   const double now = World::Current().timeState().unscaledTime;
 
   std::vector<Job> due;
+  due.swap(s.dueRoom);
   for (auto it = s.pending.begin(); it != s.pending.end();) {
     if (it->due <= now + kEpsilon) {
       due.push_back(std::move(*it));
@@ -188,7 +201,10 @@ void RunDue(uint64_t generation) {
       ++it;
     }
   }
-  std::stable_sort(due.begin(), due.end(), [](const Job& a, const Job& b) { return a.due < b.due; });
+  // By due time, those due together in the order they were scheduled. A frame has a few due
+  // jobs at most; an insertion sort needs no buffer, which std::stable_sort takes.
+  for (size_t i = 1; i < due.size(); ++i)
+    for (size_t j = i; j > 0 && due[j].due < due[j - 1].due; --j) std::swap(due[j], due[j - 1]);
   if (!due.empty()) {
     const double frameTime = World::Current().timeState().time;
     auto runAll = [&due, frameTime] {
@@ -205,12 +221,18 @@ void RunDue(uint64_t generation) {
       if (job.deliver) job.deliver();
   }
 
+  due.clear();
+  if (s.dueRoom.capacity() < due.capacity()) s.dueRoom.swap(due);
+
   std::vector<std::pair<AsyncWork::JobId, AsyncWork::Work>> ready;
+  ready.swap(s.readyRoom);
   {
     std::lock_guard lock(s.mutex);
     ready.swap(s.deliveries);
   }
   for (auto& [id, deliver] : ready) deliver();
+  ready.clear();
+  if (s.readyRoom.capacity() < ready.capacity()) s.readyRoom.swap(ready);
 }
 
 }  // namespace

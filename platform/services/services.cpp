@@ -125,6 +125,14 @@ nlohmann::json Services::Section(const std::string& service) {
   return *it;
 }
 
+bool Services::Has(std::string_view service, std::string_view field) {
+  std::lock_guard lock(Config().mutex);
+  const nlohmann::json& config = Config().config;
+  auto it = config.find(service);
+  if (it == config.end() || !it->is_object()) return false;
+  return it->find(field) != it->end();
+}
+
 void Outbox::SetDirectory(const std::string& dataDir) {
   std::lock_guard lock(Box().mutex);
   OutboxState& box = Box();
@@ -320,6 +328,8 @@ std::string Outbox::Mask(const std::string& secret) {
 namespace {
 
 bool ConfiguredReachability(NetworkReachability& reachability) {
+  // Asked for every analytics event, in play too: a copy of the section only when it says.
+  if (!Services::Has("network", "reachability")) return false;
   const nlohmann::json network = Services::Section("network");
   auto it = network.find("reachability");
   if (it == network.end()) return false;

@@ -35,6 +35,8 @@ class Services {
   static void SetSection(const std::string& service, nlohmann::json section);
   /// The section of a service; an empty object when absent.
   static nlohmann::json Section(const std::string& service);
+  /// True when the section of `service` has `field` (no copy of the section is made).
+  static bool Has(std::string_view service, std::string_view field);
   /// A field of a section with a fallback when absent, of another type, or a number that `T`
   /// cannot hold (for an integer `T`: not whole, or out of its range).
   template <class T>

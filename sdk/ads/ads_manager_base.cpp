@@ -1,5 +1,8 @@
 #include "sdk/ads/ads_manager_base.h"
 
+#include <array>
+#include <atomic>
+#include <string>
 #include <utility>
 
 #include "platform/game_object.h"
@@ -28,6 +31,80 @@ void Queue(AdsManagerBase* self, Line line, Notify notify) {
 }
 
 std::string DurationText(float seconds) { return AdsNumberText(seconds); }
+
+// The network's load answers come in frames of play. Each waits for the dispatcher in one of a
+// few slots made up front with room in their texts, and the queued call holds only the slot, so
+// it fits the function's own room: an answer takes no memory. With every slot waiting (never
+// seen), an answer is queued as the others are.
+struct LoadedAnswer {
+  bool rewarded = false;
+  float loadDurationInSeconds = 0;
+  std::string guid, network;
+};
+constexpr size_t kLoadedSlots = 8;
+std::array<LoadedAnswer, kLoadedSlots> MakeLoadedSlots() {
+  std::array<LoadedAnswer, kLoadedSlots> slots;
+  for (LoadedAnswer& a : slots) {
+    a.guid.reserve(32);
+    a.network.reserve(32);
+  }
+  return slots;
+}
+std::array<LoadedAnswer, kLoadedSlots> g_loaded = MakeLoadedSlots();
+// A slot is claimed by the thread that queues an answer and freed by the main thread after it.
+std::array<std::atomic<bool>, kLoadedSlots> g_loadedBusy{};
+
+void LoadedLine(std::string& line, const char* what, float loadDurationInSeconds, const std::string& guid,
+                const std::string& network) {
+  line += "AdsManagerBase : ";
+  line += what;
+  line += " : loadDurationInSeconds = ";
+  line += DurationText(loadDurationInSeconds);
+  line += " | guid = ";
+  line += guid;
+  line += " | network = ";
+  line += network;
+}
+
+void NotifyLoaded(VeltoAdsManager& policy, bool rewarded, float loadDurationInSeconds, const std::string& guid,
+                  const std::string& network) {
+  if (rewarded)
+    policy.NotifyRewardedLoaded(loadDurationInSeconds, guid, network);
+  else
+    policy.NotifyInterstitialLoaded(loadDurationInSeconds, guid, network);
+}
+
+void QueueLoaded(AdsManagerBase* self, bool rewarded, float loadDurationInSeconds, const std::string& guid,
+                 const std::string& network) {
+  const char* what = rewarded ? "OnRewardedLoaded" : "OnInterstitialLoaded";
+  for (size_t i = 0; i < kLoadedSlots; ++i) {
+    if (g_loadedBusy[i].exchange(true, std::memory_order_acquire)) continue;
+    LoadedAnswer& a = g_loaded[i];
+    a.rewarded = rewarded;
+    a.loadDurationInSeconds = loadDurationInSeconds;
+    a.guid.assign(guid);
+    a.network.assign(network);
+    MainThreadDispatcher::executeInUpdate([i] {
+      LoadedAnswer& answer = g_loaded[i];
+      std::string& line = VeltoSDKLog::Line();
+      LoadedLine(line, answer.rewarded ? "OnRewardedLoaded" : "OnInterstitialLoaded", answer.loadDurationInSeconds,
+                 answer.guid, answer.network);
+      VeltoSDKLog::Log(line);
+      if (VeltoAdsManager* policy = VeltoAdsManager::Instance())
+        NotifyLoaded(*policy, answer.rewarded, answer.loadDurationInSeconds, answer.guid, answer.network);
+      g_loadedBusy[i].store(false, std::memory_order_release);
+    });
+    return;
+  }
+  Queue(
+      self,
+      [=](const engine::Ref<AdsManagerBase>&) {
+        std::string line;
+        LoadedLine(line, what, loadDurationInSeconds, guid, network);
+        return line;
+      },
+      [=](VeltoAdsManager& p) { NotifyLoaded(p, rewarded, loadDurationInSeconds, guid, network); });
+}
 
 }  // namespace
 
@@ -102,13 +179,7 @@ void AdsManagerBase::OnBannerClick(const std::string& guid) {
 
 void AdsManagerBase::OnInterstitialLoaded(float loadDurationInSeconds, const std::string& guid,
                                           const std::string& network) {
-  Queue(
-      this,
-      [=](const engine::Ref<AdsManagerBase>&) {
-        return "AdsManagerBase : OnInterstitialLoaded : loadDurationInSeconds = " +
-               DurationText(loadDurationInSeconds) + " | guid = " + guid + " | network = " + network;
-      },
-      [=](VeltoAdsManager& p) { p.NotifyInterstitialLoaded(loadDurationInSeconds, guid, network); });
+  QueueLoaded(this, false, loadDurationInSeconds, guid, network);
 }
 
 void AdsManagerBase::OnInterstitialLoadingFailure(float loadDurationInSeconds, const std::string& error,
@@ -151,13 +222,7 @@ void AdsManagerBase::OnInterstitialClick(const std::string& guid) {
 
 void AdsManagerBase::OnRewardedLoaded(float loadDurationInSeconds, const std::string& guid,
                                       const std::string& network) {
-  Queue(
-      this,
-      [=](const engine::Ref<AdsManagerBase>&) {
-        return "AdsManagerBase : OnRewardedLoaded : loadDurationInSeconds = " + DurationText(loadDurationInSeconds) +
-               " | guid = " + guid + " | network = " + network;
-      },
-      [=](VeltoAdsManager& p) { p.NotifyRewardedLoaded(loadDurationInSeconds, guid, network); });
+  QueueLoaded(this, true, loadDurationInSeconds, guid, network);
 }
 
 void AdsManagerBase::OnRewardedLoadingFailure(float loadDurationInSeconds, const std::string& error,

@@ -188,7 +188,11 @@ void IronSourceManager::BannerAdLeftApplicationEvent() { Log("IronSourceManager 
 
 void IronSourceManager::InterstitialAdReadyEvent() {
   const float duration = WholeSecondsSince(lastInterstitialFetchStartTime());
-  Log("IronSourceManager : InterstitialAdReadyEvent : loadDurationInSeconds = " + AdsNumberText(duration));
+  // In frames of play: the line is built in the log's kept room.
+  std::string& line = VeltoSDKLog::Line();
+  line += "IronSourceManager : InterstitialAdReadyEvent : loadDurationInSeconds = ";
+  line += AdsNumberText(duration);
+  Log(line);
   OnInterstitialLoaded(duration, kGuid, kNetwork);
 }
 
@@ -231,8 +235,12 @@ void IronSourceManager::InterstitialAdClosedEvent() {
 void IronSourceManager::RewardedVideoAvailabilityChangedEvent(bool available) {
   const float duration = WholeSecondsSince(lastRewardedFetchStartTime());
   lastRewardedFetchStartTime() = engine::Time::Now();
-  Log("IronSourceManager : RewardedVideoAvailabilityChangedEvent : rewardedVideoAvailability = " +
-      std::string(VeltoSDKLog::BoolText(available)) + " | loadDurationInSeconds = " + AdsNumberText(duration));
+  std::string& line = VeltoSDKLog::Line();
+  line += "IronSourceManager : RewardedVideoAvailabilityChangedEvent : rewardedVideoAvailability = ";
+  line += VeltoSDKLog::BoolText(available);
+  line += " | loadDurationInSeconds = ";
+  line += AdsNumberText(duration);
+  Log(line);
   if (available) OnRewardedLoaded(duration, kGuid, kNetwork);
 }
 
