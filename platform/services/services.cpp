@@ -271,7 +271,8 @@ void Outbox::AppendLine(std::string_view service, std::string_view line) {
     OutboxState& box = Box();
     if (!box.dir.empty()) warning = WriteLine(box, service, line);
     KeptRecord& kept = NextKept(box, service);
-    kept.record = nullptr;
+    // A tree left in the slot by an older record stays until a tree replaces it: freeing a tree
+    // takes memory (its walk keeps a list), and this is called in frames of play.
     kept.line.assign(line);
     kept.asLine = true;
   }

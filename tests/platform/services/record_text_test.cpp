@@ -99,11 +99,14 @@ TEST(RecordText, NestedRecordMatchesTheTreeAndReadsBackFromTheOutbox) {
   r.EndObject();
   EXPECT_EQ(line, TreeLine(tree));
 
+  // Past the memory's bound, so the line takes a slot an older record's tree held.
   Outbox::Clear();
+  for (int i = 0; i < 300; ++i) Outbox::Append("record_text_test", {{"n", i}}, 0);
   Outbox::AppendLine("record_text_test", line);
   const auto kept = Outbox::Records("record_text_test");
-  ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(kept[0], tree);
+  ASSERT_GE(kept.size(), 2u);
+  EXPECT_EQ(kept.back(), tree);
+  EXPECT_EQ(kept[kept.size() - 2]["n"], 299);
   Outbox::Clear();
 }
 
