@@ -49,14 +49,14 @@ class DriverScope {
 
 /// Settles how the GL driver runs before a context is made. Mesa's own threads are not
 /// instrumented, so sanitizer builds keep the driver on the calling thread: its software
-/// rasteriser draws there (thread sanitizer), and its shader cache, whose writer threads showed
-/// as a race on a barrier inside the driver and allocate outside any DriverScope (which covers
-/// only the thread that opened it), is off. Set either variable to choose otherwise.
+/// rasteriser draws there, and its shader cache is off. Its writer threads showed as a race on a
+/// barrier inside the driver, and they allocate outside any DriverScope (which covers only the
+/// thread that opened it); and the leak checker, which stops every thread at exit, now and then
+/// crashed ("Tracer caught signal 11") in a process with the rasteriser's threads about. Set
+/// either variable to choose otherwise.
 inline void PrepareDriver() {
-#if defined(__SANITIZE_THREAD__)
-  setenv("LP_NUM_THREADS", "0", 0);
-#endif
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  setenv("LP_NUM_THREADS", "0", 0);
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 #endif
 }
