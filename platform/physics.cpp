@@ -272,7 +272,12 @@ void PhysicsScene::Register(Collider* c) {
   if (dirty.capacity() < entries.capacity()) dirty.reserve(entries.capacity());
   if (retest.capacity() < entries.capacity()) retest.reserve(entries.capacity());
   Sync(e);
-  Insert(slot, true);
+  // A collider's first registration keeps room in its cells for colliders to come; one switched
+  // back on in play (the thief's, after his entrance) is such a collider and takes that room, as
+  // a mover entering the cell does, rather than growing the cell in a frame of play.
+  const bool first = !c->registeredBefore_;
+  c->registeredBefore_ = true;
+  Insert(slot, first);
   if (!e.retest) {
     e.retest = true;
     retest.push_back(slot);

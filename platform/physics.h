@@ -75,6 +75,7 @@ class Collider : public Component {
   friend class PhysicsScene;
   bool isTrigger_ = false;
   int slot_ = -1;  // index in the world's physics registry while registered
+  bool registeredBefore_ = false;  // a later registration is the collider switched back on
 };
 
 /// A box collider: `center` and `size` are in the object's local space.
