@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -29,6 +30,17 @@ WorldStatic<std::shared_ptr<NavSurface>> g_active;
 struct Point2 {
   float x, z;
 };
+
+// floor and ceil of a value well inside the int range, without the library's general path (the
+// band loops below run them several times a band).
+int FloorToInt(double x) {
+  const int i = static_cast<int>(x);
+  return i - (x < i ? 1 : 0);
+}
+int CeilToInt(double x) {
+  const int i = static_cast<int>(x);
+  return i + (x > i ? 1 : 0);
+}
 
 float Cross(const Point2& o, const Point2& a, const Point2& b) {
   return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
@@ -123,6 +135,11 @@ std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& f
   }
   const int w = s->width_, d = s->depth_;
   const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(d);
+  // Cell indices stay below 2^24, so with 2^shift >= 2^24 * width the rounded-up reciprocal is exact.
+  int log2Width = 0;
+  while ((1 << log2Width) < w) ++log2Width;
+  s->rowShift_ = 24 + log2Width;
+  s->rowMagic_ = ((uint64_t{1} << s->rowShift_) + static_cast<uint64_t>(w) - 1) / static_cast<uint64_t>(w);
   std::vector<uint8_t> floor(cells, 0);
   s->height_.assign(cells, 0.0f);
 
@@ -211,7 +228,7 @@ std::shared_ptr<NavSurface> NavSurface::Build(const std::vector<NavFloorRect>& f
     s->walkable_[static_cast<size_t>(z * w)] = s->walkable_[static_cast<size_t>(z * w + w - 1)] = 0;
   s->LabelRegions();
   s->PrecomputeJumps();
-  s->nodes_.assign(cells, SearchNode{0, 0.0f, -1, 0});
+  s->nodes_.assign(cells, SearchNode{0, 0.0f, -1, 0, 0, 0, 0});
   // Room for the longest searches up front, so that queries during play never grow a buffer.
   s->open_.reserve(std::min<size_t>(cells, 4096));
   s->cellPath_.reserve(static_cast<size_t>(2 * (w + d)));
@@ -285,11 +302,11 @@ void NavSurface::PrecomputeJumps() {
   }
 }
 
-// Where a straight run from `cell` stops: the goal, if the run reaches it first; else the first
-// cell where a way round a corner opens; -1 when the run ends against a blocked cell first.
-int NavSurface::JumpStraight(int cell, int dir, int goalX, int goalZ) const {
+// How many steps a straight run from `cell` (at x, z) takes before it stops: on the goal, if the
+// run reaches it first; else on the first cell where a way round a corner opens; 0 when the run
+// ends against a blocked cell first.
+int NavSurface::JumpStraight(int cell, int x, int z, int dir, int goalX, int goalZ) const {
   const size_t ci = static_cast<size_t>(cell);
-  const int x = cell % width_, z = cell / width_;
   const int jump = jump_[dir][ci];
   const int reach = jump ? jump : run_[dir][ci];
   int toGoal = 0;
@@ -299,20 +316,19 @@ int NavSurface::JumpStraight(int cell, int dir, int goalX, int goalZ) const {
     case 2: toGoal = goalX == x ? goalZ - z : 0; break;
     default: toGoal = goalX == x ? z - goalZ : 0; break;
   }
-  const int d = dir == 0 ? 1 : dir == 1 ? -1 : dir == 2 ? width_ : -width_;
-  if (toGoal > 0 && toGoal <= reach) return cell + toGoal * d;
-  return jump ? cell + jump * d : -1;
+  if (toGoal > 0 && toGoal <= reach) return toGoal;
+  return jump;
 }
 
-// Where a diagonal run from `cell` stops: the first cell that is the goal or from which a straight
-// run along either of its axes stops (on the goal or where a way opens); -1 when it is blocked
-// first. The goal's row and column are the only places the goal can stop it early.
-int NavSurface::JumpDiagonal(int cell, int dir, int goalX, int goalZ) const {
+// How many steps a diagonal run from `cell` (at x, z) takes before it stops: on the first cell that
+// is the goal or from which a straight run along either of its axes stops (on the goal or where a
+// way opens); 0 when it is blocked first. The goal's row and column are the only places the goal
+// can stop it early.
+int NavSurface::JumpDiagonal(int cell, int x, int z, int dir, int goalX, int goalZ) const {
   const uint16_t entry = diagonal_[dir][static_cast<size_t>(cell)];
   const int steps = entry & kStepsMask;
-  if (steps == 0) return -1;
+  if (steps == 0) return 0;
   const int sx = (dir & 1) ? -1 : 1, sz = (dir & 2) ? -1 : 1;
-  const int x = cell % width_, z = cell / width_;
   int stop = (entry & kDiagonalJump) ? steps : std::numeric_limits<int>::max();
   const int toRow = (goalZ - z) * sz;  // steps to the goal's row
   if (toRow >= 1 && toRow <= steps && toRow < stop) {
@@ -326,7 +342,15 @@ int NavSurface::JumpDiagonal(int cell, int dir, int goalX, int goalZ) const {
     if (along == 0 || (along > 0 && along <= run_[sz > 0 ? 2 : 3][static_cast<size_t>(goalX + cz * width_)]))
       stop = toColumn;
   }
-  return stop == std::numeric_limits<int>::max() ? -1 : cell + stop * (sx + sz * width_);
+  return stop == std::numeric_limits<int>::max() ? 0 : stop;
+}
+
+int NavSurface::RowOf(int cell) const {
+  int z = static_cast<int>((static_cast<uint64_t>(cell) * rowMagic_) >> rowShift_);
+  const int rest = cell - z * width_;
+  if (rest < 0) --z;
+  if (rest >= width_) ++z;
+  return z;
 }
 
 bool NavSurface::IsWalkableCell(int x, int z) const {
@@ -365,21 +389,33 @@ int NavSurface::NearestWalkableCell(const Vector3& p, float maxDistance, Vector3
   const int x1 = std::min(width_ - 1, static_cast<int>(std::floor((p.x + reach - originX_) / cs)));
   const int z0 = std::max(0, static_cast<int>(std::floor((p.z - reach - originZ_) / cs)));
   const int z1 = std::min(depth_ - 1, static_cast<int>(std::floor((p.z + reach - originZ_) / cs)));
+  if (x0 > x1 || z0 > z1) return -1;
   int best = -1;
   float bestD2 = reach * reach;
   Vector3 bestPoint{};
-  for (int z = z0; z <= z1; ++z)
-    for (int x = x0; x <= x1; ++x) {
-      const size_t i = static_cast<size_t>(x + z * width_);
-      if (!walkable_[i] || std::abs(p.y - height_[i]) > tol) continue;
-      const float cx0 = originX_ + x * cs + kCellInset, cz0 = originZ_ + z * cs + kCellInset;
-      const float qx = std::clamp(p.x, cx0, cx0 + cs - 2 * kCellInset);
+  // Rows outward from the point's own, so that near cells are found first and the rows further
+  // than the best so far are passed over; of equally near cells the lowest index wins, as a scan
+  // in index order would give.
+  const int zc = std::clamp(static_cast<int>(std::floor((p.z - originZ_) / cs)), z0, z1);
+  for (int k = 0; zc - k >= z0 || zc + k <= z1; ++k)
+    for (int side = 0; side < (k == 0 ? 1 : 2); ++side) {
+      const int z = side ? zc + k : zc - k;
+      if (z < z0 || z > z1) continue;
+      const float cz0 = originZ_ + z * cs + kCellInset;
       const float qz = std::clamp(p.z, cz0, cz0 + cs - 2 * kCellInset);
-      const float d2 = (qx - p.x) * (qx - p.x) + (qz - p.z) * (qz - p.z);
-      if (d2 <= bestD2 && (best < 0 || d2 < bestD2)) {
-        best = static_cast<int>(i);
-        bestD2 = d2;
-        bestPoint = {qx, height_[i], qz};
+      const float dz2 = (qz - p.z) * (qz - p.z);
+      if (dz2 > bestD2) continue;
+      for (int x = x0; x <= x1; ++x) {
+        const size_t i = static_cast<size_t>(x + z * width_);
+        if (!walkable_[i] || std::abs(p.y - height_[i]) > tol) continue;
+        const float cx0 = originX_ + x * cs + kCellInset;
+        const float qx = std::clamp(p.x, cx0, cx0 + cs - 2 * kCellInset);
+        const float d2 = (qx - p.x) * (qx - p.x) + dz2;
+        if (d2 < bestD2 || (d2 == bestD2 && (best < 0 || static_cast<int>(i) < best))) {
+          best = static_cast<int>(i);
+          bestD2 = d2;
+          bestPoint = {qx, height_[i], qz};
+        }
       }
     }
   if (best >= 0 && closest) *closest = bestPoint;
@@ -411,11 +447,17 @@ bool NavSurface::RunWalkable(bool rows, int line, int from, int to) const {
 // each one run. Only a blocked cell within that hair of the line leaves the answer to the walk.
 bool NavSurface::CellLine(float ax, float az, float bx, float bz) const {
   const double cs = settings_.cellSize;
-  const double x0 = (ax - originX_) / cs, z0 = (az - originZ_) / cs;
-  const double x1 = (bx - originX_) / cs, z1 = (bz - originZ_) / cs;
-  if (!IsWalkableCell(static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(z0))) ||
-      !IsWalkableCell(static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(z1))))
-    return false;
+  return CellSight((ax - originX_) / cs, (az - originZ_) / cs, (bx - originX_) / cs, (bz - originZ_) / cs);
+}
+
+// CellLine with its ends in cell units.
+bool NavSurface::CellSight(double x0, double z0, double x1, double z1) const {
+  // The ends on walkable cells (a value in [0, side) truncates to its floor).
+  auto walkableAt = [&](double x, double z) {
+    return x >= 0 && z >= 0 && x < width_ && z < depth_ &&
+           walkable_[static_cast<size_t>(static_cast<int>(x) + static_cast<int>(z) * width_)];
+  };
+  if (!walkableAt(x0, z0) || !walkableAt(x1, z1)) return false;
   const bool rows = std::abs(x1 - x0) >= std::abs(z1 - z0);
   const double u0 = rows ? x0 : z0, u1 = rows ? x1 : z1, v0 = rows ? z0 : x0, v1 = rows ? z1 : x1;
   const double vMin = std::min(v0, v1), vMax = std::max(v0, v1), dv = v1 - v0;
@@ -431,18 +473,21 @@ bool NavSurface::CellLine(float ax, float az, float bx, float bz) const {
     uLo = std::min(a, b), uHi = std::max(a, b);
   };
   bool clear = true;
-  const int first = static_cast<int>(std::floor(vMin - e)), last = static_cast<int>(std::floor(vMax + e));
-  for (int band = first; band <= last; ++band) {
+  // Bands from the far end (x1, z1) back: a path's waypoint is looked at from its anchor, and the
+  // corner that hides it is nearer the waypoint. Any order gives the same answer.
+  const int first = FloorToInt(vMin - e), last = FloorToInt(vMax + e);
+  const int bandStep = v1 >= v0 ? -1 : 1;
+  for (int band = bandStep < 0 ? last : first, left = last - first; left >= 0; band += bandStep, --left) {
     double uLo, uHi;
     const double inLo = std::max(vMin, band + e), inHi = std::min(vMax, band + 1 - e);
     if (inLo <= inHi) {
       span(inLo, inHi, uLo, uHi);
-      const int from = static_cast<int>(std::floor(uLo + e)), to = static_cast<int>(std::ceil(uHi - e)) - 1;
+      const int from = FloorToInt(uLo + e), to = CeilToInt(uHi - e) - 1;
       if (from <= to && !RunWalkable(rows, band, from, to)) return false;
     }
     if (clear) {
       span(std::max(vMin, band - e), std::min(vMax, band + 1 + e), uLo, uHi);
-      const int from = static_cast<int>(std::ceil(uLo - 1 - e)), to = static_cast<int>(std::floor(uHi + e));
+      const int from = CeilToInt(uLo - 1 - e), to = FloorToInt(uHi + e);
       clear = RunWalkable(rows, band, from, to);
     }
   }
@@ -503,15 +548,16 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
   const float cs = settings_.cellSize;
   const int w = width_;
   const uint8_t* walk = walkable_.data();
-  // The octile distance between two cells, in metres: the cost of the straight or diagonal run
+  SearchNode* nodes = nodes_.data();
+  // The octile distance over ddx, ddz cells, in metres: the cost of the straight or diagonal run
   // between a jump point and its successor, and the search's estimate.
-  auto octile = [&](int a, int b) {
-    const int ddx = std::abs(a % w - b % w), ddz = std::abs(a / w - b / w);
+  auto octile = [cs](int ddx, int ddz) {
     return cs * (static_cast<float>(std::max(ddx, ddz)) + (kSqrt2 - 1) * static_cast<float>(std::min(ddx, ddz)));
   };
-  auto touch = [&](int cell) {
-    const size_t i = static_cast<size_t>(cell);
-    if (nodes_[i].stamp != searchStamp_) nodes_[i] = {searchStamp_, std::numeric_limits<float>::infinity(), -1, 0};
+  auto key = [](float estimate, int cell) {
+    uint32_t bits;
+    std::memcpy(&bits, &estimate, sizeof bits);
+    return (static_cast<uint64_t>(bits) << 32) | static_cast<uint32_t>(cell);
   };
   // Jump point search, for 8 neighbours without cutting a blocked corner: a straight run stops
   // where a side cell opens beside a blocked one behind it (a way round a corner begins there),
@@ -519,79 +565,101 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
   // open list, and the path found is as short as A* over every cell would find. Where each run
   // stops is read from the tables made at build time; only the goal is looked for at query time.
   const int goalX = goalCell % w, goalZ = goalCell / w;
-  auto runStraight = [&](int c, int d) {
-    return JumpStraight(c, d == 1 ? 0 : d == -1 ? 1 : d > 0 ? 2 : 3, goalX, goalZ);
-  };
-  auto runDiagonal = [&](int c, int dx, int dz) {
-    return JumpDiagonal(c, (dx < 0 ? 1 : 0) + (dz < 0 ? 2 : 0), goalX, goalZ);
-  };
   // Min-heap on (estimate, cell): ties resolve by cell index, so the same query gives the same path.
-  const auto later = std::greater<std::pair<float, int>>();
+  const auto later = std::greater<uint64_t>();
   open_.clear();
-  touch(startCell);
-  nodes_[static_cast<size_t>(startCell)].cost = 0;
-  open_.push_back({octile(startCell, goalCell), startCell});
+  {
+    SearchNode& node = nodes[startCell];
+    node = {searchStamp_, 0.0f, -1, 0, 0, 0, 0};
+    open_.push_back(key(octile(std::abs(startCell % w - goalX), std::abs(startCell / w - goalZ)), startCell));
+  }
   bool reached = false;
-  auto reach = [&](int from, int to) {
-    if (to < 0) return;
-    touch(to);
-    const size_t ti = static_cast<size_t>(to);
-    SearchNode& node = nodes_[ti];
-    if (node.closed) return;
-    const float g = nodes_[static_cast<size_t>(from)].cost + octile(from, to);
+  // The run of `steps` steps of (sx, sz) from `cell` (at x, z) offers its end to the open list.
+  auto reach = [&](int cell, int x, int z, float cost, int sx, int sz, int steps) {
+    if (steps == 0) return;
+    const int to = cell + steps * (sx + sz * w);
+    SearchNode& node = nodes[to];
+    if (node.stamp != searchStamp_) {
+      node = {searchStamp_, std::numeric_limits<float>::infinity(), -1, 0, 0, 0, 0};
+    } else if (node.closed) {
+      return;
+    }
+    const float g = cost + octile(sx ? steps : 0, sz ? steps : 0);
     if (g < node.cost) {
       node.cost = g;
-      node.cameFrom = from;
-      open_.push_back({g + octile(to, goalCell), to});
+      node.cameFrom = cell;
+      node.dx = static_cast<int8_t>(sx), node.dz = static_cast<int8_t>(sz);
+      const int tx = x + steps * sx, tz = z + steps * sz;
+      open_.push_back(key(g + octile(std::abs(tx - goalX), std::abs(tz - goalZ)), to));
       std::push_heap(open_.begin(), open_.end(), later);
     }
   };
+  // Straight directions as the tables number them: +x, -x, +z, -z; diagonals: x sign, then z.
+  auto straight = [&](int cell, int x, int z, float cost, int sx, int sz) {
+    reach(cell, x, z, cost, sx, sz, JumpStraight(cell, x, z, sx > 0 ? 0 : sx < 0 ? 1 : sz > 0 ? 2 : 3, goalX, goalZ));
+  };
+  auto diagonal = [&](int cell, int x, int z, float cost, int sx, int sz) {
+    reach(cell, x, z, cost, sx, sz, JumpDiagonal(cell, x, z, (sx < 0 ? 1 : 0) + (sz < 0 ? 2 : 0), goalX, goalZ));
+  };
   while (!open_.empty()) {
     std::pop_heap(open_.begin(), open_.end(), later);
-    const int cell = open_.back().second;
+    const int cell = static_cast<int>(static_cast<uint32_t>(open_.back()));
     open_.pop_back();
-    const size_t ci = static_cast<size_t>(cell);
-    if (nodes_[ci].closed) continue;
-    nodes_[ci].closed = 1;
+    SearchNode& node = nodes[cell];
+    if (node.closed) continue;
+    node.closed = 1;
     if (cell == goalCell) {
       reached = true;
       break;
     }
-    const int parent = nodes_[ci].cameFrom;
-    if (parent < 0) {  // the start: every way out
-      for (int dz : {-w, w}) reach(cell, runStraight(cell, dz));
-      for (int dx : {-1, 1}) reach(cell, runStraight(cell, dx));
-      for (int dz : {-w, w})
-        for (int dx : {-1, 1}) reach(cell, runDiagonal(cell, dx, dz));
+    const int z = RowOf(cell), x = cell - z * w;
+    const float cost = node.cost;
+    const int dx = node.dx, dz = node.dz;
+    if (node.cameFrom < 0) {  // the start: every way out
+      for (int sz : {-1, 1}) straight(cell, x, z, cost, 0, sz);
+      for (int sx : {-1, 1}) straight(cell, x, z, cost, sx, 0);
+      for (int sz : {-1, 1})
+        for (int sx : {-1, 1}) diagonal(cell, x, z, cost, sx, sz);
       continue;
     }
-    const int px = parent % w, pz = parent / w, x = cell % w, z = cell / w;
-    const int dx = x > px ? 1 : (x < px ? -1 : 0);
-    const int dz = z > pz ? w : (z < pz ? -w : 0);
     if (dx && dz) {
-      reach(cell, runStraight(cell, dz));
-      reach(cell, runStraight(cell, dx));
-      reach(cell, runDiagonal(cell, dx, dz));
+      straight(cell, x, z, cost, 0, dz);
+      straight(cell, x, z, cost, dx, 0);
+      diagonal(cell, x, z, cost, dx, dz);
+    } else if (dx) {
+      straight(cell, x, z, cost, dx, 0);
+      for (int s : {1, -1}) {
+        if (!walk[cell + s * w]) continue;
+        straight(cell, x, z, cost, 0, s);
+        diagonal(cell, x, z, cost, dx, s);
+      }
     } else {
-      const int d = dx ? dx : dz, side = dx ? w : 1;
-      reach(cell, runStraight(cell, d));
-      for (int s : {side, -side}) {
+      straight(cell, x, z, cost, 0, dz);
+      for (int s : {1, -1}) {
         if (!walk[cell + s]) continue;
-        reach(cell, runStraight(cell, s));
-        reach(cell, dx ? runDiagonal(cell, dx, s) : runDiagonal(cell, s, dz));
+        straight(cell, x, z, cost, s, 0);
+        diagonal(cell, x, z, cost, s, dz);
       }
     }
   }
   if (!reached) return false;
 
-  // The cells between each jump point and the next (straight or diagonal runs).
+  // The cells between each jump point and the next (straight or diagonal runs), with their
+  // coordinates counted back from the goal's.
   cellPath_.clear();
-  for (int c = goalCell; c >= 0; c = nodes_[static_cast<size_t>(c)].cameFrom) {
-    const int from = nodes_[static_cast<size_t>(c)].cameFrom;
-    cellPath_.push_back(c);
-    if (from < 0) break;
-    const int sx = (from % w > c % w) - (from % w < c % w), sz = (from / w > c / w) - (from / w < c / w);
-    for (int k = c + sx + sz * w; k != from; k += sx + sz * w) cellPath_.push_back(k);
+  {
+    int x = goalX, z = goalZ;
+    for (int c = goalCell; c >= 0; c = nodes[c].cameFrom) {
+      const SearchNode& node = nodes[c];
+      cellPath_.push_back({c, static_cast<int16_t>(x), static_cast<int16_t>(z)});
+      if (node.cameFrom < 0) break;
+      const int back = -(node.dx + node.dz * w);
+      for (int k = c + back; k != node.cameFrom; k += back) {
+        x -= node.dx, z -= node.dz;
+        cellPath_.push_back({k, static_cast<int16_t>(x), static_cast<int16_t>(z)});
+      }
+      x -= node.dx, z -= node.dz;
+    }
   }
   std::reverse(cellPath_.begin(), cellPath_.end());
 
@@ -600,83 +668,124 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
   auto waypoint = [&](size_t k) {
     if (k == 0) return start;
     if (k + 1 >= n) return goal;
-    const int c = cellPath_[k];
-    return CellCenter(c % width_, c / width_);
+    const PathCell& c = cellPath_[k];
+    return Vector3{originX_ + (c.x + 0.5f) * cs, height_[static_cast<size_t>(c.cell)], originZ_ + (c.z + 0.5f) * cs};
+  };
+  // Points in cell units, as the line of sight takes them.
+  struct Units {
+    double x, z;
+  };
+  const double cellSize = cs;
+  auto units = [&](const Vector3& p) { return Units{(p.x - originX_) / cellSize, (p.z - originZ_) / cellSize}; };
+  auto inSight = [&](const Units& a, size_t k) {
+    const Units b = units(waypoint(k));
+    return CellSight(a.x, a.z, b.x, b.z);
+  };
+  auto triangleClear = [&](const Units& a, const Units& b, size_t k) {
+    const Units c = units(waypoint(k));
+    return CellTriangleClear(a.x, a.z, b.x, b.z, c.x, c.z);
   };
   // Waypoints along one straight or diagonal run of cells lie on a line: when the triangle from
   // the anchor to that stretch is clear, every one of them is in sight and none is looked at alone.
-  // Past the longest clear part of a stretch, the rest is walked waypoint by waypoint until the
-  // anchor moves.
+  // Otherwise the stretch is most often blocked right at its start: its first waypoint is looked
+  // at alone, and when it is in sight the longest clear part is found by doubling from it, then
+  // halving. The rest is walked waypoint by waypoint until the anchor moves.
   Vector3 anchor = start;
+  Units anchorUnits = units(start);
   size_t walkUntil = 0;  // waypoints up to here are looked at one by one
+  size_t stretchFrom = 0, stretchEnd = 0;  // the last stretch measured
+  auto turn = [&](size_t k) {  // the anchor moves to waypoint k
+    anchor = waypoint(k);
+    anchorUnits = units(anchor);
+    corners.push_back(anchor);
+    walkUntil = 0;
+  };
   for (size_t k = 1; k + 1 < n; ++k) {
     if (k + 2 < n && k + 1 > walkUntil) {
-      const int step = cellPath_[k + 2] - cellPath_[k + 1];
-      size_t end = k + 2;  // last waypoint of the stretch, which ends before the goal
-      while (end + 2 < n && cellPath_[end + 1] - cellPath_[end] == step) ++end;
+      size_t end;  // last waypoint of the stretch, which ends before the goal
+      if (k + 1 > stretchFrom && k + 1 < stretchEnd) {
+        end = stretchEnd;  // a later start in the same stretch ends where it does
+      } else {
+        const int step = cellPath_[k + 2].cell - cellPath_[k + 1].cell;
+        end = k + 2;
+        while (end + 2 < n && cellPath_[end + 1].cell - cellPath_[end].cell == step) ++end;
+        stretchFrom = k + 1, stretchEnd = end;
+      }
       if (end + 1 < n && end > k + 1) {
-        const Vector3 near = waypoint(k + 1);
-        if (CellTriangleClear(anchor, near, waypoint(end))) {
+        const Units near = units(waypoint(k + 1));
+        if (triangleClear(anchorUnits, near, end)) {
           k = end - 1;
           continue;
         }
         walkUntil = end;
-        // The triangles grow with the stretch, so the longest clear one is found by halving.
-        size_t clear = k + 1, blocked = end;
-        while (blocked - clear > 1) {
-          const size_t mid = (clear + blocked) / 2;
-          (CellTriangleClear(anchor, near, waypoint(mid)) ? clear : blocked) = mid;
-        }
-        if (clear > k + 1) {
-          k = clear - 1;
+        if (!inSight(anchorUnits, k + 1)) {
+          turn(k);
           continue;
         }
+        size_t clear = k + 1, blocked = end;
+        for (size_t step = 1; k + 1 + step < blocked; step *= 2) {
+          const size_t probe = k + 1 + step;
+          if (!triangleClear(anchorUnits, near, probe)) {
+            blocked = probe;
+            break;
+          }
+          clear = probe;
+        }
+        while (blocked - clear > 1) {
+          const size_t mid = (clear + blocked) / 2;
+          (triangleClear(anchorUnits, near, mid) ? clear : blocked) = mid;
+        }
+        k = clear - 1;
+        continue;
       }
     }
-    if (!LineOfSight(anchor, waypoint(k + 1))) {
-      anchor = waypoint(k);
-      corners.push_back(anchor);
-      walkUntil = 0;
-    }
+    if (!inSight(anchorUnits, k + 1)) turn(k);
   }
   corners.push_back(goal);
   return true;
 }
 
-// Whether every cell within a hair of the triangle is walkable, a band of cells at a time across
-// its shorter axis. Then every line between two of its points is in sight.
-bool NavSurface::CellTriangleClear(const Vector3& a, const Vector3& b, const Vector3& c) const {
-  const double cs = settings_.cellSize;
-  const double px[3] = {(a.x - originX_) / cs, (b.x - originX_) / cs, (c.x - originX_) / cs};
-  const double pz[3] = {(a.z - originZ_) / cs, (b.z - originZ_) / cs, (c.z - originZ_) / cs};
-  const double xExtent = std::max({px[0], px[1], px[2]}) - std::min({px[0], px[1], px[2]});
-  const double zExtent = std::max({pz[0], pz[1], pz[2]}) - std::min({pz[0], pz[1], pz[2]});
+// Whether every cell within a hair of the triangle (corners in cell units) is walkable, in bands
+// of cells across its shorter axis. Then every line between two of its points is in sight.
+bool NavSurface::CellTriangleClear(double ax, double az, double bx, double bz, double cx, double cz) const {
+  const double px[3] = {ax, bx, cx}, pz[3] = {az, bz, cz};
+  const double xExtent = std::max(std::max(ax, bx), cx) - std::min(std::min(ax, bx), cx);
+  const double zExtent = std::max(std::max(az, bz), cz) - std::min(std::min(az, bz), cz);
   const bool rows = zExtent <= xExtent;
   const double* u = rows ? px : pz;
   const double* v = rows ? pz : px;
-  const double vMin = std::min({v[0], v[1], v[2]}), vMax = std::max({v[0], v[1], v[2]});
+  // The corners in order across the bands: A first, C last. A band's part of the triangle lies
+  // between the edge AC and the edges AB then BC, so its extent along the band is found from those
+  // edges where they cross the band's two sides, and B when it lies between them.
+  int ia = 0, ib = 1, ic = 2;
+  if (v[ib] < v[ia]) std::swap(ia, ib);
+  if (v[ic] < v[ib]) std::swap(ib, ic);
+  if (v[ib] < v[ia]) std::swap(ia, ib);
+  const double ua = u[ia], ub = u[ib], uc = u[ic], va = v[ia], vb = v[ib], vc = v[ic];
   constexpr double e = 1e-4;  // as in CellLine
-  const int first = static_cast<int>(std::floor(vMin - e)), last = static_cast<int>(std::floor(vMax + e));
-  for (int band = first; band <= last; ++band) {
-    const double lo = std::max(vMin, band - e), hi = std::min(vMax, band + 1 + e);
-    double uLo = std::numeric_limits<double>::infinity(), uHi = -uLo;
-    for (int i = 0; i < 3; ++i) {
-      const int j = (i + 1) % 3;
-      const double dv = v[j] - v[i];
-      double t0 = 0, t1 = 1;
-      if (dv != 0) {
-        t0 = (lo - v[i]) / dv, t1 = (hi - v[i]) / dv;
-        if (t0 > t1) std::swap(t0, t1);
-        t0 = std::max(t0, 0.0), t1 = std::min(t1, 1.0);
-        if (t0 > t1) continue;
-      } else if (v[i] < lo || v[i] > hi) {
-        continue;
-      }
-      const double ua = u[i] + t0 * (u[j] - u[i]), ub = u[i] + t1 * (u[j] - u[i]);
-      uLo = std::min({uLo, ua, ub}), uHi = std::max({uHi, ua, ub});
-    }
-    if (uLo > uHi) continue;
-    if (!RunWalkable(rows, band, static_cast<int>(std::ceil(uLo - 1 - e)), static_cast<int>(std::floor(uHi + e))))
+  const int first = FloorToInt(va - e), last = FloorToInt(vc + e);
+  if (!(vc > va)) {  // flat across the bands: one band holds it all
+    const int from = CeilToInt(std::min({ua, ub, uc}) - 1 - e);
+    const int to = FloorToInt(std::max({ua, ub, uc}) + e);
+    for (int band = first; band <= last; ++band)
+      if (!RunWalkable(rows, band, from, to)) return false;
+    return true;
+  }
+  const double slopeAC = (uc - ua) / (vc - va);
+  const double slopeAB = vb > va ? (ub - ua) / (vb - va) : 0.0;
+  const double slopeBC = vc > vb ? (uc - ub) / (vc - vb) : 0.0;
+  auto other = [&](double t) { return t < vb ? ua + (t - va) * slopeAB : ub + (t - vb) * slopeBC; };
+  // Bands from the side away from the first corner (the anchor of a path's string pulling: what
+  // blocks a triangle lies most often by the waypoints). Any order gives the same answer.
+  const int bandStep = v[0] <= vb ? -1 : 1;
+  for (int band = bandStep < 0 ? last : first, left = last - first; left >= 0; band += bandStep, --left) {
+    const double lo = std::max(va, band - e), hi = std::min(vc, band + 1 + e);
+    const double acLo = ua + (lo - va) * slopeAC, acHi = ua + (hi - va) * slopeAC;
+    const double oLo = other(lo), oHi = other(hi);
+    double uLo = std::min(std::min(acLo, acHi), std::min(oLo, oHi));
+    double uHi = std::max(std::max(acLo, acHi), std::max(oLo, oHi));
+    if (lo < vb && vb < hi) uLo = std::min(uLo, ub), uHi = std::max(uHi, ub);
+    if (!RunWalkable(rows, band, CeilToInt(uLo - 1 - e), FloorToInt(uHi + e)))
       return false;
   }
   return true;

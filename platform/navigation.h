@@ -113,18 +113,23 @@ class NavSurface {
   int CellIndexAt(float x, float z) const;  // -1 outside the grid
   int NearestWalkableCell(const Vector3& point, float maxDistance, Vector3* closest) const;
   bool CellLine(float ax, float az, float bx, float bz) const;
+  bool CellSight(double x0, double z0, double x1, double z1) const;
   bool CellWalk(double x0, double z0, double x1, double z1) const;
-  bool CellTriangleClear(const Vector3& a, const Vector3& b, const Vector3& c) const;
+  bool CellTriangleClear(double ax, double az, double bx, double bz, double cx, double cz) const;
   bool RunWalkable(bool rows, int line, int from, int to) const;
   void LabelRegions();
   void PrecomputeJumps();
-  int JumpStraight(int cell, int dir, int goalX, int goalZ) const;
-  int JumpDiagonal(int cell, int dir, int goalX, int goalZ) const;
+  int RowOf(int cell) const;
+  int JumpStraight(int cell, int x, int z, int dir, int goalX, int goalZ) const;
+  int JumpDiagonal(int cell, int x, int z, int dir, int goalX, int goalZ) const;
 
   NavBuildSettings settings_;
   uint64_t id_ = 0;
   float originX_ = 0, originZ_ = 0;  // corner of cell (0, 0)
   int width_ = 0, depth_ = 0;
+  // cell / width_ as a multiply and a shift (searches split cell indices often).
+  uint64_t rowMagic_ = 0;
+  int rowShift_ = 0;
   std::vector<uint8_t> walkable_;
   std::vector<float> height_;
   std::vector<int> region_;  // connected region of each walkable cell, -1 elsewhere
@@ -143,11 +148,20 @@ class NavSurface {
     uint32_t stamp;
     float cost;
     int cameFrom;
-    uint32_t closed;
+    uint8_t closed;
+    int8_t dx, dz;  // the step of the run that reached the cell (0, 0 at the start)
+    uint8_t unused;
   };
   mutable std::vector<SearchNode> nodes_;
-  mutable std::vector<std::pair<float, int>> open_;
-  mutable std::vector<int> cellPath_;
+  // The open list: a min-heap of the estimate's bits (a non-negative float orders as its bits)
+  // above the cell index, so one integer comparison orders by estimate, then by cell.
+  mutable std::vector<uint64_t> open_;
+  // The cells of a search's path, start to goal, with their coordinates.
+  struct PathCell {
+    int cell;
+    int16_t x, z;
+  };
+  mutable std::vector<PathCell> cellPath_;
   mutable uint32_t searchStamp_ = 0;
   mutable uint64_t pathQueries_ = 0;
 };
