@@ -257,4 +257,56 @@ TEST(AuthoredHousePaths, LineOfSightMatchesTheCellWalk) {
   }
 }
 
+// Where a point is moved onto the surface, against a plain scan of every cell near it in index
+// order: the nearest cell's nearest point (the surface keeps snapped points 1 mm inside their
+// cell), of equally near cells the one lowest in z, then x. Points off the floor, beside walls,
+// on cell edges and corners, and halfway between two cells (where the tie decides).
+TEST(AuthoredHousePaths, PointsSnapToTheCellAScanInIndexOrderFinds) {
+  uint32_t seed = 777;
+  auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (const LevelData& level : heist::fixture::AuthoredLevels()) {
+    SCOPED_TRACE(level.name);
+    const LevelNavGeometry g = NavGeometryOf(level);
+    const auto surface = NavSurface::Build(g.floors, g.obstacles);
+    const int w = surface->width(), d = surface->depth();
+    const float cs = surface->settings().cellSize, reach = surface->settings().maxSnapDistance;
+    const float ox = surface->gridOrigin().x, oz = surface->gridOrigin().y, inset = 1e-3f;
+    int moved = 0;
+    for (int i = 0; i < 600; ++i) {
+      Vector3 p{ox + cs * float(next() % uint32_t(w * 16)) / 16, 0, oz + cs * float(next() % uint32_t(d * 16)) / 16};
+      if (i % 4 == 1) p.x = ox + cs * float(next() % uint32_t(w));          // on a cell edge
+      if (i % 4 == 2) p.z = oz + cs * (float(next() % uint32_t(d)) + 0.5f);  // halfway across a row
+      if (i % 8 == 3) p.y = 1.5f;                                           // above the vertical tolerance
+      int want = -1;
+      float best = reach * reach;
+      Vector3 wantPoint{};
+      const int x0 = std::max(0, int(std::floor((p.x - reach - ox) / cs)) - 1), x1 = std::min(w - 1, int(std::floor((p.x + reach - ox) / cs)) + 1);
+      const int z0 = std::max(0, int(std::floor((p.z - reach - oz) / cs)) - 1), z1 = std::min(d - 1, int(std::floor((p.z + reach - oz) / cs)) + 1);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+          const Vector3 c = surface->CellCenter(x, z);
+          if (!surface->IsWalkableCell(x, z) || std::abs(p.y - c.y) > surface->settings().verticalTolerance) continue;
+          const float cx0 = ox + x * cs + inset, cz0 = oz + z * cs + inset;
+          const float qx = std::clamp(p.x, cx0, cx0 + cs - 2 * inset), qz = std::clamp(p.z, cz0, cz0 + cs - 2 * inset);
+          const float d2 = (qx - p.x) * (qx - p.x) + (qz - p.z) * (qz - p.z);
+          if (d2 <= best && (want < 0 || d2 < best)) want = x + z * w, best = d2, wantPoint = {qx, c.y, qz};
+        }
+      // A point standing on a walkable cell keeps its place (the scan agrees but for the inset).
+      const bool onSurface = surface->IsOnSurface(p);
+      Vector3 got;
+      const int cell = surface->NearestCell(p, &got);
+      if (onSurface) {
+        ASSERT_GE(cell, 0);
+        EXPECT_EQ(got, (Vector3{p.x, surface->CellCenter(cell % w, cell / w).y, p.z}));
+        continue;
+      }
+      ASSERT_EQ(cell, want) << p.x << "," << p.y << "," << p.z;
+      if (want < 0) continue;
+      EXPECT_EQ(got, wantPoint);
+      ++moved;
+    }
+    EXPECT_GT(moved, 0);
+  }
+}
+
 }  // namespace
