@@ -13,7 +13,10 @@ namespace {
 constexpr int kThiefBodyLayer = 12;
 }
 
-void PoliceCameraScript::Awake() { selfTransform = transform(); }
+void PoliceCameraScript::Awake() {
+  selfTransform = transform();
+  sight::PrepareCanSee();
+}
 
 void PoliceCameraScript::Start() {
   if (initializeOnStart) InitializeCamera();

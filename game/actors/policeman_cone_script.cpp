@@ -8,6 +8,8 @@ namespace {
 constexpr int kThiefBodyLayer = 12;
 }
 
+void Policeman_ConeScript::Awake() { sight::PrepareCanSee(); }
+
 void Policeman_ConeScript::OnTriggerEnter(engine::Collider* other) {
   Policeman* officer = selfPoliceMan.get();
   if (!officer || officer->hasNani || !other || other->gameObject()->layer() != kThiefBodyLayer) return;

@@ -10,6 +10,7 @@ class Policeman_ConeScript : public engine::Behaviour {
   engine::Ref<Policeman> selfPoliceMan;
   engine::LayerMask checkRaycastLayer = 0;  // what blocks his view
 
+  void Awake() override;
   /// Tests once per contact: staying inside the cone does not test again.
   void OnTriggerEnter(engine::Collider* other) override;
 };

@@ -105,16 +105,25 @@ float Blockers::Reach(const Vector2& eye, const Vector2& dir, float range) const
   return best * range;
 }
 
-bool CanSee(const Vector3& eye, const Vector3& target, engine::LayerMask blockers) {
+namespace {
+Blockers& CanSeeWalls() {
   static thread_local Blockers walls = [] {
     Blockers b;
     b.Reserve(64);
     return b;
   }();
+  return walls;
+}
+}  // namespace
+
+bool CanSee(const Vector3& eye, const Vector3& target, engine::LayerMask blockers) {
+  Blockers& walls = CanSeeWalls();
   const Vector2 a = Flat(eye), b = Flat(target);
   walls.Gather(blockers, eye.y, glm::min(a, b), glm::max(a, b));
   return walls.Clear(a, b);
 }
+
+void PrepareCanSee() { CanSeeWalls(); }
 
 void FootprintOf(const engine::Collider& collider, std::vector<Vector2>& corners) {
   const Footprint f = FootprintOfBox(collider.WorldBox());

@@ -46,6 +46,8 @@ class Blockers {
 /// Whether an eye at `eye` sees `target` past the colliders on `blockers`, tested at the eye's
 /// height. This is the test of detection.
 bool CanSee(const engine::Vector3& eye, const engine::Vector3& target, engine::LayerMask blockers);
+/// Makes this thread's room for CanSee now, so that the first sight test in play takes no memory.
+void PrepareCanSee();
 
 /// The part of a convex floor area (corners in order, x/z) that the eye sees, as a strip of rays:
 /// for each ray a near and a far point, the part of the ray that lies in the area and in view.
