@@ -183,7 +183,7 @@ startup("startup_window_warm", "3. start-up, first frame of the game presented, 
 startup("startup_window_bake", "3. start-up, first frame of the game presented, window, atlas baked at start, one core", 0)
 
 # 4: memory
-current_evidence = "evidence/memory_auto100.time.txt, evidence/memory_auto200.time.txt"
+current_evidence = "evidence/memory_auto{100,200}-{1,2,3}.time.txt (medians of three)"
 m = program.get("memory_autoplay")
 if isinstance(m, dict):
     row(f"4. peak RSS, 100-level autoplay ({m['summary']})", f"{m['peak_mb']:.1f} MB", "<= 64 MB",
