@@ -86,20 +86,10 @@ void BuildLevelSurface(benchmark::State& state, const LevelData level) {
 // loot, the key spots and the patrol points, each query timed alone. On a tiled level the pairs
 // stay inside one copy of the house (`perTile` places a copy, `tileStep` apart along x), as the
 // houses are fenced.
-std::vector<Vector3> Places(const LevelData& level) {
-  std::vector<Vector3> out{level.carSpot.position};
-  for (const LevelPiece& p : level.loot) out.push_back(p.position);
-  for (const LevelKeySpot& k : level.keySpots) out.push_back(k.position);
-  for (const LevelPath& p : level.policePaths)
-    for (const Vector3& v : p.points) out.push_back(v);
-  for (Vector3& v : out) v.y = 0;
-  return out;
-}
-
 void LevelPathQueries(benchmark::State& state, const LevelData level, const LevelData house, int tiles, float tileStep) {
   const LevelNavGeometry geometry = NavGeometryOf(level);
   const auto surface = NavSurface::Build(geometry.floors, geometry.obstacles);
-  const std::vector<Vector3> places = Places(house);
+  const std::vector<Vector3> places = LevelPlaces(house);
   std::vector<std::pair<Vector3, Vector3>> pairs;
   for (int t = 0; t < tiles; ++t)
     for (const Vector3& a : places)

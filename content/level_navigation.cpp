@@ -51,3 +51,13 @@ LevelNavGeometry NavGeometryOf(const LevelData& level) {
     g.obstacles.push_back({s.center, s.size, engine::Euler(0, s.yawDegrees, 0)});
   return g;
 }
+
+std::vector<engine::Vector3> LevelPlaces(const LevelData& level) {
+  std::vector<engine::Vector3> out{level.carSpot.position};
+  for (const LevelPiece& p : level.loot) out.push_back(p.position);
+  for (const LevelKeySpot& k : level.keySpots) out.push_back(k.position);
+  for (const LevelPath& p : level.policePaths)
+    for (const engine::Vector3& v : p.points) out.push_back(v);
+  for (engine::Vector3& v : out) v.y = 0;
+  return out;
+}

@@ -30,3 +30,7 @@ struct LevelNavGeometry {
 };
 
 LevelNavGeometry NavGeometryOf(const LevelData& level);
+
+/// The places the police and the thief walk between, on the floor (y = 0): the car spot, the
+/// loot, the key spots and every patrol point, in that order.
+std::vector<engine::Vector3> LevelPlaces(const LevelData& level);

@@ -56,14 +56,7 @@ std::array<std::atomic<bool>, kLoadedSlots> g_loadedBusy{};
 
 void LoadedLine(std::string& line, const char* what, float loadDurationInSeconds, const std::string& guid,
                 const std::string& network) {
-  line += "AdsManagerBase : ";
-  line += what;
-  line += " : loadDurationInSeconds = ";
-  line += DurationText(loadDurationInSeconds);
-  line += " | guid = ";
-  line += guid;
-  line += " | network = ";
-  line += network;
+  AppendLoadedLine(line, "AdsManagerBase", what, loadDurationInSeconds, guid, network);
 }
 
 void NotifyLoaded(VeltoAdsManager& policy, bool rewarded, float loadDurationInSeconds, const std::string& guid,

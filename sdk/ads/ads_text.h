@@ -14,4 +14,19 @@ inline std::string AdsNumberText(float value) {
   return Velto::EventProperty::FloatText(value);
 }
 
+/// Appends the log line of an ad network's load answer, "<owner> : <what> : loadDurationInSeconds
+/// = … | guid = … | network = …", to `line`, which the caller keeps between answers.
+inline void AppendLoadedLine(std::string& line, const char* owner, const char* what, float loadDurationInSeconds,
+                             const std::string& guid, const std::string& network) {
+  line += owner;
+  line += " : ";
+  line += what;
+  line += " : loadDurationInSeconds = ";
+  line += AdsNumberText(loadDurationInSeconds);
+  line += " | guid = ";
+  line += guid;
+  line += " | network = ";
+  line += network;
+}
+
 }  // namespace VeltoInternal

@@ -47,14 +47,7 @@ Velto::EventProperties& LoadedProperties(float loadDurationInSeconds, const std:
 
 void LogLoaded(const char* what, float loadDurationInSeconds, const std::string& guid, const std::string& network) {
   std::string& line = VeltoSDKLog::Line();
-  line += "VeltoAdsManager : ";
-  line += what;
-  line += " : loadDurationInSeconds = ";
-  line += AdsNumberText(loadDurationInSeconds);
-  line += " | guid = ";
-  line += guid;
-  line += " | network = ";
-  line += network;
+  AppendLoadedLine(line, "VeltoAdsManager", what, loadDurationInSeconds, guid, network);
   VeltoSDKLog::Log(line);
 }
 

@@ -169,16 +169,6 @@ class ReferencePaths {
   int w_;
 };
 
-std::vector<Vector3> Places(const LevelData& level) {
-  std::vector<Vector3> out{level.carSpot.position};
-  for (const LevelPiece& p : level.loot) out.push_back(p.position);
-  for (const LevelKeySpot& k : level.keySpots) out.push_back(k.position);
-  for (const LevelPath& p : level.policePaths)
-    for (const Vector3& v : p.points) out.push_back(v);
-  for (Vector3& v : out) v.y = 0;
-  return out;
-}
-
 float Length(Vector3 p, const std::vector<Vector3>& corners) {
   float total = 0;
   for (const Vector3& c : corners) total += glm::distance(p, c), p = c;
@@ -201,7 +191,7 @@ TEST(AuthoredHousePaths, MatchTheReferenceSearchAndStayOnTheSurface) {
     const LevelNavGeometry g = NavGeometryOf(level);
     const auto surface = NavSurface::Build(g.floors, g.obstacles);
     const ReferencePaths reference(*surface);
-    const std::vector<Vector3> places = Places(level);
+    const std::vector<Vector3> places = LevelPlaces(level);
     int found = 0;
     for (const Vector3& a : places)
       for (const Vector3& b : places) {

@@ -34,6 +34,20 @@ BoxCollider* MakeBox(const std::string& name, const BoxSpec& spec) {
   return box;
 }
 
+// The contacts a trigger pass should report, by testing every pair of boxes.
+int ContactsByEveryPair(const std::vector<BoxCollider*>& boxes) {
+  int contacts = 0;
+  for (size_t a = 0; a < boxes.size(); ++a)
+    for (size_t b = a + 1; b < boxes.size(); ++b) {
+      const BoxCollider* p = boxes[a];
+      const BoxCollider* q = boxes[b];
+      if (!p->isTrigger() && !q->isTrigger()) continue;
+      if (Physics::GetIgnoreLayerCollision(p->gameObject()->layer(), q->gameObject()->layer())) continue;
+      if (p->WorldBox().Overlaps(q->WorldBox())) ++contacts;
+    }
+  return contacts;
+}
+
 // ---------------------------------------------------------------- ray casts
 
 class RaycastScene : public testing::Test {
@@ -307,16 +321,7 @@ TEST_F(Physics_, ContactPassAgreesWithTestingEveryPair) {
   }
   for (int round = 0; round < 5; ++round) {
     world.StepUntil([&, before = world.timeState().fixedTime] { return world.timeState().fixedTime > before; }, 10);
-    int expected = 0;
-    for (size_t a = 0; a < boxes.size(); ++a)
-      for (size_t b = a + 1; b < boxes.size(); ++b) {
-        const BoxCollider* p = boxes[a];
-        const BoxCollider* q = boxes[b];
-        if (!p->isTrigger() && !q->isTrigger()) continue;
-        if (Physics::GetIgnoreLayerCollision(p->gameObject()->layer(), q->gameObject()->layer())) continue;
-        if (p->WorldBox().Overlaps(q->WorldBox())) ++expected;
-      }
-    EXPECT_EQ(Physics::contactCount(), expected) << "round " << round;
+    EXPECT_EQ(Physics::contactCount(), ContactsByEveryPair(boxes)) << "round " << round;
     for (BoxCollider* b : boxes)
       if (rng.Value() < 0.3f) b->transform()->SetLocalPosition({range(-40, 40), range(-2, 2), range(-40, 40)});
   }
@@ -391,16 +396,7 @@ TEST_F(Physics_, ContactPassAgreesWithTestingEveryPairAfterAnyChange) {
                                                       .parent = i % 3 == 0 ? holders[i % 6]->transform() : nullptr}));
   for (int round = 0; round < 12; ++round) {
     world.StepUntil([&, before = world.timeState().fixedTime] { return world.timeState().fixedTime > before; }, 10);
-    int expected = 0;
-    for (size_t a = 0; a < boxes.size(); ++a)
-      for (size_t b = a + 1; b < boxes.size(); ++b) {
-        const BoxCollider* p = boxes[a];
-        const BoxCollider* q = boxes[b];
-        if (!p->isTrigger() && !q->isTrigger()) continue;
-        if (Physics::GetIgnoreLayerCollision(p->gameObject()->layer(), q->gameObject()->layer())) continue;
-        if (p->WorldBox().Overlaps(q->WorldBox())) ++expected;
-      }
-    EXPECT_EQ(Physics::contactCount(), expected) << "round " << round;
+    EXPECT_EQ(Physics::contactCount(), ContactsByEveryPair(boxes)) << "round " << round;
     for (BoxCollider* b : boxes) {
       const float r = rng.Value();
       if (r < 0.05f)
