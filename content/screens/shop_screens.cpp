@@ -159,7 +159,9 @@ UI_Shop_Functions* BuildShop(const std::string& _name, const std::string& _title
   auto* shop = shell.panel->AddComponent<UI_Shop_Functions>();
   shop->selfSkinManager = _catalogue;
 
-  Title("Title", safe, _title, {0.5f, 1}, {0, -44}, {400, 120}, 92);
+  // A little left of the middle and a size smaller, so that the longest title keeps clear of the
+  // money at the top right of a phone.
+  Title("Title", safe, _title, {0.5f, 1}, {-36, -44}, {400, 120}, 84);
   MakeButton(_name + "Back", safe, "\u2190", {0, 1}, {30, -30}, {140, 140}, palette::kButtonAlt, shop, [shop, _sounds] {
     Click(_sounds);
     shop->OnClickBackButton();
