@@ -160,11 +160,13 @@ std::string HelpText() {
          "  -h, --help          print this help\n"
          "\n"
          "Commands:\n"
-         "  validate-levels [DIR] [--play]\n"
+         "  validate-levels [DIR] [--play] [--stamp FOLDER]\n"
          "                      check every authored level (of the content in DIR) and exit:\n"
          "                      0 when all are valid, 2 with each fault's file, level and field;\n"
          "                      with --play, the careful bot must also win every house (2 seeds,\n"
-         "                      2 minutes of game time each)\n"
+         "                      2 minutes of game time each); with --stamp, valid content is\n"
+         "                      marked in FOLDER, and a start beside it skips the checks while\n"
+         "                      the files stay the same (the build marks its own content)\n"
          "  generate-level --theme T --seed N [--size small|medium|large]\n"
          "                 [--layout open|corridor|wing|hall] [--kind regular|boss] --out FILE\n"
          "                      draft a house in the level format that passes validate-levels:\n"
@@ -319,7 +321,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
       o.seconds = s;
     } else if (a == "--script" || a == "--screenshot" || a == "--data-dir" || a == "--services" || a == "--log" ||
-               a == "--scene" || a == "--png" || a == "--screen" || a == "--ui-dump" || a == "--ui-dump-frames") {
+               a == "--scene" || a == "--png" || a == "--screen" || a == "--ui-dump" || a == "--ui-dump-frames" || a == "--stamp") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
       std::string& target = a == "--script"           ? o.script
@@ -331,6 +333,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                             : a == "--screen"         ? o.screen
                             : a == "--ui-dump"        ? o.uiDump
                             : a == "--ui-dump-frames" ? o.uiDumpFrames
+                            : a == "--stamp"          ? o.stamp
                                                       : o.scene;
       target = *v;
       if (a == "--screen" && !IsPreviewScreen(*v)) {
@@ -394,13 +397,17 @@ int Main(int argc, char** argv, const Graphics* graphics) {
     }
     std::fprintf(stderr, "heist: no window (%s cannot start: %s); running headless\n", kGraphicsProgram, why.c_str());
   }
+  if (!options->stamp.empty() && options->command != "validate-levels") {
+    std::fprintf(stderr, "heist: --stamp goes with the validate-levels command (see heist --help)\n");
+    return 2;
+  }
   if (options->command == "validate-levels") {
     if (options->commandArgs.size() > 1) {
       std::fprintf(stderr, "heist: validate-levels takes at most one content directory (see heist --help)\n");
       return 2;
     }
     const std::string dir = options->commandArgs.empty() ? ContentDirectory() : options->commandArgs[0];
-    const int checked = RunValidateLevels(dir, std::cout, std::cerr);
+    const int checked = RunValidateLevels(dir, std::cout, std::cerr, options->stamp);
     if (checked != 0 || !options->play) return checked;
     // Every house must be won by the careful bot; the content read from here on is this folder's.
     ::setenv("HEIST_CONTENT_DIR", dir.c_str(), 1);

@@ -32,6 +32,7 @@ struct Options {
   std::vector<std::string> reportLevels;  // report --difficulty --level NAME: only these
   bool economy = false;                   // report --economy: a season's money and skins
   bool play = false;                      // validate-levels --play: the careful bot wins every house
+  std::string stamp;                      // validate-levels --stamp FOLDER: mark passed content there
   std::string skill;                      // --skill: careful, average or casual (the bot's play)
   /// --size WxH: the screen in pixels (0: the default for the front end).
   int width = 0, height = 0;

@@ -1,9 +1,12 @@
 #include "content/authored.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "content/check_stamp.h"
 #include "content/level_loader.h"
+#include "platform/cache_files.h"
 #include "platform/model.h"
 #include "platform/world.h"
 
@@ -16,9 +19,18 @@ const AuthoredContent& Authored() {
     AuthoredContent c;
     const std::string dir = ContentDirectory();
     engine::Model::SetDirectory(dir + "/models");
-    c.levels = LoadCheckedContent(dir);
+    const uint64_t key = CheckedContentKey(dir);
+    const bool passedBefore = HasCheckStamp(key);
+    c.levels = LoadCheckedContent(dir, !passedBefore);
+    // The catalogues are read and checked on every start; the mark only spares the houses' checks.
     ReadSkinCatalogues(dir + "/catalogues/skins.json", c.skins, c.levels.faults);
     ReadGameState(dir + "/catalogues/variables.json", c.state, c.levels.faults);
+    // Marked for the next start, unless a file changed under the check.
+    if (!passedBefore && key != 0 && c.levels.ok() && CheckedContentKey(dir) == key) {
+      std::string error;
+      if (const std::filesystem::path cache = engine::UserCacheFolder(); !cache.empty())
+        WriteCheckStamp(cache, key, error);  // without it the next start checks again, no more
+    }
     return c;
   }();
   return content;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 
+#include "content/check_stamp.h"
 #include "content/game_state.h"
 #include "content/level_navigation.h"
 #include "content/level_reachability.h"
@@ -362,7 +363,7 @@ void CheckLevelSet(const std::vector<LevelData>& levels, std::vector<ContentFaul
                             ", which carries a key; add at least one key spot"});
 }
 
-CheckedContent LoadCheckedContent(const std::string& contentDir) {
+CheckedContent LoadCheckedContent(const std::string& contentDir, bool checkEachLevel) {
   CheckedContent c;
   engine::Model::SetDirectory(contentDir + "/models");
   ReadMaterialLibrary(contentDir + "/catalogues/materials.json", c.materials, c.faults);
@@ -372,8 +373,8 @@ CheckedContent LoadCheckedContent(const std::string& contentDir) {
   const bool allRead = c.faults.size() == readFaults;
   // Each house is checked on its own (its walk grid and police surface are most of the game's
   // start-up), so the houses share the cores; the faults keep the houses' order.
-  std::vector<std::vector<ContentFault>> found(c.levels.size());
-  heist::content::ForEachInParallel(c.levels.size(),
+  std::vector<std::vector<ContentFault>> found(checkEachLevel ? c.levels.size() : 0);
+  heist::content::ForEachInParallel(found.size(),
                                     [&](size_t i) { CheckLevel(c.levels[i], c.materials, c.themes, found[i]); });
   for (std::vector<ContentFault>& f : found) c.faults.insert(c.faults.end(), f.begin(), f.end());
   // With a file unread, the set would look short of levels it really has.
@@ -381,7 +382,9 @@ CheckedContent LoadCheckedContent(const std::string& contentDir) {
   return c;
 }
 
-int RunValidateLevels(const std::string& contentDir, std::ostream& out, std::ostream& err) {
+int RunValidateLevels(const std::string& contentDir, std::ostream& out, std::ostream& err,
+                      const std::string& stampDir) {
+  const uint64_t key = stampDir.empty() ? 0 : heist::content::CheckedContentKey(contentDir);
   CheckedContent c = LoadCheckedContent(contentDir);
   // The catalogues the game reads beside the levels: one broken would stop the game's start, so
   // it is no valid content either.
@@ -399,6 +402,18 @@ int RunValidateLevels(const std::string& contentDir, std::ostream& out, std::ost
   for (const LevelData& l : c.levels) ++counts[static_cast<int>(l.kind)];
   std::set<std::string> themes;
   for (const LevelData& l : c.levels) themes.insert(l.theme);
+  if (!stampDir.empty()) {
+    std::string error;
+    // A file changed while it was checked: what passed is not what is there now.
+    if (key != heist::content::CheckedContentKey(contentDir)) {
+      err << "heist: the content changed while it was checked; run heist validate-levels again\n";
+      return 2;
+    }
+    if (!heist::content::WriteCheckStamp(stampDir, key, error)) {
+      err << "heist: the content passed, but its mark cannot be left: " << error << "\n";
+      return 2;
+    }
+  }
   out << c.levels.size() << " levels are valid (" << counts[0] << " tutorial, " << counts[1] << " regular, "
       << counts[2] << " boss) in " << themes.size() << (themes.size() == 1 ? " theme" : " themes") << "\n";
   return 0;

@@ -335,7 +335,15 @@ int RunWindow(engine::World& world, const WindowSettings& settings, const std::f
       code = 1;
     SDL_GL_SwapWindow(w.window);
     drawing.reset();
-    if (!running) break;  // the last frame is presented: no wait for a next one
+    if (!running) {
+      // The last frame is presented: no wait for a next one. A run of a set number of frames
+      // says so as it happens, so that a start-up can be timed to its frame without the exit.
+      if (settings.maxFrames > 0 && frames >= settings.maxFrames) {
+        std::printf("heist: frame %d presented\n", frames);
+        std::fflush(stdout);
+      }
+      break;
+    }
 
     // Vsync paces the loop where the driver really waits for it; the game's target frame rate
     // (60 unless it sets one) caps it where it does not, as on a fast display or a virtual one.

@@ -18,6 +18,8 @@
 
 #include <stb/stb_truetype.h>
 
+#include "platform/cache_files.h"
+
 namespace heist::render {
 namespace {
 
@@ -87,67 +89,41 @@ namespace {
 
 constexpr uint32_t kCacheFormat = 3;
 
-uint64_t Fnv(uint64_t h, const void* data, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
-
 // Everything the baked atlas depends on.
 uint64_t BakeKey(const std::vector<unsigned char> (&fonts)[FontAtlas::kFaces]) {
-  uint64_t h = 14695981039346656037ull;
+  uint64_t h = engine::kFnvBasis;
   const float params[] = {static_cast<float>(kCacheFormat),
                           static_cast<float>(FontAtlas::kAtlasSize),
                           FontAtlas::kBakeSize,
                           static_cast<float>(FontAtlas::kPadding),
                           static_cast<float>(kOnEdge),
                           kDistanceScale};
-  h = Fnv(h, params, sizeof params);
+  h = engine::Fnv1a(h, params, sizeof params);
   const std::vector<uint32_t> repertoire = GlyphRepertoire();
-  h = Fnv(h, repertoire.data(), repertoire.size() * sizeof(uint32_t));
+  h = engine::Fnv1a(h, repertoire.data(), repertoire.size() * sizeof(uint32_t));
   for (const auto& f : fonts) {
     const uint64_t size = f.size();
-    h = Fnv(Fnv(h, &size, sizeof size), f.data(), f.size());
+    h = engine::Fnv1a(engine::Fnv1a(h, &size, sizeof size), f.data(), f.size());
   }
   return h;
 }
 
-std::string CacheFile(uint64_t key) {
-#if defined(__EMSCRIPTEN__)
-  (void)key;
-  return {};  // the page bakes; its storage is for the player's progress
-#else
-  std::filesystem::path dir;
-  if (const char* d = std::getenv("HEIST_CACHE_DIR"); d && *d) {
-    dir = d;
-  } else if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) {
-    dir = std::filesystem::path(x) / "heist";
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    dir = std::filesystem::path(home) / ".cache" / "heist";
-  } else {
-    return {};
-  }
+std::string AtlasFileName(uint64_t key) {
   char name[64];
   std::snprintf(name, sizeof name, "font-atlas-%016llx.bin", static_cast<unsigned long long>(key));
-  return (dir / name).string();
-#endif
+  return name;
+}
+
+std::string CacheFile(uint64_t key) {
+  const std::filesystem::path dir = engine::UserCacheFolder();
+  return dir.empty() ? std::string() : (dir / AtlasFileName(key)).string();
 }
 
 // The atlas the build bakes beside the program (heist-font-atlas), for a first launch with an
-// empty cache; not used when HEIST_CACHE_DIR names the one folder to use.
+// empty cache.
 std::string ProgramFolderFile(uint64_t key) {
-#if defined(__EMSCRIPTEN__)
-  (void)key;
-  return {};
-#else
-  if (const char* d = std::getenv("HEIST_CACHE_DIR"); d && *d) return {};
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  char name[64];
-  std::snprintf(name, sizeof name, "font-atlas-%016llx.bin", static_cast<unsigned long long>(key));
-  return (self.parent_path() / name).string();
-#endif
+  const std::filesystem::path dir = engine::ProgramFolder();
+  return dir.empty() ? std::string() : (dir / AtlasFileName(key)).string();
 }
 
 struct BakedGlyph {

@@ -108,7 +108,9 @@ TEST(RenderCli, TheCachedGlyphAtlasDrawsWhatABakeDraws) {
   };
   auto cacheFiles = [&] {
     std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir / "cache")) files.push_back(e.path());
+    // The content's check mark shares the folder; everything else in it is the atlas's.
+    for (const auto& e : std::filesystem::directory_iterator(dir / "cache"))
+      if (e.path().filename().string().rfind("content-checked-", 0) != 0) files.push_back(e.path());
     return files;
   };
 

@@ -1,11 +1,16 @@
 // The content validator: each broken fixture is reported with its file, level and field, the set
-// of levels is checked as a whole, and `heist validate-levels` answers with its exit code.
+// of levels is checked as a whole, and `heist validate-levels` answers with its exit code. A start
+// skips the checks only for files that passed them before, byte for byte.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -13,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
+#include "content/check_stamp.h"
 #include "content/level_loader.h"
 #include "content/level_validator.h"
 #include "tests/support/run_command.h"
@@ -264,6 +270,149 @@ TEST(ValidateLevelsCommand, ABrokenSkinOrVariableCatalogueIsAFault) {
     EXPECT_NE(r.out.find((dir / "catalogues" / broken).string() + ": is not valid JSON"), std::string::npos) << r.out;
   }
   fs::remove_all(dir);
+}
+
+// --- The check mark ---
+
+// A copy of the authored content in a folder of its own, removed at the end.
+struct ContentCopy {
+  fs::path dir;
+  explicit ContentCopy(const std::string& name)
+      : dir(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+    fs::remove_all(dir);
+    fs::copy(ContentDirectory(), dir, fs::copy_options::recursive);
+  }
+  ~ContentCopy() { fs::remove_all(dir); }
+  std::string First(const char* part) const {
+    std::vector<fs::path> files(fs::directory_iterator(dir / part), fs::directory_iterator());
+    std::sort(files.begin(), files.end());
+    return files.empty() ? std::string() : files.front().string();
+  }
+};
+
+TEST(CheckMark, AnyChangeToWhatTheChecksReadGivesAnotherKey) {
+  ContentCopy copy("heist_stamp_key");
+  const uint64_t original = heist::content::CheckedContentKey(copy.dir.string());
+  ASSERT_NE(original, 0u);
+  EXPECT_EQ(heist::content::CheckedContentKey(ContentDirectory()), original) << "the same files elsewhere";
+  struct Case {
+    const char* change;
+    std::function<void()> apply, undo;
+  };
+  const std::string level = copy.First("levels"), model = copy.First("models");
+  const std::string materials = (copy.dir / "catalogues/materials.json").string();
+  const std::string themes = (copy.dir / "catalogues/themes.json").string();
+  const std::string levelBytes = [&] {
+    std::ifstream in(level, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  const Case cases[] = {
+      {"a level's bytes", [&] { std::ofstream(level, std::ios::app) << " "; },
+       [&] { std::ofstream(level, std::ios::binary | std::ios::trunc) << levelBytes; }},
+      {"a level renamed", [&] { fs::rename(level, level + ".json"); }, [&] { fs::rename(level + ".json", level); }},
+      {"a level added", [&] { fs::copy_file(level, copy.dir / "levels/zz_extra.json"); },
+       [&] { fs::remove(copy.dir / "levels/zz_extra.json"); }},
+      {"the materials", [&] { fs::rename(materials, materials + ".off"); std::ofstream(materials) << "{}"; },
+       [&] { fs::rename(materials + ".off", materials); }},
+      {"the themes", [&] { fs::rename(themes, themes + ".off"); std::ofstream(themes) << "{}"; },
+       [&] { fs::rename(themes + ".off", themes); }},
+      {"a model renamed", [&] { fs::rename(model, model + "x"); }, [&] { fs::rename(model + "x", model); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.apply();
+    const uint64_t changed = heist::content::CheckedContentKey(copy.dir.string());
+    EXPECT_NE(changed, original);
+    c.undo();
+    EXPECT_EQ(heist::content::CheckedContentKey(copy.dir.string()), original) << "undone";
+  }
+  fs::remove(copy.dir / "catalogues/themes.json");
+  EXPECT_EQ(heist::content::CheckedContentKey(copy.dir.string()), 0u) << "a catalogue missing";
+}
+
+// The marks are looked for in HEIST_CACHE_DIR alone while it is set.
+struct CacheFolder {
+  fs::path dir = fs::temp_directory_path() / ("heist_stamp_cache_" + std::to_string(::getpid()));
+  CacheFolder() {
+    fs::remove_all(dir);
+    ::setenv("HEIST_CACHE_DIR", dir.c_str(), 1);
+  }
+  ~CacheFolder() {
+    ::unsetenv("HEIST_CACHE_DIR");
+    fs::remove_all(dir);
+  }
+  size_t Marks() const {
+    size_t n = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      n += it->path().filename().string().rfind("content-checked-", 0) == 0;
+    return n;
+  }
+};
+
+TEST(CheckMark, OnlyAFreshMarkForTheSameKeyCounts) {
+  CacheFolder cache;
+  const uint64_t key = heist::content::CheckedContentKey(ContentDirectory());
+  std::string error;
+  EXPECT_FALSE(heist::content::HasCheckStamp(key));
+  ASSERT_TRUE(heist::content::WriteCheckStamp(cache.dir, key, error)) << error;
+  EXPECT_TRUE(heist::content::HasCheckStamp(key));
+  EXPECT_FALSE(heist::content::HasCheckStamp(key ^ 1)) << "another content's mark";
+  EXPECT_FALSE(heist::content::HasCheckStamp(0)) << "unreadable content has no mark";
+
+  // A mark written before the program was built may be an older program's checks.
+  const fs::path mark = cache.dir / (std::string("content-checked-") + [&] {
+                          char hex[17];
+                          std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+                          return std::string(hex);
+                        }());
+  ASSERT_TRUE(fs::exists(mark));
+  const auto built = fs::last_write_time(fs::read_symlink("/proc/self/exe"));
+  fs::last_write_time(mark, built - std::chrono::hours(1));
+  EXPECT_FALSE(heist::content::HasCheckStamp(key));
+
+  // A new mark takes the place of the marks of other content.
+  ASSERT_TRUE(heist::content::WriteCheckStamp(cache.dir, key ^ 1, error)) << error;
+  EXPECT_EQ(cache.Marks(), 1u);
+}
+
+TEST(CheckMark, TheCommandMarksOnlyContentThatPasses) {
+  CacheFolder cache;
+  ContentCopy copy("heist_stamp_command");
+  const Ran passed = RunHeist("validate-levels " + copy.dir.string() + " --stamp " + cache.dir.string());
+  EXPECT_EQ(passed.code, 0) << passed.out;
+  EXPECT_EQ(cache.Marks(), 1u);
+
+  fs::remove_all(cache.dir);
+  fs::copy_file(kFixtures + "bad_material.json", copy.dir / "levels/bad_material.json");
+  const Ran failed = RunHeist("validate-levels " + copy.dir.string() + " --stamp " + cache.dir.string());
+  EXPECT_EQ(failed.code, 2) << failed.out;
+  EXPECT_EQ(cache.Marks(), 0u);
+
+  const Ran misplaced = RunHeist("--headless --frames 1 --stamp " + cache.dir.string());
+  EXPECT_EQ(misplaced.code, 2) << misplaced.out;
+  EXPECT_NE(misplaced.out.find("--stamp goes with the validate-levels command"), std::string::npos) << misplaced.out;
+}
+
+// The game's own start leaves a mark after a full check, reads it on the next start, and still
+// refuses a house that was broken after the mark was left.
+TEST(CheckMark, AStartChecksAgainOnceAHouseChanged) {
+  CacheFolder cache;
+  ContentCopy copy("heist_stamp_start");
+  const fs::path data = copy.dir / "data";
+  const std::string start = "HEIST_CONTENT_DIR=" + copy.dir.string() + " HEIST_CACHE_DIR=" + cache.dir.string() + " " +
+                            HEIST_BINARY + " --headless --frames 1 --data-dir " + data.string() + " 2>&1";
+  const Ran first = heist::test::RunCommand(start);
+  EXPECT_EQ(first.code, 0) << first.out;
+  EXPECT_EQ(cache.Marks(), 1u) << "a passing start leaves its mark";
+  const Ran marked = heist::test::RunCommand(start);
+  EXPECT_EQ(marked.code, 0) << marked.out;
+
+  // Broken in a way that only a house's own checks find: the loot in a wall is read without fault.
+  fs::copy_file(kFixtures + "loot_in_wall.json", copy.dir / "levels/loot_in_wall.json");
+  const Ran broken = heist::test::RunCommand(start);
+  EXPECT_NE(broken.code, 0) << broken.out;
+  EXPECT_NE(broken.out.find("stands inside walls[1]"), std::string::npos) << broken.out;
 }
 
 }  // namespace
