@@ -13,6 +13,17 @@ namespace engine {
 template <class T>
 class ActiveList {
  public:
+  /// A member now exists, enabled or not (called as it is made; Leave as it goes): the list keeps
+  /// room for every member there is, so that enabling one in play never grows it.
+  void Join() {
+    ++members_;
+    if (items_.capacity() < members_) items_.reserve(std::max(members_, 2 * items_.capacity()));
+  }
+  void Leave() {
+    if (members_ > 0) --members_;
+  }
+  /// Entries the list holds without growing.
+  size_t capacity() const { return items_.capacity(); }
   void Add(T* item) {
     if (std::find(items_.begin(), items_.end(), item) == items_.end()) items_.push_back(item);
   }
@@ -44,6 +55,7 @@ class ActiveList {
 
  private:
   std::vector<T*> items_;
+  size_t members_ = 0;
   int walking_ = 0;
   bool holes_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer draws: mesh and sprite renderers and lights. The render layer of each is its
 // game object's layer (layer 5 is the interface camera's).
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -48,6 +49,9 @@ class MeshRenderer : public Renderer {
   /// few large buffers made once, and makes them again when what they hold changes. Clear it
   /// before animating the object.
   bool isStatic = false;
+  // Each one made keeps room for itself in the list of enabled renderers (see ActiveList::Join).
+  MeshRenderer();
+  ~MeshRenderer() override;
   Bounds bounds() const override;
 
   void OnEnable() override;
@@ -65,11 +69,15 @@ class SpriteRenderer : public Renderer {
   bool flipX = false, flipY = false;
   /// Always turned towards the camera rather than lying in its plane.
   bool billboard = false;
+  SpriteRenderer();
+  ~SpriteRenderer() override;
   Bounds bounds() const override;
 
   void OnEnable() override;
   void OnDisable() override;
   static void ForEachActive(const std::function<void(SpriteRenderer&)>& visit);
+  /// Enabled sprites the list holds without growing: at least as many as there are sprites.
+  static size_t ActiveListCapacity();
 };
 
 enum class LightType { Directional, Point, Spot };
@@ -82,6 +90,8 @@ class Light : public Component {
   float intensity = 1;
   float range = 10;      // point and spot
   float spotAngle = 30;  // full cone angle in degrees, spot only
+  Light();
+  ~Light() override;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -12,15 +12,20 @@ RoutineHandle World::StartRoutine(Behaviour* host, Routine routine) {
 }
 
 void World::ReserveRoutines(size_t count) {
+  if (spareRoutines_.size() < count) KeepRoutineListRoom(count - spareRoutines_.size());
   while (spareRoutines_.size() < count) {
     auto state = std::make_unique<detail::RoutineState>();
     state->waiters.reserve(2);
     spareRoutines_.push_back(std::move(state));
   }
-  // Every state may run at once, or all be spare.
-  const size_t states = routines_.size() + spareRoutines_.size();
-  routines_.reserve(states);
-  spareRoutines_.reserve(states);
+}
+
+void World::KeepRoutineListRoom(size_t added) {
+  // Every state may run at once, or all be spare: both lists keep room for all of them, so that
+  // starting and ending routines never grow them (only a new state does, which allocates anyway).
+  const size_t states = routines_.size() + spareRoutines_.size() + added;
+  for (auto* list : {&routines_, &spareRoutines_})
+    if (list->capacity() < states) list->reserve(std::max(states, 2 * list->capacity()));
 }
 
 RoutineHandle World::StartRoutineHandle(Behaviour* host, Routine::Handle handle) {
@@ -42,6 +47,7 @@ RoutineHandle World::StartRoutineHandle(Behaviour* host, Routine::Handle handle)
   }
   std::unique_ptr<detail::RoutineState> state;
   if (spareRoutines_.empty()) {
+    KeepRoutineListRoom(1);
     state = std::make_unique<detail::RoutineState>();
     state->waiters.reserve(2);  // a routine awaited by another: kept when the state is reused
   } else {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 
 #include "platform/coro.h"
 
@@ -93,6 +94,28 @@ class Routine {
   }
   Routine(const Routine&) = delete;
   Routine& operator=(const Routine&) = delete;
+
+  /// Room for `count` more frames of `frameBytes` bytes than are alive now, on the calling
+  /// thread, so that many routines of that size can start at once without taking memory (frames
+  /// are kept by size class; needs that fall in one class add up). Made now; what is already
+  /// free counts. Frames too large for the pool, and every frame under AddressSanitizer, come
+  /// from the heap each time and are not reserved.
+  struct FrameNeed {
+    std::size_t frameBytes = 0;
+    std::size_t count = 0;
+  };
+  static void ReserveFrames(std::initializer_list<FrameNeed> needs);
+  /// The size of the frame of the routine `make()` returns, which is discarded unrun: a frame's
+  /// size is known only once one is made.
+  template <class Make>
+  static std::size_t FrameBytesOf(Make&& make) {
+    BeginFrameProbe();
+    { Routine sample = make(); }
+    return EndFrameProbe();
+  }
+  /// Frames free on the calling thread in the size class of `frameBytes` (0 for sizes the pool
+  /// does not keep).
+  static std::size_t FreeFrames(std::size_t frameBytes);
   /// A routine never given to the scheduler is discarded unrun.
   ~Routine() {
     if (handle_) handle_.destroy();
@@ -105,6 +128,9 @@ class Routine {
   }
 
  private:
+  static void BeginFrameProbe();
+  static std::size_t EndFrameProbe();
+
   Handle handle_;
 };
 

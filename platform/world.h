@@ -198,6 +198,8 @@ class World {
   void Activate(GameObject* go, bool active);
   void ResumeRoutine(detail::RoutineState* state);
   void FinishRoutine(detail::RoutineState* state);
+  /// Grows both routine lists, if need be, to hold every state there is plus `added` to be made.
+  void KeepRoutineListRoom(size_t added);
   void CompactLists();
   /// Every awakened behaviour, in creation order.
   std::vector<Ref<Behaviour>> AwakeBehaviours() const;

@@ -142,6 +142,26 @@ TEST_F(RendererTest, OnlyEnabledRenderersOnActiveObjectsAreListed) {
   EXPECT_EQ(listed(), (std::vector<std::string>{"B", "A"}));
 }
 
+TEST_F(RendererTest, SpritesMadeHiddenAreRoomedForBeforeTheyShow) {
+  // Markers and bubbles are made hidden with their level and shown in play: the list of enabled
+  // sprites has room for each from the moment it is made, so showing them never grows it.
+  constexpr size_t kSprites = 40;
+  GameObject* level = GameObject::Create("Level");
+  level->SetActive(false);
+  for (size_t i = 0; i < kSprites; ++i) {
+    GameObject* marker = GameObject::Create("Marker");
+    marker->transform()->SetParent(level->transform(), false);
+    marker->AddComponent<SpriteRenderer>();
+  }
+  const size_t room = SpriteRenderer::ActiveListCapacity();
+  EXPECT_GE(room, kSprites);
+  level->SetActive(true);
+  size_t shown = 0;
+  SpriteRenderer::ForEachActive([&](SpriteRenderer&) { ++shown; });
+  EXPECT_EQ(shown, kSprites);
+  EXPECT_EQ(SpriteRenderer::ActiveListCapacity(), room);
+}
+
 TEST_F(RendererTest, LinePointsInLocalSpaceFollowTheObject) {
   GameObject* go = GameObject::Create("Path");
   go->transform()->SetLocalPosition({0, 0, 5});

@@ -1,4 +1,5 @@
 // Routines and timers: when segments run, and what stops them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,30 @@ TEST_F(Routines, RoutinesRunOnStatesReservedAhead) {
             (Log_{"outer begin", "begin", "wait", "begin", "frame 1", "frame 2", "end", "outer end 2", "after 6"}));
   EXPECT_FALSE(waiting.isRunning());
   EXPECT_FALSE(stopped.isRunning());
+}
+
+TEST_F(Routines, FramesReservedAheadServeThatManyRoutinesAtOnce) {
+  // A level reserves the frames its actors' routines need; starting that many at once in play
+  // must take them from the reserve, not from a new slab.
+  const size_t bytes = Routine::FrameBytesOf([&] { return host->Frames(3); });
+  ASSERT_GT(bytes, 0u);
+  constexpr size_t kAtOnce = 24;  // more than one slab's worth
+  Routine::ReserveFrames({{bytes, kAtOnce}});
+  const size_t reserved = Routine::FreeFrames(bytes);
+  if (reserved == 0) GTEST_SKIP() << "every frame comes from the heap in this build (AddressSanitizer)";
+  EXPECT_GE(reserved, kAtOnce);
+  Routine::ReserveFrames({{bytes, kAtOnce}});
+  EXPECT_EQ(Routine::FreeFrames(bytes), reserved) << "frames already free count towards a reserve";
+
+  for (size_t i = 0; i < kAtOnce; ++i) host->StartRoutine(host->Frames(3));
+  EXPECT_EQ(Routine::FreeFrames(bytes), reserved - kAtOnce) << "each running routine holds one reserved frame";
+  world.Steps(4);
+  EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "end"), static_cast<long>(kAtOnce));
+  EXPECT_EQ(Routine::FreeFrames(bytes), reserved) << "ended routines hand their frames back";
+
+  // Needs of one size class add up.
+  Routine::ReserveFrames({{bytes, reserved + 3}, {bytes, 5}});
+  EXPECT_GE(Routine::FreeFrames(bytes), reserved + 8);
 }
 
 TEST_F(Routines, StopRoutineAndStopAllFromInside) {
