@@ -97,6 +97,17 @@ void Policeman::Update() {
   if (selfAnimator) selfAnimator->SetBool(hashWalk, glm::dot(v, v) > 1.0f);
 }
 
+void Policeman::ReserveRoutineFrames(size_t _officers, size_t _alerts) {
+  using engine::Routine;
+  const size_t chases = _officers * _alerts;
+  Routine::ReserveFrames({
+      {Routine::FrameBytesOf([this] { return WaitRoutine(); }), _officers},
+      {Routine::FrameBytesOf([this] { return Nani(); }), chases},
+      {Routine::FrameBytesOf([this] { return NaniPoint(); }), chases},
+      {Routine::FrameBytesOf([] { return ScaleBetween(nullptr, {}, {}, 0); }), chases},
+  });
+}
+
 engine::Routine Policeman::WaitRoutine() {
   waitRoutineRunning = true;
   if (selfAgent) selfAgent->autoBraking = true;

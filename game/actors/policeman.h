@@ -1,7 +1,9 @@
 #pragma once
 // A policeman: walks his patrol path back and forth (or round a loop), and once alerted freezes,
 // then runs after the thief; within 1 unit the thief is busted.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "platform/animation.h"
 #include "platform/component.h"
@@ -51,6 +53,20 @@ class Policeman : public engine::Behaviour {
   engine::Routine Nani();
   engine::Routine NaniPoint();
   engine::Routine WaitRoutine();
+
+  /// Alerts a policeman may take in one level, each a chase of its own that runs until the level
+  /// ends: his own sighting and one from each camera that sees the thief (a camera alerts every
+  /// officer, chasing or not). Counted up to kAlertsReserved, one more than the cameras of the
+  /// best-watched authored house: a larger (tiled) house takes memory on its later alerts.
+  static constexpr size_t kAlertsReserved = 6;
+  static size_t AlertsIn(size_t _cameras) { return 1 + std::min(_cameras, kAlertsReserved - 1); }
+  /// Routines one policeman runs at once at most with `_alerts` alerts: the wait at a patrol end,
+  /// and for each alert the chase, its bubble and the bubble's scaling.
+  static size_t RoutinesAtOnce(size_t _alerts) { return 1 + 3 * _alerts; }
+  /// Makes the frames of those routines for `_officers` policemen now, on the calling thread, so
+  /// that in play their waits and chases take no memory. Any policeman measures them: a frame's
+  /// size is its routine's, not its officer's.
+  void ReserveRoutineFrames(size_t _officers, size_t _alerts);
 
  private:
   void StopChase();

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "game/actors/player_control.h"
+#include "game/actors/police_camera_script.h"
 #include "game/actors/policeman.h"
 #include "game/actors/prop_script.h"
 #include "game/actors/wall_roof_disappear.h"
@@ -94,6 +95,7 @@ void Manager_Generator::GlobalLevelSetup(const engine::PrefabRef& _levelToSetup)
   GameObject* copy = engine::Instantiate(_levelToSetup);
   currentActiveLevel = copy;
   currentLevel = copy ? copy->GetComponent<Global_Level>() : nullptr;
+  cameraCount = copy ? copy->GetComponentsInChildren<PoliceCameraScript>(true).size() : 0;
   if (!currentLevel) {
     engine::Log::Error("Level template without Global_Level");
     return;
@@ -229,6 +231,10 @@ void Manager_Generator::PoliceGeneration() {
     police.push_back(officer);
     free.erase(free.begin() + pick);
   }
+  // Every patrol may be manned: room for all their routines now, not at a first wait or alert in play.
+  if (!police.empty())
+    if (auto* script = police.front()->GetComponent<Policeman>())
+      script->ReserveRoutineFrames(static_cast<size_t>(paths), Policeman::AlertsIn(cameraCount));
   main.SetPoliceList(police);
 }
 

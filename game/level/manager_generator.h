@@ -43,6 +43,8 @@ class Manager_Generator : public engine::Behaviour {
   std::vector<engine::Ref<WallRoofDisappear>> animList;
   std::vector<engine::Ref<PropScript>> totalProps;  // ordinary loot first, in child order
   int difficultyState = 0;                          // 1 from level 5 on: more than one policeman may appear
+  /// Security cameras in the level: each may alert every policeman.
+  size_t cameraCount = 0;
 
   void Awake() override;
 

@@ -4,6 +4,7 @@
 
 #include "game/actors/arrow_tuto_script.h"
 #include "game/actors/camera_script.h"
+#include "game/actors/policeman.h"
 #include "game/level/level_links.h"
 #include "game/level/level_rules.h"
 #include "game/level/manager_generator.h"
@@ -66,11 +67,13 @@ void Manager_Main::CallGameStart() {
   // The floating texts and sparkles of pick-ups come from pools; filled now, not in play.
   constexpr size_t kPickUpEffects = 12;  // a quick hand lifts several within a text's float
   Manager_Storage::Prewarm(scoreObjectInGame, kPickUpEffects);
-  if (Manager_Generator* generator = engine::Instance<Manager_Generator>())
-    Manager_Storage::Prewarm(generator->psGolden, kPickUpEffects);
-  engine::Haptics::ReserveHistory();             // a pick-up's feedback is recorded
-  Holder_Audio::FillPool();                      // pick-ups, steps and alarms may all sound at once
-  engine::World::Current().ReserveRoutines(64);  // chases, fades and pick-ups start routines
+  Manager_Generator* generator = engine::Instance<Manager_Generator>();
+  if (generator) Manager_Storage::Prewarm(generator->psGolden, kPickUpEffects);
+  engine::Haptics::ReserveHistory();  // a pick-up's feedback is recorded
+  Holder_Audio::FillPool();           // pick-ups, steps and alarms may all sound at once
+  // Chases, fades and pick-ups start routines; on top, those of every patrol manned and alerted.
+  const size_t alerts = Policeman::AlertsIn(generator ? generator->cameraCount : 0);
+  engine::World::Current().ReserveRoutines(64 + currentSplines.size() * Policeman::RoutinesAtOnce(alerts));
   LevelLinks::NotifyGameStart(playerLevel->runtimeValue);
   levelGeneration_ = StartRoutine(LevelGenerationRoutine());
 }
