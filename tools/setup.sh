@@ -114,6 +114,15 @@ heist_install_browser_test_packages() {
   heist_fetch_npm
 }
 
+# playwright-core in tests/web, which drives chromium for the browser test and the browser rows of
+# ./bench (no browser download: Debian's chromium is used); false when it cannot be had.
+heist_install_playwright() {
+  [[ -d $HEIST_ROOT/tests/web/node_modules/playwright-core ]] && return 0
+  heist_npm --version >/dev/null 2>&1 || return 1
+  heist_log "installing playwright-core into tests/web (no browser download: Debian's chromium is used)"
+  (cd "$HEIST_ROOT/tests/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 heist_npm ci --no-audit --no-fund --loglevel=error)
+}
+
 HEIST_NPM_VERSION=10.9.2
 HEIST_NPM_HOME=${XDG_CACHE_HOME:-$HOME/.cache}/heist/npm-$HEIST_NPM_VERSION
 

@@ -20,11 +20,7 @@ chromium=${CHROMIUM:-/usr/bin/chromium}
 [[ -x $chromium ]] || skip "chromium could not be installed (Debian package 'chromium')"
 heist_npm --version >/dev/null 2>&1 || skip "npm could not be had (Debian package 'npm', or the npm registry)"
 
-if [[ ! -d tests/web/node_modules/playwright-core ]]; then
-  heist_log "installing playwright-core into tests/web (no browser download: Debian's chromium is used)"
-  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 heist_npm ci --no-audit --no-fund --loglevel=error) ||
-    skip "npm could not install playwright-core (is the npm registry reachable?)"
-fi
+heist_install_playwright || skip "npm could not install playwright-core (is the npm registry reachable?)"
 
 build=$HEIST_ROOT/build/web
 tools/web_build.sh "$build"
