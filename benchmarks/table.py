@@ -116,23 +116,26 @@ else:
         value = spread(b) + f" ({b['play_frames']:.0f} frames, {b['levels_played']:.0f} levels ended)"
         row(f"1. frame of play, {level}", value, "p50 <= 0.15 ms, p99 <= 1.5 ms",
             "MISSED - " + short if short else met(b["p50_us"] <= 150 and b["p99_us"] <= 1500))
-    # The lowest p50 of each size among its runs (./bench runs each three times, at different
-    # moments) is what the growth compares.
-    lowest = {k: b["p50_us"] for k, b in scale.items() if "error" not in b}
-    runs = {k: 1 for k in lowest}
-    for path in sorted(glob.glob(os.path.join(results_dir, "bench_frame_again.part*.json"))):
+    # The growth compares the lowest p50 of each size in the runs ./bench makes of the scaling rows
+    # alone on one core (bench_frame_again.*.json); without them, the rows above.
+    lowest, runs = {}, {}
+    for path in sorted(glob.glob(os.path.join(results_dir, "bench_frame_again.*.json"))):
         try:
             with open(path) as f:
                 again = json.load(f).get("benchmarks", [])
         except (OSError, ValueError):
             continue
         for b in again:
-            k = strip(b.get("run_name", ""), "Scale/")
-            if k not in lowest or "error_message" in b or b.get("run_type", "iteration") != "iteration":
+            name = b.get("run_name", "")
+            if not name.startswith("Scale/") or "error_message" in b or b.get("run_type", "iteration") != "iteration":
                 continue
-            lowest[k] = min(lowest[k], b["p50_us"])
-            runs[k] += 1
-    base = scale.get("1x")
+            k = strip(name, "Scale/")
+            lowest[k] = min(lowest.get(k, b["p50_us"]), b["p50_us"])
+            runs[k] = runs.get(k, 0) + 1
+    alone = bool(lowest)
+    if not alone:
+        lowest = {k: b["p50_us"] for k, b in scale.items() if "error" not in b}
+        runs = {k: 1 for k in lowest}
     for k in ("1x", "2x", "5x", "10x", "20x", "50x", "100x"):
         current_evidence = frame_evidence("Scale/" + k)
         b = scale.get(k)
@@ -144,12 +147,13 @@ else:
         # What the 100x house must meet, every smaller one must meet too.
         row(figure, spread(b) + f" ({b['play_frames']:.0f} frames)", "p99 <= 1.5 ms",
             "MISSED - " + short if short else met(b["p99_us"] <= 1500))
-        if base and "error" not in base and k != "1x":
+        if k != "1x" and k in lowest and "1x" in lowest:
             times = int(k[:-1])
             ratio = lowest[k] / lowest["1x"]
+            how = f"lowest p50 of {runs[k]} / {runs['1x']} runs alone on one core" if alone else "the rows above"
             row(f"7. growth of the p50 {k} / 1x",
-                f"{ratio:.2f}x for {times}x the house (lowest p50 of {runs[k]} / {runs['1x']} runs: "
-                f"{fmt_us(lowest[k])} / {fmt_us(lowest['1x'])})", f"<= {times}x (linear)", met(ratio <= times))
+                f"{ratio:.2f}x for {times}x the house ({how}: {fmt_us(lowest[k])} / {fmt_us(lowest['1x'])})",
+                f"<= {times}x (linear)", met(ratio <= times))
     for name, b in frame.items():
         if "error" in b:
             continue
