@@ -96,8 +96,11 @@ void LevelPathQueries(benchmark::State& state, const LevelData level, const Leve
       for (const Vector3& b : places)
         if (&a != &b) pairs.push_back({a + Vector3{tileStep * static_cast<float>(t), 0, 0}, b + Vector3{tileStep * static_cast<float>(t), 0, 0}});
   std::vector<Vector3> corners;
+  // Every timed query counts towards the percentiles, as towards the mean: the first four rounds
+  // of pairs alone (a few milliseconds of a two-second row) once read p50 5.3 us where the
+  // row's mean was 3.4 us.
   std::vector<double> us;
-  us.reserve(pairs.size() * 4);
+  us.reserve(static_cast<size_t>(state.max_iterations));
   size_t i = 0, found = 0;
   for (auto _ : state) {
     const auto& [from, to] = pairs[i++ % pairs.size()];
@@ -106,7 +109,7 @@ void LevelPathQueries(benchmark::State& state, const LevelData level, const Leve
     const auto t1 = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(seconds);
-    if (us.size() < us.capacity()) us.push_back(seconds * 1e6);
+    us.push_back(seconds * 1e6);
   }
   std::sort(us.begin(), us.end());
   const auto at = [&](double q) { return us.empty() ? 0.0 : us[std::min(us.size() - 1, static_cast<size_t>(q * static_cast<double>(us.size())))]; };
