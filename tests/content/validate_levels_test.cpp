@@ -361,12 +361,8 @@ TEST(CheckMark, OnlyAFreshMarkForTheSameKeyCounts) {
   EXPECT_FALSE(heist::content::HasCheckStamp(0)) << "unreadable content has no mark";
 
   // A mark written before the program was built may be an older program's checks.
-  const fs::path mark = cache.dir / (std::string("content-checked-") + [&] {
-                          char hex[17];
-                          std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
-                          return std::string(hex);
-                        }());
-  ASSERT_TRUE(fs::exists(mark));
+  ASSERT_EQ(cache.Marks(), 1u);
+  const fs::path mark = fs::directory_iterator(cache.dir)->path();
   const auto built = fs::last_write_time(fs::read_symlink("/proc/self/exe"));
   fs::last_write_time(mark, built - std::chrono::hours(1));
   EXPECT_FALSE(heist::content::HasCheckStamp(key));
