@@ -114,9 +114,12 @@ TEST_F(RenderOverlay, TheLeaderboardShowsItsTitleThePlayerAndAGoldCloseButton) {
   EXPECT_LT(close.yMax(), kHeight * 0.4f);
   EXPECT_GT(Share(image, {close.x + close.width * 0.1f, close.y + 3, 6, close.height - 6}, Gold), 0.9);
   EXPECT_GT(Share(image, {45, close.yMax() + 140, 180, 20}, Gold), 0.08) << "LEADERBOARD";
-  // The player's row: "You" on the left, the row's inset colour between it and the score.
-  EXPECT_GT(Share(image, {74, close.yMax() + 78, 28, 18}, White), 0.1) << "the player's entry";
-  EXPECT_EQ(Share(image, {110, close.yMax() + 78, 40, 18}, White), 0.0);
+  // The player's row: "You" on the left, the row's inset colour between it and the score. Its
+  // letters are thin at this size, so their light edges count too (pure white alone covered 11 %
+  // of the box, too near any threshold).
+  auto light = [](Pixel p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+  EXPECT_GT(Share(image, {74, close.yMax() + 78, 28, 18}, light), 0.1) << "the player's entry";
+  EXPECT_EQ(Share(image, {110, close.yMax() + 78, 40, 18}, light), 0.0);
 }
 
 }  // namespace
