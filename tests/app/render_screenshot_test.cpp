@@ -135,7 +135,9 @@ TEST_F(RenderScreenshot, InterfaceDrawsTextsImagesFillsAndModels) {
       << "the empty half";
   const Rect titlePx = title->GetScreenRect();
   const double ink = Share(image, titlePx, yellow);
-  EXPECT_GT(ink, 0.08) << "the letters are drawn";
+  // The letters' yellow covers about 9 % of the rectangle: half of that is still letters, none is
+  // not (a bound nearer the figure would turn on a few antialiased edge pixels).
+  EXPECT_GT(ink, 0.04) << "the letters are drawn";
   EXPECT_LT(ink, 0.6) << "as letters, not a block";
   // Five letters, centred: ink in the middle, none in the far left and right of the rectangle.
   EXPECT_GT(Share(image, {titlePx.center().x - 10, titlePx.y, 20, titlePx.height}, yellow), 0.05);
