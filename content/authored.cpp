@@ -22,6 +22,7 @@ const AuthoredContent& Authored() {
     const uint64_t key = CheckedContentKey(dir);
     const bool passedBefore = HasCheckStamp(key);
     c.levels = LoadCheckedContent(dir, !passedBefore);
+    c.checkedBefore = passedBefore;
     // The catalogues are read and checked on every start; the mark only spares the houses' checks.
     ReadSkinCatalogues(dir + "/catalogues/skins.json", c.skins, c.levels.faults);
     ReadGameState(dir + "/catalogues/variables.json", c.state, c.levels.faults);

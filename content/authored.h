@@ -14,6 +14,8 @@ struct AuthoredContent {
   CheckedContent levels;
   SkinCatalogueData skins;
   GameStateData state;
+  /// The houses' own checks were spared: these files passed them before (content/check_stamp.h).
+  bool checkedBefore = false;
   std::vector<ContentFault> faults() const;
 };
 

@@ -68,9 +68,15 @@ uint64_t CheckedContentKey(const std::string& contentDir) {
 bool HasCheckStamp(uint64_t key) {
   if (key == 0) return false;
   const std::string name = StampName(key);
+#if defined(__EMSCRIPTEN__)
+  // The page packs the mark its own build left on the very files packed beside it.
+  std::error_code ec;
+  return fs::is_regular_file(fs::path("/content-mark") / name, ec);
+#else
   for (const fs::path& dir : {engine::ProgramFolder(), engine::UserCacheFolder()})
     if (!dir.empty() && engine::IsNoOlderThanProgram(dir / name)) return true;
   return false;
+#endif
 }
 
 bool WriteCheckStamp(const fs::path& dir, uint64_t key, std::string& error) {

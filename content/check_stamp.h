@@ -14,7 +14,8 @@ namespace heist::content {
 uint64_t CheckedContentKey(const std::string& contentDir);
 
 /// Whether a mark for `key` lies beside the program (left by the build) or in the user's cache,
-/// written no earlier than the program: an older program's checks may have been others.
+/// written no earlier than the program: an older program's checks may have been others. In the
+/// browser: whether the page's data carries it (its build checked the content it packed).
 bool HasCheckStamp(uint64_t key);
 
 /// Leaves the mark for `key` in `dir` (made if missing) and takes away the marks of other content

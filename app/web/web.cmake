@@ -47,6 +47,7 @@ heist_web_layer(heist_render app/render)
 target_link_libraries(heist_render PUBLIC heist_platform)
 
 file(GLOB_RECURSE web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
+list(FILTER web_srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/app/web/content_mark/")
 add_executable(heist_web ${web_srcs})
 target_link_libraries(heist_web PRIVATE heist_content heist_render heist_warnings)
 target_compile_definitions(heist_web PRIVATE HEIST_VERSION="${PROJECT_VERSION}")
@@ -106,6 +107,34 @@ if(NOT HEIST_FONT_PYTHON OR no_fonttools)
   message(WARNING "the page carries the whole fonts (some 700 KB more to download): /usr/bin/python3 has no fontTools "
                   "to cut them down (Debian package python3-fonttools)")
 endif()
+# The build checks the content it packs, with the checks of this very build (a tool of the same
+# sources, run under node), and packs the mark of a pass beside it: a phone's start then skips the
+# houses' checks, as a native start does with the build's mark. Content with faults gets no mark.
+add_executable(heist_content_mark ${CMAKE_SOURCE_DIR}/app/web/content_mark/content_mark_main.cpp)
+target_link_libraries(heist_content_mark PRIVATE heist_content heist_warnings)
+# Compiled at once: this Emscripten's loader would fetch() the .wasm by its path, which node's
+# fetch refuses.
+target_link_options(heist_content_mark PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+                    -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
+find_program(HEIST_NODE NAMES node nodejs REQUIRED)
+set(mark_dir ${CMAKE_BINARY_DIR}/content-mark)
+set(checked_content)
+foreach(sub levels catalogues models)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/${sub}/*)
+  list(APPEND checked_content ${found})
+endforeach()
+add_custom_command(OUTPUT ${mark_dir}.made
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${mark_dir}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${mark_dir}
+  COMMAND ${HEIST_NODE} $<TARGET_FILE:heist_content_mark> ${CMAKE_SOURCE_DIR}/content ${mark_dir}
+  COMMAND ${CMAKE_COMMAND} -E touch ${mark_dir}.made
+  DEPENDS heist_content_mark ${checked_content}
+  COMMENT "checking the content the page packs" VERBATIM)
+add_custom_target(heist_web_content_mark DEPENDS ${mark_dir}.made)
+add_dependencies(heist_web heist_web_content_mark)
+set_property(TARGET heist_web APPEND PROPERTY LINK_DEPENDS ${mark_dir}.made)
+list(APPEND content_files "SHELL:--preload-file ${mark_dir}@/content-mark")
+
 add_custom_target(heist_web_fonts DEPENDS ${font_files})
 add_dependencies(heist_web heist_web_fonts)
 set_property(TARGET heist_web APPEND PROPERTY LINK_DEPENDS ${font_files})

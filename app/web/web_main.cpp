@@ -21,6 +21,7 @@
 #include "app/render/overlays.h"
 #include "app/web/render_scale.h"
 #include "app/web/web_status.h"
+#include "content/authored.h"
 #include "content/content.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -381,11 +382,16 @@ int main() {
   // Log lines go to the browser's console.
   engine::Log::SetStderr(true);
   heist::content::RegisterAll();
+  const double readFrom = emscripten_get_now();
   if (const auto faults = heist::content::Validate(); !faults.empty()) {
     for (const auto& f : faults) std::fprintf(stderr, "heist: %s\n", f.c_str());
     Fail("the content has faults");
     return 2;
   }
+  engine::Log::Info("web: the content read in " + std::to_string(static_cast<int>(emscripten_get_now() - readFrom)) +
+                    " ms; " +
+                    (heist::content::Authored().checkedBefore ? "its houses were checked by the build (the page's mark)"
+                                                               : "its houses checked now (no mark for it in the page)"));
   // The outbox lives in the page's memory: the stand-ins' records are for this visit only.
   std::error_code ec;
   std::filesystem::create_directories("/data", ec);

@@ -153,6 +153,8 @@ async function main() {
     const share = drawnShare(first);
     check(share > 0.9, `the canvas is drawn by WebGL (${(share * 100).toFixed(1)} % of it differs from the page and black)`);
     check(log.some((l) => /web: scene '.+' on a \d+x\d+ canvas/.test(l)), 'the first scene is loaded');
+    const read = log.find((l) => l.includes('web: the content read in')) || '(no line)';
+    check(read.includes('checked by the build'), `the start skips the houses' checks by the page's mark: ${read.replace(/^.*web: /, '')}`);
     await page.waitForTimeout(300);
     const still = changedShare(first, await canvas.screenshot());  // what changes without input
 
