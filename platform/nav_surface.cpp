@@ -677,12 +677,21 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
   };
   const double cellSize = cs;
   auto units = [&](const Vector3& p) { return Units{(p.x - originX_) / cellSize, (p.z - originZ_) / cellSize}; };
+  // A waypoint between the ends is its cell's centre, in cell units without a division (a query
+  // makes two dozen sight tests, each on a waypoint).
+  const Units startUnits = units(start), goalUnits = units(goal);
+  auto unitsOf = [&](size_t k) {
+    if (k == 0) return startUnits;
+    if (k + 1 >= n) return goalUnits;
+    const PathCell& c = cellPath_[k];
+    return Units{c.x + 0.5, c.z + 0.5};
+  };
   auto inSight = [&](const Units& a, size_t k) {
-    const Units b = units(waypoint(k));
+    const Units b = unitsOf(k);
     return CellSight(a.x, a.z, b.x, b.z);
   };
   auto triangleClear = [&](const Units& a, const Units& b, size_t k) {
-    const Units c = units(waypoint(k));
+    const Units c = unitsOf(k);
     return CellTriangleClear(a.x, a.z, b.x, b.z, c.x, c.z);
   };
   // Waypoints along one straight or diagonal run of cells lie on a line: when the triangle from
@@ -691,12 +700,12 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
   // at alone, and when it is in sight the longest clear part is found by doubling from it, then
   // halving. The rest is walked waypoint by waypoint until the anchor moves.
   Vector3 anchor = start;
-  Units anchorUnits = units(start);
+  Units anchorUnits = startUnits;
   size_t walkUntil = 0;  // waypoints up to here are looked at one by one
   size_t stretchFrom = 0, stretchEnd = 0;  // the last stretch measured
   auto turn = [&](size_t k) {  // the anchor moves to waypoint k
     anchor = waypoint(k);
-    anchorUnits = units(anchor);
+    anchorUnits = unitsOf(k);
     corners.push_back(anchor);
     walkUntil = 0;
   };
@@ -712,7 +721,7 @@ bool NavSurface::FindPath(const Vector3& from, const Vector3& to, std::vector<Ve
         stretchFrom = k + 1, stretchEnd = end;
       }
       if (end + 1 < n && end > k + 1) {
-        const Units near = units(waypoint(k + 1));
+        const Units near = unitsOf(k + 1);
         if (triangleClear(anchorUnits, near, end)) {
           k = end - 1;
           continue;
