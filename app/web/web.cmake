@@ -53,12 +53,14 @@ target_link_libraries(heist_web PRIVATE heist_content heist_render heist_warning
 target_compile_definitions(heist_web PRIVATE HEIST_VERSION="${PROJECT_VERSION}")
 # The authored data only, not the builders' sources beside it.
 set(content_files)
+set(packed_content)
 foreach(sub levels catalogues sdk models)
   if(EXISTS ${CMAKE_SOURCE_DIR}/content/${sub})
     list(APPEND content_files "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/${sub}@/content/${sub}")
     # An edited level is packed again.
     file(GLOB_RECURSE packed_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/${sub}/*)
     set_property(TARGET heist_web APPEND PROPERTY LINK_DEPENDS ${packed_data})
+    list(APPEND packed_content ${packed_data})
   endif()
 endforeach()
 set(font_dir /usr/share/fonts/truetype/dejavu)
@@ -118,21 +120,17 @@ target_link_options(heist_content_mark PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 
                     -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
 find_program(HEIST_NODE NAMES node nodejs REQUIRED)
 set(mark_dir ${CMAKE_BINARY_DIR}/content-mark)
-set(checked_content)
-foreach(sub levels catalogues models)
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/${sub}/*)
-  list(APPEND checked_content ${found})
-endforeach()
 add_custom_command(OUTPUT ${mark_dir}.made
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${mark_dir}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${mark_dir}
   COMMAND ${HEIST_NODE} $<TARGET_FILE:heist_content_mark> ${CMAKE_SOURCE_DIR}/content ${mark_dir}
   COMMAND ${CMAKE_COMMAND} -E touch ${mark_dir}.made
-  DEPENDS heist_content_mark ${checked_content}
+  DEPENDS heist_content_mark ${packed_content}
   COMMENT "checking the content the page packs" VERBATIM)
 add_custom_target(heist_web_content_mark DEPENDS ${mark_dir}.made)
 add_dependencies(heist_web heist_web_content_mark)
 set_property(TARGET heist_web APPEND PROPERTY LINK_DEPENDS ${mark_dir}.made)
+# At the path HasCheckStamp looks in (content/check_stamp.cpp).
 list(APPEND content_files "SHELL:--preload-file ${mark_dir}@/content-mark")
 
 add_custom_target(heist_web_fonts DEPENDS ${font_files})
