@@ -378,10 +378,9 @@ bool ShootScreens(int width, int height, render::FrameRenderer& renderer, const 
   return true;
 }
 
-void ContactSheet(const std::vector<GalleryShot>& shots, int width, int height, const std::string& file) {
-  // A column per moment in the order they happen, a row per house.
-  const std::vector<std::string> moments = {"menu",    "play1", "play2",  "play3", "hidden",
-                                            "spotted", "bust",  "escape", "end"};
+// A column per moment of `moments`, a row per house (a shot of another moment is left out).
+void ContactSheet(const std::vector<GalleryShot>& shots, const std::vector<std::string>& moments, int width, int height,
+                  const std::string& file) {
   std::vector<std::string> levels;
   for (const GalleryShot& s : shots) {
     if (s.width != width || s.height != height) continue;
@@ -480,8 +479,9 @@ bool TakeGallery(const GalleryOptions& options, std::vector<GalleryShot>& shots,
           error = "the run of " + house.stem + " could not start";
           return false;
         }
+    // The moments of a run in the order they happen.
     ContactSheet(
-        shots, w, h,
+        shots, {"menu", "play1", "play2", "play3", "hidden", "spotted", "bust", "escape", "end"}, w, h,
         (std::filesystem::path(options.outDir) / ("contact_" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
             .string());
     // The screens on a sheet of their own: one row of every screen at this size.
@@ -490,8 +490,10 @@ bool TakeGallery(const GalleryOptions& options, std::vector<GalleryShot>& shots,
       error = "a screen of the interface could not be opened";
       return false;
     }
+    std::vector<std::string> names;
+    for (const GalleryShot& s : screens) names.push_back(s.moment);
     ContactSheet(
-        screens, w, h,
+        screens, names, w, h,
         (std::filesystem::path(options.outDir) / ("screens_" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
             .string());
     shots.insert(shots.end(), screens.begin(), screens.end());
