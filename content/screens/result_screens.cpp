@@ -210,15 +210,19 @@ UI_GameOver* BuildGameOver(Transform* _mainCanvas, const GameSounds& _sounds) {
   ScreenShell shell = MakeScreen(names::kGameOver, _mainCanvas, ClassicOpen::None, engine::Color::Clear(), 20);
   Transform* safe = shell.safe->transform();
   auto* over = shell.panel->AddComponent<UI_GameOver>();
-  GameObject* card = Widget("Card", safe, {0.5f, 0.5f}, {0, 260}, {960, 720});
+  GameObject* card = Widget("Card", safe, {0.5f, 0.5f}, {0, 260}, {960, 620});
   AddImage(card, palette::kCard, "rounded");
   GameObject* band = Widget("Band", card->transform(), {0.5f, 1}, {0, -40}, {900, 230});
   AddImage(band, {0.86f, 0.2f, 0.24f, 1}, "band");
   Title("Title", card->transform(), "FAILED", {0.5f, 1}, {0, -60}, {860, 190}, 170, palette::kText);
   over->gameOverText = Label("GameOverText", card->transform(), "", {0.5f, 0}, {0, 150}, {860, 200}, 64);
-  // The siren of a bust, as a picture under the reason.
-  GameObject* siren = Widget("Siren", card->transform(), {0.5f, 0}, {0, 40}, {120, 120});
+  // The siren of a bust, as a picture under the reason: a red light with its shine on a dark base.
+  GameObject* siren = Widget("Siren", card->transform(), {0.5f, 0}, {0, 50}, {120, 120});
   AddImage(siren, palette::kDanger, "circle")->raycastTarget = false;
+  GameObject* shine = Widget("Shine", siren->transform(), {0.5f, 0.5f}, {-22, 22}, {36, 36});
+  AddImage(shine, {1, 0.78f, 0.78f, 1}, "circle")->raycastTarget = false;
+  GameObject* base = Widget("Base", card->transform(), {0.5f, 0}, {0, 34}, {170, 34});
+  AddImage(base, {0.08f, 0.09f, 0.14f, 1}, "rounded")->raycastTarget = false;
 
   GameObject* buttons = Widget("Buttons", safe, {0.5f, 0}, {0, 80}, {1000, 520});
   over->continueButton = MakeButton("SkipButton", buttons->transform(), "", {0.5f, 0}, {0, 220}, {720, 240},
