@@ -129,7 +129,8 @@ UI_MainScene* BuildMainMenu(engine::Transform* _mainCanvas, const ScreenSets& _s
       });
   GameObject* gear = Widget("Icon", options->transform(), {0.5f, 0.5f}, {0, 0}, {84, 84});
   AddImage(gear, palette::kText, "gear")->raycastTarget = false;
-  GameObject* opt = Widget("Options", safe, {0.5f, 0.5f}, {0, 0}, {820, 900});
+  // Clear of the level badge above it and the move hint below it on a phone.
+  GameObject* opt = Widget("Options", safe, {0.5f, 0.5f}, {0, 60}, {820, 900});
   AddImage(opt, palette::kCard, "rounded");
   Title("Title", opt->transform(), "OPTIONS", {0.5f, 1}, {0, -50}, {760, 120}, 100);
   menu->optParent = opt;
