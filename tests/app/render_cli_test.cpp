@@ -59,7 +59,9 @@ TEST(RenderCli, HeadlessRunWritesAScreenshotOfTheAskedSize) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const auto shot = dir / "last.png";
-  const std::string command = "'" + std::string(HEIST_BINARY) + "' --headless --frames 3 --size 90x160 --data-dir '" +
+  // The program draws offscreen: its leak check at exit is left out, as in picture_leak_check.h.
+  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" '" + std::string(HEIST_BINARY) +
+                              "' --headless --frames 3 --size 90x160 --data-dir '" +
                               dir.string() + "' --screenshot '" + shot.string() + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));

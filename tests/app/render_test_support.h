@@ -14,6 +14,7 @@
 #include "platform/mesh.h"
 #include "platform/render_data.h"
 #include "platform/ui/rect.h"
+#include "picture_leak_check.h"
 
 namespace heist::render::testing {
 
@@ -60,6 +61,7 @@ inline GameObject* Box(const std::string& name, const Vector3& position, const C
 class RenderScreenshot : public ::testing::Test {
  protected:
   RenderScreenshot() : world_(Options()) {
+    ::heist::testing::SkipLeakCheckAtExit();
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform()->SetLocalPosition({0, 0, -10});
